@@ -1,0 +1,42 @@
+# A thin wrapper over the CMake presets; see CMakePresets.json.
+PRESET ?= release
+FUZZ_SECONDS ?= 60
+
+.PHONY: all build run test sanitize clang exhaustive bench fuzz install clean
+
+all: build
+
+build:
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET)
+
+run: build
+	./build/$(PRESET)/fit/korvat
+
+test: build
+	ctest --preset $(PRESET)
+
+sanitize:
+	$(MAKE) test PRESET=sanitize
+
+clang:
+	$(MAKE) test PRESET=clang
+
+exhaustive: build
+	ctest --preset exhaustive
+
+bench:
+	cmake --preset bench
+	cmake --build --preset bench
+	bash bench/run.sh build/bench
+
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+install: build
+	cmake --install build/$(PRESET)
+
+clean:
+	rm -rf build

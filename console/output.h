@@ -1,0 +1,40 @@
+#ifndef KORVAT_CONSOLE_OUTPUT_H_
+#define KORVAT_CONSOLE_OUTPUT_H_
+
+#include <string>
+#include <string_view>
+
+#include "errors/single.h"
+
+namespace korvat {
+
+// The width W of the output line.
+inline constexpr int kLineWidth = 80;
+
+// Sets up the console output at start, after the console flags are taken:
+// CurrentColumn 1; on a terminal the text window leaves the last row out of
+// the scrolling. Installs the console's part of the end of the run.
+void StartConsoleOutput();
+
+// The 1-based column at which the next character will be written.
+int CurrentColumn();
+
+void WriteChar(char c);
+void WriteText(std::string_view s);
+void EndLine();
+
+void PrintText(std::string_view s);
+void PrintTextLine(std::string_view s);
+void PrintNumberLine(Single x);
+
+// Sends everything written so far to standard output. Output is held only
+// until the program next waits for input, reports an error or ends.
+void FlushConsoleOutput();
+
+std::string IndexText(Single n);
+std::string TrimLeadingBlanks(std::string_view s);
+bool StringEquals(std::string_view a, std::string_view b);
+
+}  // namespace korvat
+
+#endif  // KORVAT_CONSOLE_OUTPUT_H_

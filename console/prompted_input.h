@@ -1,0 +1,31 @@
+#ifndef KORVAT_CONSOLE_PROMPTED_INPUT_H_
+#define KORVAT_CONSOLE_PROMPTED_INPUT_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "errors/failure_point.h"
+#include "errors/single.h"
+
+namespace korvat {
+
+// One target of PromptedInput: a string variable or a Single variable.
+using InputTarget = std::variant<std::string*, Single*>;
+
+// Shows `prompt`, reads one edited line, and assigns every target from it;
+// asks again with "Redo from start" until a line fits. `where` is the point
+// just after this input operation, for error 62 at the end of redirected
+// input.
+void PromptedInput(std::string_view prompt, std::span<const InputTarget> targets,
+                   FailurePoint where);
+
+// The one-target forms that the dialogue uses.
+void PromptedInput(std::string_view prompt, std::string& target,
+                   FailurePoint where);
+void PromptedInput(std::string_view prompt, Single& target, FailurePoint where);
+
+}  // namespace korvat
+
+#endif  // KORVAT_CONSOLE_PROMPTED_INPUT_H_

@@ -1,0 +1,110 @@
+#ifndef KORVAT_ERRORS_EXTENDED_REAL_H_
+#define KORVAT_ERRORS_EXTENDED_REAL_H_
+
+#include <cstdint>
+#include <string>
+
+#include "errors/failure_point.h"
+#include "errors/single.h"
+
+namespace korvat {
+
+// Faults that an operation flags. They stick to the value and travel with
+// it through the rest of the statement; the store (Store below) raises the
+// error, so no statement ever stores or compares a faulted value.
+enum Fault : uint8_t {
+  kNoFault = 0,
+  kInvalidOperation = 1,  // error 6; wins over division by zero
+  kDivisionByZero = 2,    // error 11
+  kOverflowFault = 4,     // error 6
+};
+
+// The wide intermediate real: the IEEE 754 double-extended format, a sign,
+// a 15-bit biased exponent (bias 16383) and a 64-bit significand with an
+// explicit integer bit. Computed in software with integers only, so every
+// host gives the same bits. Each operation rounds once to 64 bits, to nearest
+// with ties to even.
+class ExtendedReal {
+ public:
+  static constexpr int kExponentBias = 16383;
+  static constexpr int kMaxBiasedExponent = 0x7FFF;  // infinities and NaNs
+
+  constexpr ExtendedReal() = default;  // +0
+
+  // Loads a Single exactly.
+  constexpr ExtendedReal(Single x);  // NOLINT: implicit, statements read as formulas
+
+  // A whole number, exactly (every uint64_t fits the 64-bit significand).
+  static constexpr ExtendedReal FromInteger(uint64_t n);
+
+  // The value (-1)^negative * significand * 2^(biased_exponent - 16383 - 63),
+  // given in the format's own fields.
+  static constexpr ExtendedReal FromParts(bool negative,
+                                          uint16_t biased_exponent,
+                                          uint64_t significand);
+
+  constexpr bool negative() const { return negative_; }
+  constexpr uint16_t biased_exponent() const { return biased_exponent_; }
+  constexpr uint64_t significand() const { return significand_; }
+  constexpr uint8_t faults() const { return faults_; }
+  constexpr bool IsZero() const { return significand_ == 0 && !IsNotFinite(); }
+  constexpr bool IsNotFinite() const {
+    return biased_exponent_ == kMaxBiasedExponent;
+  }
+
+  friend ExtendedReal operator+(ExtendedReal a, ExtendedReal b);
+  friend ExtendedReal operator-(ExtendedReal a, ExtendedReal b);
+  friend ExtendedReal operator*(ExtendedReal a, ExtendedReal b);
+  // 0/0 flags an invalid operation, x/0 a division by zero.
+  friend ExtendedReal operator/(ExtendedReal a, ExtendedReal b);
+  friend constexpr ExtendedReal operator-(ExtendedReal a) {
+    a.negative_ = !a.negative_;
+    return a;
+  }
+
+  // Rounds to IEEE binary64, to nearest with ties to even; too large a
+  // magnitude gives an infinity.
+  double ToBinary64() const;
+
+ private:
+  bool negative_ = false;
+  uint16_t biased_exponent_ = 0;
+  uint64_t significand_ = 0;
+  uint8_t faults_ = kNoFault;
+};
+
+// Statements on Single values are evaluated in ExtendedReal: each operand is
+// loaded exactly, so `x * x + sumXX` keeps the whole product.
+ExtendedReal operator+(Single a, Single b);
+ExtendedReal operator-(Single a, Single b);
+ExtendedReal operator*(Single a, Single b);
+ExtendedReal operator/(Single a, Single b);
+
+// The store rule: raises error 6 for an invalid operation or an overflow
+// flagged during the statement, error 11 for a division by zero, then rounds
+// once to Single (to nearest, ties to even, subnormals kept) and raises
+// error 6 when the magnitude is at least 2^128 - 2^103.
+Single Store(ExtendedReal value, FailurePoint where);
+
+// The loop counter as a table index: rounded to nearest with ties to even;
+// error 6 for a value outside -32768..32767 (or not finite).
+int16_t CounterToIndex(ExtendedReal counter, FailurePoint where);
+
+enum class Comparison { kLess, kEqual, kGreater };
+
+// Exact comparison of `counter` with `limit` (+0 equals -0): kLess means the
+// counter is below the limit.
+Comparison CompareCounter(ExtendedReal limit, ExtendedReal counter);
+
+// Establishes the arithmetic settings at start and writes the NO87 line:
+// the value of the environment entry NO87 after its leading blanks and
+// CR LF, straight to standard output; nothing for an empty or blank value.
+void StartArithmetic();
+
+// The bytes of the NO87 line for the environment value `value` (null when
+// the entry is absent): empty, or the value after its leading blanks, CR LF.
+std::string No87Line(const char* value);
+
+}  // namespace korvat
+
+#endif  // KORVAT_ERRORS_EXTENDED_REAL_H_

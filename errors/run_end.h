@@ -1,0 +1,91 @@
+#ifndef KORVAT_ERRORS_RUN_END_H_
+#define KORVAT_ERRORS_RUN_END_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "errors/failure_point.h"
+
+namespace korvat {
+
+// Every run ends through one of these four; none of them returns.
+
+// Reports run-time error `number` at `where` and ends the run; while an
+// error is being caught (CatchRaisedError below) it abandons the caught
+// operation instead and the run goes on.
+[[noreturn]] void RaiseError(uint8_t number, FailurePoint where);
+
+// The break key read while a console line is typed: "*Break*" at the cursor.
+[[noreturn]] void BreakProgram();
+
+// The program's last statement: ends the run and writes nothing.
+[[noreturn]] void EndProgram();
+
+// A failure before the dialogue begins (class 0x98, number `number`).
+[[noreturn]] void ReportStartupFailure(uint8_t number);
+
+// A low-level failure while the program starts (its own platform set-up):
+// `text` and CR LF on standard output, then exit status 255.
+[[noreturn]] void ReportLowLevelFailure(std::string_view text);
+
+// The common end of every run: closes the data file, shows the key prompt
+// after an error or break on the console, restores the console, exits 0.
+[[noreturn]] void TerminateProgram();
+
+// The 16-bit ErrorCode of the run: class in the high byte, number in the low
+// byte; 0 until the run starts to end.
+uint16_t ErrorCode();
+
+// The bytes of the report of numbered error `number` at `where`: CR LF, the
+// text, " in ", "module ", "KORVAT  ", " at address ", SSSS:OOOO, CR LF.
+std::string ReportText(uint8_t number, FailurePoint where);
+
+// The ErrorHook. Runs `operation`; if it raises a run-time error, the
+// operation is abandoned and the error's number comes back, nothing is
+// reported and the run goes on. Otherwise gives no value.
+template <typename Operation>
+std::optional<uint8_t> CatchRaisedError(Operation&& operation);
+
+// What the end of the run must finish in other subsystems, installed by them
+// at start so that this folder needs none of them. `flush_output` sends
+// everything printed so far to standard output before the report;
+// `restore_console` gives the terminal back as it was when the program
+// started and must be async-signal-safe, since a signal that ends the
+// program runs it too; `close_data_file` closes the data file if it is open.
+void InstallConsoleEnds(void (*flush_output)(), void (*restore_console)());
+void InstallDataFileCloser(void (*close_data_file)());
+
+// Makes SIGTERM, SIGHUP and SIGINT restore the console before they end the
+// program as they conventionally do; SIGPIPE is ignored.
+void InstallSignalHandlers();
+
+// --- Implementation of the template above.
+
+namespace internal {
+using ErrorHook = void (*)(uint8_t number);
+struct CaughtError {
+  uint8_t number;
+};
+[[noreturn]] void ThrowCaughtError(uint8_t number);
+ErrorHook SwapErrorHook(ErrorHook hook);
+}  // namespace internal
+
+template <typename Operation>
+std::optional<uint8_t> CatchRaisedError(Operation&& operation) {
+  internal::ErrorHook previous =
+      internal::SwapErrorHook(&internal::ThrowCaughtError);
+  try {
+    operation();
+  } catch (const internal::CaughtError& error) {
+    internal::SwapErrorHook(previous);
+    return error.number;
+  }
+  internal::SwapErrorHook(previous);
+  return std::nullopt;
+}
+
+}  // namespace korvat
+
+#endif  // KORVAT_ERRORS_RUN_END_H_
