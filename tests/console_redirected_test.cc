@@ -94,6 +94,42 @@ TEST(RedirectedConsole, StringItemsAndTheirLines) {
   }
 }
 
+struct NumberCase {
+  std::string input;
+  std::string output;  // after the x text
+};
+
+TEST(RedirectedConsole, NumberItems) {
+  const std::string redo = "\r\n\r\nRedo from start\r\n";
+  const NumberCase cases[] = {
+      {"\r", "\r\n 0 \r\n"},
+      {"1.5\r", "1.5\r\n 1.5 \r\n"},
+      {"  12  \r", "  12  \r\n 12 \r\n"},
+      {"1 2\r", "1 2\r\n 12 \r\n"},
+      {"-2.5\r", "-2.5\r\n-2.5 \r\n"},
+      {"1,2\r7\r", "1,2" + redo + "7\r\n 7 \r\n"},
+      {"abc\r12abc\r3\r", "abc" + redo + "12abc" + redo + "3\r\n 3 \r\n"},
+      {"1E39\r2\r", "1E39\r\n\r\nOverflow\r\nRedo from start\r\n2\r\n 2 \r\n"},
+      {"1.5%\r2\r",
+       "1.5%\r\n\r\nType mismatch\r\nRedo from start\r\n2\r\n 2 \r\n"},
+  };
+  for (const NumberCase& c : cases) {
+    // Only the empty prompt is shown again: the x text is not part of it.
+    ProgramRun run = RunProgram(kDriver, {"x:27", "n:"}, c.input);
+    EXPECT_EQ(run.output, "x(27) = " + c.output) << c.input;
+    EXPECT_EQ(run.exit_status, 0);
+  }
+}
+
+TEST(RedirectedConsole, NumberLinesAndIndexTexts) {
+  ProgramRun run = RunProgram(
+      kDriver,
+      {"t:Number of points read = ", "n:", "x:1000", "e", "r:69", "n:"},
+      "5\r1234567\r");
+  EXPECT_EQ(run.output, "Number of points read = 5\r\n 5 \r\nx(1000) = \r\n" +
+                            std::string(69, 'r') + "1234567\r\n 1234567 \r\n");
+}
+
 TEST(RedirectedConsole, BeepsAreByteSeven) {
   // The refused bytes beep at once; the accepted line comes after Enter.
   ProgramRun run =
