@@ -52,7 +52,8 @@ class EditorScreen {
 // editor; false once the input has ended.
 bool FeedNextInput(LineEditor& editor) {
   if (InputIsConsole()) {
-    std::optional<Key> key = Keyboard().Next(&FollowScreenSize);
+    // A resize that wakes the wait is followed and shown at once.
+    std::optional<Key> key = Keyboard().Next(&FlushConsoleOutput);
     if (!key) return false;
     editor.Feed(ActionOfKey(*key), Keyboard().KeyWaiting());
     return true;
@@ -68,6 +69,13 @@ bool FeedNextInput(LineEditor& editor) {
   }
 }
 
+// Whether the next key or byte is there already, so that reading it does
+// not wait.
+bool InputWaiting() {
+  if (InputIsConsole()) return Keyboard().KeyWaiting();
+  return StandardInput().HasBufferedBytes();
+}
+
 }  // namespace
 
 std::string ReadEditedLine(FailurePoint where) {
@@ -76,7 +84,7 @@ std::string ReadEditedLine(FailurePoint where) {
   EditorScreen screen(EchoScreen());
   while (editor.state() == LineEditor::State::kEditing) {
     screen.Show(editor);
-    FlushConsoleOutput();  // everything is out before the wait
+    if (!InputWaiting()) FlushConsoleOutput();  // all out before a wait
     if (!FeedNextInput(editor)) {
       editor.FinishAtEnd();
       screen.Show(editor);

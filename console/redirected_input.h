@@ -15,6 +15,9 @@ class RedirectedInput {
   // The next byte, or -1 once the input has ended.
   int NextByte();
 
+  // Whether bytes read ahead are there, so that NextByte does not wait.
+  bool HasBufferedBytes() const { return start_ < end_; }
+
   // Where the input is a regular file, moves its offset back to just after
   // the last byte taken, so that whatever reads the file after the program
   // starts there. Async-signal-safe; the read-ahead is dropped.

@@ -261,7 +261,15 @@ void EnterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   // TCSANOW: the keys typed ahead stay in the input queue.
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) raw_mode_on = 1;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
+  raw_mode_on = 1;
+  // What is queued now was typed in canonical mode, where Enter became a
+  // line feed.
+  int queued = 0;
+  if ((keyboard_settings.c_iflag & ICRNL) &&
+      ioctl(STDIN_FILENO, FIONREAD, &queued) == 0 && queued > 0) {
+    Keyboard().RestoreTypedAheadEnter(static_cast<size_t>(queued));
+  }
 }
 
 void LeaveRawMode() {
@@ -318,6 +326,9 @@ bool KeyReader::Fill(int milliseconds, void (*on_interrupt)()) {
   }
   ssize_t got = read(fd_, buffer_ + end_, sizeof(buffer_) - end_);
   if (got > 0) {
+    for (; typed_ahead_ > 0 && got > 0; --typed_ahead_, --got, ++end_) {
+      if (buffer_[end_] == '\n') buffer_[end_] = '\r';
+    }
     end_ += static_cast<size_t>(got);
     return true;
   }

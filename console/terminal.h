@@ -93,6 +93,11 @@ class KeyReader {
   // Whether another key, or part of one, is already waiting.
   bool KeyWaiting();
 
+  // The next `count` bytes from the terminal were typed ahead while it was
+  // in canonical mode, where the input's CR to NL translation made Enter a
+  // line feed: they get their CR back.
+  void RestoreTypedAheadEnter(size_t count) { typed_ahead_ = count; }
+
  private:
   // Reads what is there, waiting at most `milliseconds` (-1: no limit).
   // False when nothing came: the time ran out or the input ended.
@@ -101,6 +106,7 @@ class KeyReader {
   int fd_;
   uint8_t erase_character_;
   bool ended_ = false;
+  size_t typed_ahead_ = 0;
   size_t start_ = 0;
   size_t end_ = 0;
   uint8_t buffer_[256];

@@ -6,7 +6,10 @@
 //   t:TEXT    PrintText        l:TEXT  PrintTextLine
 //   w:TEXT    WriteText        e       EndLine
 //   r:N       PrintText of N copies of "r"
+//   z:MS      a pause of MS milliseconds (keys typed meanwhile are ahead)
 // The run ends with EndProgram.
+#include <time.h>
+
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -62,6 +65,12 @@ int main(int argc, char** argv) {
         PrintText(std::string(
             std::strtoul(std::string(text).c_str(), nullptr, 10), 'r'));
         break;
+      case 'z': {
+        long ms = std::strtol(std::string(text).c_str(), nullptr, 10);
+        timespec pause{ms / 1000, (ms % 1000) * 1'000'000};
+        nanosleep(&pause, nullptr);
+        break;
+      }
       default:
         break;
     }

@@ -218,5 +218,32 @@ TEST(RedirectedConsole, FailedWritesAreIgnored) {
   EXPECT_FALSE(run.timed_out);
 }
 
+TEST(RedirectedConsole, AnyBytesEndInOrder) {
+  // Every byte stream ends the run with exit status 0: all lines read, the
+  // end of the input (error 62) or a break.
+  uint32_t seed = 7;
+  for (int round = 0; round < 60; ++round) {
+    std::string input;
+    int length = static_cast<int>(seed % 700);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245 + 12345;
+      uint8_t byte = static_cast<uint8_t>(seed >> 16);
+      // Fewer breaks, more line ends, so that whole lines get through.
+      if (byte == 3 && (seed >> 8) % 8 != 0) byte = 'b';
+      if ((seed >> 9) % 29 == 0) byte = 13;
+      input.push_back(static_cast<char>(byte));
+    }
+    ProgramRun run = RunProgram(kDriver, {"s:? ", "n:", "s:? ", "n:"}, input);
+    EXPECT_FALSE(run.timed_out) << ::testing::PrintToString(input);
+    EXPECT_EQ(run.exit_status, 0) << ::testing::PrintToString(input);
+    bool ended_in_order = run.output.ends_with("]\r\n") ||
+                          run.output.ends_with(" \r\n") ||
+                          run.output.ends_with("1C4F:03F0\r\n") ||
+                          run.output.ends_with("1C4F:03F1\r\n") ||
+                          run.output.ends_with("*Break*");
+    EXPECT_TRUE(ended_in_order) << ::testing::PrintToString(run.output);
+  }
+}
+
 }  // namespace
 }  // namespace korvat::testing

@@ -378,5 +378,54 @@ TEST_F(ConsoleOnTerminal, OutputRedirectedEchoOnTheTerminal) {
   EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
 }
 
+TEST_F(ConsoleOnTerminal, KeysTypedAheadAreKept) {
+  // Typed while the program is busy, before raw mode: nothing is lost, and
+  // the Enter among them still ends the line.
+  Pane pane({"z:400", "s:? ", "s:? "});
+  pane.Text("ahead");
+  pane.Keys("Enter");
+  pane.Text("more");
+  int row = pane.WaitFor("[ahead]");
+  EXPECT_EQ(pane.Row(row - 1).substr(pane.Row(row - 1).size() - 7), "? ahead");
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(row + 1) == "? more"; }))
+      << pane.ScreenText();
+}
+
+TEST_F(ConsoleOnTerminal, KeyLineFollowsTheScreenSize) {
+  Pane pane({"s:? "});
+  int row = pane.WaitFor("?");
+  pane.Keys("C-t");
+  pane.Text("abc");
+  EXPECT_TRUE(pane.WaitUntil([&] { return !pane.Row(23).empty(); }));
+  pane.Tmux("resize-window -t main -x 100 -y 30");
+  std::string keys;
+  for (int key = 1; key <= 12; ++key) {
+    std::string field = std::to_string(key);
+    field.resize(8, ' ');
+    keys += field;
+  }
+  keys.erase(keys.find_last_not_of(' ') + 1);
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(29) == keys; }))
+      << pane.ScreenText();
+  EXPECT_EQ(pane.Row(23), "");
+  EXPECT_TRUE(pane.CursorAt(5, row));
+  pane.Text("d");
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(row) == "? abcd"; }));
+}
+
+TEST_F(ConsoleOnTerminal, InputRedirectedEchoOnTheTerminal) {
+  Pane pane({"s:A? ", "s:B? ", "s:C? "}, 80, 24,
+            "printf 'one\\r\\ntw\\034o\\r\\024' > in.txt", "< in.txt");
+  int row = pane.WaitFor("A? one");
+  EXPECT_EQ(pane.Row(row + 1), "[one]");
+  EXPECT_EQ(pane.Row(row + 2), "B? tw o");
+  EXPECT_EQ(pane.Row(row + 3), "[tw o]");
+  // The byte 20 flips the key line, then the input ends inside the line.
+  EXPECT_EQ(pane.WaitFor("Input past end of file"), row + 5);
+  EXPECT_EQ(pane.Row(row + 4), "C?");
+  EXPECT_EQ(pane.WaitFor("[exit 0]"), row + 6);
+  EXPECT_EQ(pane.Row(23), "");  // cleared at the end
+}
+
 }  // namespace
 }  // namespace korvat::testing

@@ -1,0 +1,191 @@
+// The console on a pseudo-terminal of the test's own: any keys typed while
+// a line is edited leave the program running or end it in order (exit
+// status 0), never a crash or a hang, and the terminal settings come back
+// as they were.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace korvat::testing {
+namespace {
+
+const std::string kDriver = KORVAT_CONSOLE_DRIVER;
+
+long Milliseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000 + now.tv_nsec / 1'000'000;
+}
+
+struct PtyRun {
+  std::string screen;  // every byte the program sent to the terminal
+  int exit_status = -1;
+  bool timed_out = false;
+  bool settings_kept = false;
+};
+
+// Whether the program has the terminal in raw mode, that is, waits for a
+// key of the line editor or of the closing key prompt.
+bool InRawMode(int slave) {
+  termios now;
+  return tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) == 0;
+}
+
+// Runs the driver on a new pseudo-terminal as its controlling terminal and
+// types `lines` one after another, each as soon as the program waits for
+// keys, so that they arrive while it is in raw mode as a user's keys do; then
+// an Enter whenever it waits, until it ends (at most ten seconds).
+PtyRun RunOnPty(const std::vector<std::string>& arguments,
+                const std::vector<std::string>& lines,
+                const char* term = "xterm") {
+  PtyRun run;
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
+  std::string slave_name = ptsname(master);
+  int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  winsize size{24, 80, 0, 0};
+  ioctl(slave, TIOCSWINSZ, &size);
+  termios before;
+  tcgetattr(slave, &before);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(kDriver.c_str()));
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int tty = open(slave_name.c_str(), O_RDWR);  // the controlling terminal
+    ioctl(tty, TIOCSCTTY, 0);
+    dup2(tty, 0);
+    dup2(tty, 1);
+    dup2(tty, 2);
+    setenv("TERM", term, 1);
+    execv(kDriver.c_str(), argv.data());
+    _exit(127);
+  }
+
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  size_t line = 0;
+  long start = Milliseconds();
+  long next_key = start;
+  int status = 0;
+  for (;;) {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(master, buffer, sizeof buffer)) > 0)
+      run.screen.append(buffer, got);
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    if (Milliseconds() >= next_key && InRawMode(slave)) {
+      // The closing key prompt discards what comes in its first 200 ms.
+      std::string keys = line < lines.size() ? lines[line++] : "\r";
+      (void)!write(master, keys.data(), keys.size());
+      next_key = Milliseconds() + 30;
+    }
+    if (Milliseconds() - start > 10'000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      run.timed_out = true;
+      break;
+    }
+    pollfd wait{master, POLLIN, 0};
+    poll(&wait, 1, 2);
+  }
+  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+  termios after;
+  tcgetattr(slave, &after);
+  run.settings_kept =
+      after.c_iflag == before.c_iflag && after.c_oflag == before.c_oflag &&
+      after.c_lflag == before.c_lflag &&
+      std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc) == 0;
+  close(slave);
+  close(master);
+  return run;
+}
+
+const std::vector<std::string> kSteps = {"s:? ", "n:", "s:? ", "n:", "s:? "};
+
+TEST(ConsoleOnPty, AnyKeysEndInOrder) {
+  // Bytes that make up keys and sequences, with the break key rare.
+  static const char kPieces[][8] = {
+      "a",         "7",       " ",      ",",       "\"",   "\x1b", "[",
+      "O",         ";",       "1",      "5",       "~",    "D",    "A",
+      "P",         "Z",       "^",      "$",       "\x7f", "\x08", "\t",
+      "\x14",      "\x12",    "\x02",   "\x06",    "\x05", "\x15", "\x1c",
+      "\x1d",      "\x0b",    "\x0e",   "\x0a",    "\x00", "\xe9", "\xff",
+      "\x1b[1;5D", "\x1b[3~", "\x1bOH", "\x1b[[A", "E39",  "\r",
+  };
+  uint32_t seed = 2024;
+  for (int round = 0; round < 24; ++round) {
+    // Lines of random keys, each typed at once and ended by Enter.
+    std::vector<std::string> lines;
+    std::string all;
+    for (int n = 0; n < 8; ++n) {
+      std::string keys;
+      int count = static_cast<int>(seed % 60);
+      for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245 + 12345;
+        uint32_t pick = (seed >> 16) % (sizeof kPieces / sizeof kPieces[0]);
+        keys += pick == 32 ? std::string(1, '\0') : std::string(kPieces[pick]);
+        if ((seed >> 8) % 701 == 0) keys += "\x03";
+      }
+      lines.push_back(keys + "\r");
+      all += lines.back();
+    }
+    PtyRun run = RunOnPty(kSteps, lines);
+    EXPECT_FALSE(run.timed_out) << ::testing::PrintToString(all);
+    EXPECT_EQ(run.exit_status, 0) << ::testing::PrintToString(all);
+    EXPECT_TRUE(run.settings_kept) << ::testing::PrintToString(all);
+  }
+}
+
+TEST(ConsoleOnPty, CursorShapesAndBeeps) {
+  // Overwrite mode shows an underline, Ins a block, and the end of the line
+  // gives the terminal's own shape back; Up beeps.
+  PtyRun run = RunOnPty({"s:? "}, {"a\x1b[2~b\x1b[A\r"});
+  EXPECT_EQ(run.exit_status, 0);
+  size_t underline = run.screen.find("\x1b[3 q");
+  size_t block = run.screen.find("\x1b[1 q");
+  size_t beep = run.screen.find('\a');
+  size_t normal = run.screen.find("\x1b[0 q");
+  ASSERT_NE(underline, std::string::npos);
+  ASSERT_NE(block, std::string::npos);
+  ASSERT_NE(beep, std::string::npos);
+  ASSERT_NE(normal, std::string::npos);
+  EXPECT_LT(underline, block);
+  EXPECT_LT(block, normal);
+  EXPECT_NE(run.screen.find("[ab]"), std::string::npos);
+
+  // The Linux console has its own form.
+  run = RunOnPty({"s:? "}, {"\x1b[2~x\r"}, "linux");
+  EXPECT_NE(run.screen.find("\x1b[?4c"), std::string::npos);
+  EXPECT_NE(run.screen.find("\x1b[?0c"), std::string::npos);
+  EXPECT_EQ(run.screen.find(" q"), std::string::npos);
+}
+
+TEST(ConsoleOnPty, NoTerminalModeTurnedOn) {
+  // Nothing asks the terminal anything or turns on a mode it does not need
+  // (bracketed paste, mouse, application keys).
+  PtyRun run = RunOnPty({"s:? "}, {"x\r"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.screen.find("\x1b[?2004h"), std::string::npos);
+  EXPECT_EQ(run.screen.find("\x1b[?1000h"), std::string::npos);
+  EXPECT_EQ(run.screen.find("\x1b[?1h"), std::string::npos);
+  EXPECT_EQ(run.screen.find("\x1b[6n"), std::string::npos);
+  EXPECT_EQ(run.screen.find("\x1b[c"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvat::testing
