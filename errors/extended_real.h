@@ -1,6 +1,7 @@
 #ifndef KORVAT_ERRORS_EXTENDED_REAL_H_
 #define KORVAT_ERRORS_EXTENDED_REAL_H_
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -32,7 +33,8 @@ class ExtendedReal {
   constexpr ExtendedReal() = default;  // +0
 
   // Loads a Single exactly.
-  constexpr ExtendedReal(Single x);  // NOLINT: implicit, statements read as formulas
+  constexpr ExtendedReal(
+      Single x);  // NOLINT: implicit, statements read as formulas
 
   // A whole number, exactly (every uint64_t fits the 64-bit significand).
   static constexpr ExtendedReal FromInteger(uint64_t n);
@@ -47,6 +49,12 @@ class ExtendedReal {
   constexpr uint16_t biased_exponent() const { return biased_exponent_; }
   constexpr uint64_t significand() const { return significand_; }
   constexpr uint8_t faults() const { return faults_; }
+  // A copy that carries `faults` besides its own.
+  constexpr ExtendedReal WithFaults(uint8_t faults) const {
+    ExtendedReal value = *this;
+    value.faults_ = static_cast<uint8_t>(value.faults_ | faults);
+    return value;
+  }
   constexpr bool IsZero() const { return significand_ == 0 && !IsNotFinite(); }
   constexpr bool IsNotFinite() const {
     return biased_exponent_ == kMaxBiasedExponent;
@@ -72,6 +80,51 @@ class ExtendedReal {
   uint64_t significand_ = 0;
   uint8_t faults_ = kNoFault;
 };
+
+// --- The constexpr members above.
+
+constexpr ExtendedReal::ExtendedReal(Single x) {
+  uint32_t bits = x.bits();
+  uint32_t field = (bits >> 23) & 0xFF;
+  uint64_t fraction = bits & 0x7FFFFF;
+  negative_ = (bits >> 31) != 0;
+  if (field == 0xFF) {
+    // An infinity keeps only its integer bit, a NaN its payload on top.
+    biased_exponent_ = kMaxBiasedExponent;
+    significand_ = uint64_t{1} << 63 | fraction << 40;
+  } else if (field != 0) {
+    // 1.fraction * 2^(field - 127): the 24 bits move to the top of 64, and
+    // the exponent changes bias from 127 to 16383.
+    biased_exponent_ = static_cast<uint16_t>(field - 127 + kExponentBias);
+    significand_ = (uint64_t{1} << 23 | fraction) << 40;
+  } else if (fraction != 0) {
+    // A subnormal fraction * 2^-149 is a normal ExtendedReal with its leading
+    // one moved to bit 63: (fraction << shift) * 2^(63 - 149 - shift - 63).
+    int shift = std::countl_zero(fraction);
+    significand_ = fraction << shift;
+    biased_exponent_ = static_cast<uint16_t>(kExponentBias + 63 - 149 - shift);
+  }
+}
+
+constexpr ExtendedReal ExtendedReal::FromInteger(uint64_t n) {
+  ExtendedReal value;
+  if (n == 0) return value;
+  // n = (n << shift) * 2^(63 - shift - 63).
+  int shift = std::countl_zero(n);
+  value.significand_ = n << shift;
+  value.biased_exponent_ = static_cast<uint16_t>(kExponentBias + 63 - shift);
+  return value;
+}
+
+constexpr ExtendedReal ExtendedReal::FromParts(bool negative,
+                                               uint16_t biased_exponent,
+                                               uint64_t significand) {
+  ExtendedReal value;
+  value.negative_ = negative;
+  value.biased_exponent_ = biased_exponent;
+  value.significand_ = significand;
+  return value;
+}
 
 // Statements on Single values are evaluated in ExtendedReal: each operand is
 // loaded exactly, so `x * x + sumXX` keeps the whole product.

@@ -1,0 +1,454 @@
+#include "errors/extended_real.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "errors/run_end.h"
+
+namespace korvat {
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
+constexpr uint64_t kQuietBit = uint64_t{1} << 62;
+
+// The error numbers of the arithmetic faults.
+constexpr uint8_t kOverflowError = 6;
+constexpr uint8_t kDivisionByZeroError = 11;
+
+// A finite value taken apart: (-1)^negative * significand *
+// 2^(exponent - 16383 - 63), the significand shifted until bit 63 is set
+// (or 0 for a zero). Subnormal operands thus get an exponent below 1.
+struct Unpacked {
+  bool negative;
+  int exponent;
+  uint64_t significand;
+};
+
+Unpacked Unpack(ExtendedReal x) {
+  Unpacked u{x.negative(), x.biased_exponent(), x.significand()};
+  if (u.significand == 0) return u;
+  // A biased exponent of 0 scales like 1, with the integer bit clear.
+  if (u.exponent == 0) u.exponent = 1;
+  int shift = std::countl_zero(u.significand);
+  u.significand <<= shift;
+  u.exponent -= shift;
+  return u;
+}
+
+// An encoding that the format does not support: an integer bit that is
+// clear although the exponent is that of a normal, an infinity or a NaN.
+// Such an operand is an invalid operation.
+bool IsUnsupported(ExtendedReal x) {
+  return x.biased_exponent() != 0 &&
+         (x.significand() & (uint64_t{1} << 63)) == 0;
+}
+
+bool IsNaN(ExtendedReal x) {
+  return x.IsNotFinite() && (x.significand() << 1) != 0;
+}
+
+bool IsInfinity(ExtendedReal x) {
+  return x.IsNotFinite() && (x.significand() << 1) == 0;
+}
+
+ExtendedReal Zero(bool negative, uint8_t faults) {
+  return ExtendedReal::FromParts(negative, 0, 0).WithFaults(faults);
+}
+
+ExtendedReal Infinity(bool negative, uint8_t faults) {
+  return ExtendedReal::FromParts(negative, ExtendedReal::kMaxBiasedExponent,
+                                 kIntegerBit)
+      .WithFaults(faults);
+}
+
+// The default NaN that an invalid operation delivers.
+ExtendedReal InvalidResult(uint8_t faults) {
+  return ExtendedReal::FromParts(true, ExtendedReal::kMaxBiasedExponent,
+                                 kIntegerBit | kQuietBit)
+      .WithFaults(faults | kInvalidOperation);
+}
+
+// The result of an operation with a NaN operand: the NaN (of the two, the
+// one with the larger significand), made quiet. A signalling NaN is an
+// invalid operation.
+ExtendedReal PropagateNaN(ExtendedReal a, ExtendedReal b, uint8_t faults) {
+  ExtendedReal nan = a;
+  if (!IsNaN(a) || (IsNaN(b) && b.significand() > a.significand())) nan = b;
+  if ((IsNaN(a) && (a.significand() & kQuietBit) == 0) ||
+      (IsNaN(b) && (b.significand() & kQuietBit) == 0)) {
+    faults |= kInvalidOperation;
+  }
+  return ExtendedReal::FromParts(nan.negative(), nan.biased_exponent(),
+                                 nan.significand() | kQuietBit)
+      .WithFaults(faults);
+}
+
+// bits >> count, the bits shifted out ORed into `sticky`.
+Wide ShiftRightSticky(Wide bits, int count, bool& sticky) {
+  if (count <= 0) return bits;
+  if (count >= 128) {
+    sticky |= bits != 0;
+    return 0;
+  }
+  sticky |= (bits << (128 - count)) != 0;
+  return bits >> count;
+}
+
+int CountLeadingZeros(Wide bits) {
+  uint64_t high = static_cast<uint64_t>(bits >> 64);
+  if (high != 0) return std::countl_zero(high);
+  return 64 + std::countl_zero(static_cast<uint64_t>(bits));
+}
+
+// The one rounding of every operation. The exact result is
+// (-1)^negative * (bits + f) * 2^(exponent - 16383 - 127), where f lies
+// strictly between 0 and 1 when `sticky` is set and is 0 otherwise; bits is
+// not 0. Rounds to a 64-bit significand, to nearest with ties to even, into
+// the extended subnormals below the smallest normal exponent and to an
+// infinity (an overflow fault) above the largest.
+ExtendedReal RoundToExtended(bool negative, int exponent, Wide bits,
+                             bool sticky, uint8_t faults) {
+  // Leading one to bit 127: the significand is then the high 64 bits and
+  // `exponent` its biased exponent.
+  int shift = CountLeadingZeros(bits);
+  bits <<= shift;
+  exponent -= shift;
+  if (exponent < 1) {
+    // Too small for a normal: the significand gives up 1 - exponent bits at
+    // the bottom and scales by 2^(1 - 16383 - 63) with a biased exponent 0.
+    bits = ShiftRightSticky(bits, 1 - exponent, sticky);
+    exponent = 0;
+  }
+  uint64_t significand = static_cast<uint64_t>(bits >> 64);
+  uint64_t below = static_cast<uint64_t>(bits);
+  // Nearest, ties to even: up when below the kept bits lies more than half
+  // a unit, or exactly half and the kept bits are odd.
+  bool half = (below >> 63) != 0;
+  bool beyond_half = (below << 1) != 0 || sticky;
+  if (half && (beyond_half || (significand & 1) != 0)) {
+    ++significand;
+    if (significand == 0) {
+      // 2^64 - 1 rounded up to 2^64: one bit less of significand, one more
+      // of exponent.
+      significand = kIntegerBit;
+      ++exponent;
+    }
+  }
+  // A subnormal that rounds up to 2^63 has become the smallest normal.
+  if (exponent == 0 && (significand & kIntegerBit) != 0) exponent = 1;
+  if (exponent >= ExtendedReal::kMaxBiasedExponent) {
+    return Infinity(negative, faults | kOverflowFault);
+  }
+  if (significand == 0) return Zero(negative, faults);
+  return ExtendedReal::FromParts(negative, static_cast<uint16_t>(exponent),
+                                 significand)
+      .WithFaults(faults);
+}
+
+// a + b, with b's sign given by `b_negative`.
+ExtendedReal Add(ExtendedReal a, ExtendedReal b, bool b_negative) {
+  uint8_t faults = a.faults() | b.faults();
+  if (IsUnsupported(a) || IsUnsupported(b)) return InvalidResult(faults);
+  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b, faults);
+  if (IsInfinity(a)) {
+    if (IsInfinity(b) && a.negative() != b_negative) {
+      return InvalidResult(faults);
+    }
+    return Infinity(a.negative(), faults);
+  }
+  if (IsInfinity(b)) return Infinity(b_negative, faults);
+
+  Unpacked x = Unpack(a);
+  Unpacked y = Unpack(b);
+  y.negative = b_negative;
+  // Two zeros give -0 only when both are -0; x + 0 is x and 0 + y is y.
+  if (x.significand == 0 && y.significand == 0) {
+    return Zero(x.negative && y.negative, faults);
+  }
+  if (y.significand == 0) std::swap(x, y);
+  if (x.significand == 0) {
+    // Exact: the leading one at bit 127 keeps y's own exponent.
+    return RoundToExtended(y.negative, y.exponent, Wide{y.significand} << 64,
+                           false, faults);
+  }
+
+  // x is the operand of larger magnitude.
+  if (x.exponent < y.exponent ||
+      (x.exponent == y.exponent && x.significand < y.significand)) {
+    std::swap(x, y);
+  }
+  if (x.negative != y.negative && x.exponent == y.exponent &&
+      x.significand == y.significand) {
+    return Zero(false, faults);  // x - x is +0 when rounding to nearest
+  }
+  // Both significands at bit 126, one bit free above for the carry of the
+  // sum; y moves down to x's exponent. 63 bits below the kept 64 and the
+  // sticky bit hold everything that can reach the rounding: when y moves
+  // down 2 bits or more, the difference loses at most one leading bit, and
+  // with 0 or 1 bit the difference is exact.
+  Wide big = Wide{x.significand} << 63;
+  bool sticky = false;
+  Wide small = ShiftRightSticky(Wide{y.significand} << 63,
+                                x.exponent - y.exponent, sticky);
+  Wide bits;
+  if (x.negative == y.negative) {
+    bits = big + small;
+  } else {
+    // Bits of y lost below the bottom make the difference a fraction of a
+    // unit smaller than big - small: take one unit off and let the sticky
+    // bit stand for the fraction that comes back.
+    bits = big - small - (sticky ? 1 : 0);
+  }
+  // big has its leading one at bit 126, so its exponent is x's plus 1.
+  return RoundToExtended(x.negative, x.exponent + 1, bits, sticky, faults);
+}
+
+// The rounding to a narrower IEEE format of `precision` significand bits
+// (the hidden integer bit included) and `exponent_bits` exponent bits: the
+// bits of the narrow value, to nearest with ties to even, subnormals kept.
+// Sets `faulted` for a magnitude that rounds beyond the largest finite
+// value (the bits are then those of an infinity) and for an unsupported
+// encoding (the format's default NaN).
+template <int precision, int exponent_bits>
+uint64_t RoundToNarrow(ExtendedReal x, bool& faulted) {
+  constexpr int kFractionBits = precision - 1;
+  constexpr int kBias = (1 << (exponent_bits - 1)) - 1;
+  constexpr int kMaxExponent = kBias;
+  constexpr int kMinExponent = 1 - kBias;
+  constexpr uint64_t kInfinityField = ((uint64_t{1} << exponent_bits) - 1)
+                                      << kFractionBits;
+  const uint64_t sign = uint64_t{x.negative()}
+                        << (kFractionBits + exponent_bits);
+  faulted = false;
+  if (IsUnsupported(x)) {
+    // The default NaN of the narrow format, as an invalid operation gives.
+    faulted = true;
+    return uint64_t{1} << (kFractionBits + exponent_bits) | kInfinityField |
+           uint64_t{1} << (kFractionBits - 1);
+  }
+  if (x.IsNotFinite()) {
+    if (IsInfinity(x)) return sign | kInfinityField;
+    // A NaN keeps the top of its payload and is made quiet.
+    uint64_t payload = (x.significand() << 1) >> (64 - kFractionBits);
+    return sign | kInfinityField | payload |
+           (uint64_t{1} << (kFractionBits - 1));
+  }
+  Unpacked u = Unpack(x);
+  if (u.significand == 0) return sign;
+  // The leading one weighs 2^power; below kMinExponent the value keeps
+  // fewer bits, down to none.
+  int power = u.exponent - ExtendedReal::kExponentBias;
+  int drop = 64 - precision;
+  if (power < kMinExponent) drop += kMinExponent - power;
+  if (drop > 64) return sign;  // below half the smallest subnormal
+  Wide bits = u.significand;
+  Wide kept = bits >> drop;
+  Wide below = bits & ((Wide{1} << drop) - 1);
+  Wide half = Wide{1} << (drop - 1);
+  if (below > half || (below == half && (kept & 1) != 0)) ++kept;
+  if (power < kMinExponent) {
+    // A subnormal: the kept bits are the fraction field itself; rounding up
+    // to 2^(precision - 1) sets the exponent field to 1, the smallest normal.
+    return sign | static_cast<uint64_t>(kept);
+  }
+  if (kept == (Wide{1} << precision)) {
+    kept >>= 1;
+    ++power;
+  }
+  if (power > kMaxExponent) {
+    faulted = true;
+    return sign | kInfinityField;
+  }
+  return sign | uint64_t(power + kBias) << kFractionBits |
+         (static_cast<uint64_t>(kept) & ((uint64_t{1} << kFractionBits) - 1));
+}
+
+void WriteOut(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+}  // namespace
+
+ExtendedReal operator+(ExtendedReal a, ExtendedReal b) {
+  return Add(a, b, b.negative());
+}
+
+ExtendedReal operator-(ExtendedReal a, ExtendedReal b) {
+  return Add(a, b, !b.negative());
+}
+
+ExtendedReal operator*(ExtendedReal a, ExtendedReal b) {
+  uint8_t faults = a.faults() | b.faults();
+  if (IsUnsupported(a) || IsUnsupported(b)) return InvalidResult(faults);
+  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b, faults);
+  bool negative = a.negative() != b.negative();
+  if (IsInfinity(a) || IsInfinity(b)) {
+    if (a.IsZero() || b.IsZero()) return InvalidResult(faults);  // inf * 0
+    return Infinity(negative, faults);
+  }
+  Unpacked x = Unpack(a);
+  Unpacked y = Unpack(b);
+  if (x.significand == 0 || y.significand == 0) return Zero(negative, faults);
+  // The 128-bit product is exact: sx * sy * 2^(ex + ey - 2 * (16383 + 63)),
+  // which is bits * 2^(exponent - 16383 - 127) for the exponent below.
+  Wide bits = Wide{x.significand} * y.significand;
+  return RoundToExtended(negative, x.exponent + y.exponent - 16383 + 1, bits,
+                         false, faults);
+}
+
+ExtendedReal operator/(ExtendedReal a, ExtendedReal b) {
+  uint8_t faults = a.faults() | b.faults();
+  if (IsUnsupported(a) || IsUnsupported(b)) return InvalidResult(faults);
+  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b, faults);
+  bool negative = a.negative() != b.negative();
+  if (IsInfinity(a)) {
+    if (IsInfinity(b)) return InvalidResult(faults);
+    return Infinity(negative, faults);
+  }
+  if (IsInfinity(b)) return Zero(negative, faults);
+  Unpacked x = Unpack(a);
+  Unpacked y = Unpack(b);
+  if (y.significand == 0) {
+    if (x.significand == 0) return InvalidResult(faults);  // 0 / 0
+    return Infinity(negative, faults | kDivisionByZero);
+  }
+  if (x.significand == 0) return Zero(negative, faults);
+  // Long division in two steps of 64 bits. sx / sy lies in (1/2, 2), so
+  // (sx << 63) / sy has 63 or 64 bits; the remainder, again divided, gives
+  // 64 more, and what remains then only tells whether bits are left over.
+  Wide numerator = Wide{x.significand} << 63;
+  Wide high = numerator / y.significand;
+  Wide remainder = numerator % y.significand;
+  numerator = remainder << 64;
+  Wide low = numerator / y.significand;
+  remainder = numerator % y.significand;
+  // sx / sy = (high * 2^64 + low + f) * 2^-127, with f the sticky fraction.
+  Wide bits = high << 64 | low;
+  return RoundToExtended(negative, x.exponent - y.exponent + 16383, bits,
+                         remainder != 0, faults);
+}
+
+ExtendedReal operator+(Single a, Single b) {
+  return ExtendedReal(a) + ExtendedReal(b);
+}
+ExtendedReal operator-(Single a, Single b) {
+  return ExtendedReal(a) - ExtendedReal(b);
+}
+ExtendedReal operator*(Single a, Single b) {
+  return ExtendedReal(a) * ExtendedReal(b);
+}
+ExtendedReal operator/(Single a, Single b) {
+  return ExtendedReal(a) / ExtendedReal(b);
+}
+
+double ExtendedReal::ToBinary64() const {
+  bool faulted;
+  uint64_t bits = RoundToNarrow<53, 11>(*this, faulted);
+  double result;
+  std::memcpy(&result, &bits, sizeof result);
+  return result;
+}
+
+Single Store(ExtendedReal value, FailurePoint where) {
+  if ((value.faults() & (kInvalidOperation | kOverflowFault)) != 0) {
+    RaiseError(kOverflowError, where);
+  }
+  if ((value.faults() & kDivisionByZero) != 0) {
+    RaiseError(kDivisionByZeroError, where);
+  }
+  // No infinity or NaN is ever stored, flagged or not.
+  if (value.IsNotFinite() || IsUnsupported(value))
+    RaiseError(kOverflowError, where);
+  // Rounding overflows exactly from 2^128 - 2^103 on: the midpoint between
+  // the largest Single and 2^128, a tie that goes to the even 2^128.
+  bool faulted;
+  uint64_t bits = RoundToNarrow<24, 8>(value, faulted);
+  if (faulted) RaiseError(kOverflowError, where);
+  return Single::FromBits(static_cast<uint32_t>(bits));
+}
+
+int16_t CounterToIndex(ExtendedReal counter, FailurePoint where) {
+  if (counter.IsNotFinite() || IsUnsupported(counter) ||
+      counter.faults() != kNoFault) {
+    RaiseError(kOverflowError, where);
+  }
+  Unpacked u = Unpack(counter);
+  if (u.significand == 0) return 0;
+  // The value is significand * 2^-drop; from 2^15 on nothing fits.
+  int drop = ExtendedReal::kExponentBias + 63 - u.exponent;
+  if (drop <= 63 - 16) RaiseError(kOverflowError, where);
+  if (drop > 64) return 0;  // below 1/2
+  Wide bits = u.significand;
+  Wide whole = bits >> drop;
+  Wide below = bits & ((Wide{1} << drop) - 1);
+  Wide half = Wide{1} << (drop - 1);
+  if (below > half || (below == half && (whole & 1) != 0)) ++whole;
+  int magnitude = static_cast<int>(whole);  // at most 2^16
+  int index = u.negative ? -magnitude : magnitude;
+  if (index < -32768 || index > 32767) RaiseError(kOverflowError, where);
+  return static_cast<int16_t>(index);
+}
+
+Comparison CompareCounter(ExtendedReal limit, ExtendedReal counter) {
+  // Unordered never happens for the finite values of a loop; should it, the
+  // counter counts as beyond the limit, so that the loop ends.
+  if (IsNaN(limit) || IsNaN(counter) || IsUnsupported(limit) ||
+      IsUnsupported(counter)) {
+    return Comparison::kGreater;
+  }
+  auto infinite_key = [](ExtendedReal x) {
+    return Unpacked{x.negative(), 1 << 20, kIntegerBit};
+  };
+  Unpacked c = IsInfinity(counter) ? infinite_key(counter) : Unpack(counter);
+  Unpacked l = IsInfinity(limit) ? infinite_key(limit) : Unpack(limit);
+  // Zeros of both signs are equal.
+  if (c.significand == 0 && l.significand == 0) return Comparison::kEqual;
+  auto sign_of = [](const Unpacked& u) {
+    return u.significand == 0 ? 0 : (u.negative ? -1 : 1);
+  };
+  int cs = sign_of(c);
+  int ls = sign_of(l);
+  if (cs != ls) return cs < ls ? Comparison::kLess : Comparison::kGreater;
+  // Same sign, both non-zero: compare magnitudes, then flip for negatives.
+  int order = 0;
+  if (c.exponent != l.exponent) {
+    order = c.exponent < l.exponent ? -1 : 1;
+  } else if (c.significand != l.significand) {
+    order = c.significand < l.significand ? -1 : 1;
+  }
+  if (cs < 0) order = -order;
+  if (order == 0) return Comparison::kEqual;
+  return order < 0 ? Comparison::kLess : Comparison::kGreater;
+}
+
+std::string No87Line(const char* value) {
+  if (value == nullptr) return {};
+  std::string_view text(value);
+  size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::string line(text.substr(start));
+  line += "\r\n";
+  return line;
+}
+
+void StartArithmetic() {
+  // The settings are those of the software arithmetic itself; all that is
+  // left to do is the line of the NO87 entry.
+  WriteOut(No87Line(std::getenv("NO87")));
+}
+
+}  // namespace korvat

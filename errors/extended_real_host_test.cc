@@ -1,0 +1,397 @@
+// Checks the software ExtendedReal bit for bit against the host's own
+// double-extended long double (x87 at 64-bit precision), its exceptions and
+// its conversions to float and double, over random and chosen operands.
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cfloat>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "errors/extended_real.h"
+#include "errors/run_end.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVAT_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVAT_SANITIZED 1
+#endif
+
+namespace korvat {
+namespace {
+
+#if LDBL_MANT_DIG == 64 && defined(FE_INVALID) && defined(FE_DIVBYZERO) && \
+    defined(FE_OVERFLOW)
+constexpr bool kHostHasExtended = true;
+#else
+constexpr bool kHostHasExtended = false;
+#endif
+
+#ifdef KORVAT_SANITIZED
+constexpr int kScale = 8;  // the same cases, fewer of them
+#else
+constexpr int kScale = 1;
+#endif
+
+constexpr FailurePoint kWhere = AtOffset(0x01F0);
+
+// The x87 layout: 8 bytes of significand, then sign and exponent.
+long double ToHost(ExtendedReal x) {
+  unsigned char bytes[sizeof(long double)] = {};
+  uint64_t significand = x.significand();
+  uint16_t top =
+      static_cast<uint16_t>(x.biased_exponent() | (x.negative() ? 0x8000 : 0));
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &top, 2);
+  long double value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+ExtendedReal FromHost(long double value) {
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &value, sizeof value);
+  uint64_t significand;
+  uint16_t top;
+  std::memcpy(&significand, bytes, 8);
+  std::memcpy(&top, bytes + 8, 2);
+  return ExtendedReal::FromParts((top & 0x8000) != 0, top & 0x7FFF,
+                                 significand);
+}
+
+std::string Describe(ExtendedReal x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%c%04X:%016llX f%u",
+                x.negative() ? '-' : '+', x.biased_exponent(),
+                static_cast<unsigned long long>(x.significand()), x.faults());
+  return text;
+}
+
+bool SameBits(ExtendedReal a, ExtendedReal b) {
+  return a.negative() == b.negative() &&
+         a.biased_exponent() == b.biased_exponent() &&
+         a.significand() == b.significand();
+}
+
+enum Operation { kAdd, kSubtract, kMultiply, kDivide };
+constexpr char kSymbols[] = "+-*/";
+
+// Counts the cases and keeps the first few mismatches for the report.
+class CrossCheck {
+ public:
+  // One operation in both arithmetics; gives the software result so that
+  // chains go on with it.
+  ExtendedReal Apply(ExtendedReal a, Operation op, ExtendedReal b) {
+    volatile long double x = ToHost(a);
+    volatile long double y = ToHost(b);
+    volatile long double host;
+    ExtendedReal mine;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    switch (op) {
+      case kAdd:
+        host = x + y;
+        mine = a + b;
+        break;
+      case kSubtract:
+        host = x - y;
+        mine = a - b;
+        break;
+      case kMultiply:
+        host = x * y;
+        mine = a * b;
+        break;
+      case kDivide:
+        host = x / y;
+        mine = a / b;
+        break;
+    }
+    int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    uint8_t faults = a.faults() | b.faults();
+    if (raised & FE_INVALID) faults |= kInvalidOperation;
+    if (raised & FE_DIVBYZERO) faults |= kDivisionByZero;
+    if (raised & FE_OVERFLOW) faults |= kOverflowFault;
+    ExtendedReal expected = FromHost(host).WithFaults(faults);
+    ++operations_;
+    if (!SameBits(mine, expected) || mine.faults() != expected.faults()) {
+      Mismatch(Describe(a) + " " + kSymbols[op] + " " + Describe(b) +
+               " gives " + Describe(mine) + ", host " + Describe(expected));
+    }
+    CheckConversions(mine, host);
+    return mine;
+  }
+
+  // Store and ToBinary64 of a result against the host's float and double
+  // conversions of the same long double.
+  void CheckConversions(ExtendedReal mine, long double host) {
+    ++conversions_;
+    volatile long double source = host;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    volatile float narrow = static_cast<float>(source);
+    bool narrow_overflows = std::fetestexcept(FE_OVERFLOW | FE_INVALID) != 0;
+    volatile double wide = static_cast<double>(source);
+    double my_wide = mine.ToBinary64();
+    uint64_t wide_bits;
+    uint64_t my_wide_bits;
+    double wide_value = wide;
+    std::memcpy(&wide_bits, &wide_value, 8);
+    std::memcpy(&my_wide_bits, &my_wide, 8);
+    if (wide_bits != my_wide_bits) {
+      Mismatch("ToBinary64 " + Describe(mine) + " gives " +
+               std::to_string(my_wide_bits) + ", host " +
+               std::to_string(wide_bits));
+    }
+
+    std::optional<uint8_t> expected_error;
+    if (mine.faults() & (kInvalidOperation | kOverflowFault)) {
+      expected_error = 6;
+    } else if (mine.faults() & kDivisionByZero) {
+      expected_error = 11;
+    } else if (mine.IsNotFinite() || narrow_overflows) {
+      expected_error = 6;
+    }
+    Single stored;
+    std::optional<uint8_t> error =
+        CatchRaisedError([&] { stored = Store(mine, kWhere); });
+    float narrow_value = narrow;
+    if (error != expected_error) {
+      Mismatch("Store " + Describe(mine) + " raises " +
+               std::to_string(error.value_or(0)) + ", expected " +
+               std::to_string(expected_error.value_or(0)));
+    } else if (!error && stored.bits() != Single(narrow_value).bits()) {
+      Mismatch("Store " + Describe(mine) + " gives " +
+               std::to_string(stored.bits()) + ", host " +
+               std::to_string(Single(narrow_value).bits()));
+    }
+  }
+
+  void Mismatch(const std::string& text) {
+    if (mismatches_.size() < 20) mismatches_.push_back(text);
+    ++mismatch_count_;
+  }
+
+  long operations() const { return operations_; }
+  long conversions() const { return conversions_; }
+  long mismatch_count() const { return mismatch_count_; }
+  const std::vector<std::string>& mismatches() const { return mismatches_; }
+
+ private:
+  long operations_ = 0;
+  long conversions_ = 0;
+  long mismatch_count_ = 0;
+  std::vector<std::string> mismatches_;
+};
+
+// Operand sources, each stressing another part of the rounding.
+class Operands {
+ public:
+  explicit Operands(uint64_t seed) : random_(seed) {}
+
+  uint64_t Bits() { return random_(); }
+  int Below(int n) { return static_cast<int>(random_() % n); }
+
+  // Any finite Single: every exponent, subnormals and zeros included.
+  Single AnySingle() {
+    uint32_t bits;
+    do {
+      bits = static_cast<uint32_t>(random_());
+    } while (((bits >> 23) & 0xFF) == 0xFF);
+    return Single::FromBits(bits);
+  }
+
+  // A Single with few significant bits, so that sums and products of them
+  // land exactly on ties and on exact cancellations.
+  Single ShortSingle() {
+    uint32_t bits = AnySingle().bits();
+    int kept = 1 + Below(6);
+    bits &= ~((uint32_t{1} << (23 - kept)) - 1);
+    if (Below(4) == 0)
+      bits = (bits & 0x807FFFFF) | (uint32_t(120 + Below(16)) << 23);
+    return Single::FromBits(bits);
+  }
+
+  // Singles near the largest finite one and near 1.
+  Single NearSingle() {
+    static constexpr uint32_t kCentres[] = {0x7F7FFFFF, 0x3F800000, 0x00800000,
+                                            0x00000001};
+    int64_t bits = kCentres[Below(4)] + Below(9) - 4;
+    if (bits < 0) bits = -bits;
+    if (bits >= 0x7F800000) bits = 0x7F7FFFFF;
+    uint32_t sign = Below(2) ? 0x80000000u : 0;
+    return Single::FromBits(static_cast<uint32_t>(bits) | sign);
+  }
+
+  Single SomeSingle() {
+    switch (Below(3)) {
+      case 0:
+        return AnySingle();
+      case 1:
+        return ShortSingle();
+      default:
+        return NearSingle();
+    }
+  }
+
+  // A significand of one of the shapes that carry or tie: random, all ones,
+  // the integer bit alone, few bits at the top, few at the bottom.
+  uint64_t Significand() {
+    uint64_t bits = random_();
+    switch (Below(6)) {
+      case 0:
+        return ~uint64_t{0} - static_cast<uint64_t>(Below(4));
+      case 1:
+        return (uint64_t{1} << 63) + static_cast<uint64_t>(Below(4));
+      case 2:
+        return (bits | uint64_t{1} << 63) &
+               ~((uint64_t{1} << (40 + Below(24))) - 1);
+      case 3:
+        return bits | (uint64_t{1} << 63);
+      default:
+        return bits | (uint64_t{1} << 63);
+    }
+  }
+
+  // Any finite ExtendedReal: exponents over the whole range with the edges
+  // at both ends weighted up, and the extended subnormals.
+  ExtendedReal AnyExtended() {
+    bool negative = Below(2) != 0;
+    int exponent;
+    switch (Below(5)) {
+      case 0:
+        exponent = Below(64);  // the smallest normals and the subnormals
+        break;
+      case 1:
+        exponent = 0x7FFE - Below(64);  // the largest
+        break;
+      case 2:
+        exponent = 16383 - 160 + Below(320);  // where Single values lie
+        break;
+      default:
+        exponent = Below(0x7FFF);
+        break;
+    }
+    uint64_t significand = Significand();
+    if (exponent == 0) significand >>= 1 + Below(63);  // a subnormal
+    return ExtendedReal::FromParts(negative, static_cast<uint16_t>(exponent),
+                                   significand);
+  }
+
+  // A number just below or above 1: scaling a value by it moves the value
+  // only across a rounding boundary, as at the edge of the subnormals.
+  ExtendedReal NearOne() {
+    return ExtendedReal::FromParts(
+        Below(2) != 0, static_cast<uint16_t>(16382 + Below(2)), Significand());
+  }
+
+  // A neighbour of x: a few units of its last place away, or its
+  // significand with the low bits cleared, for catastrophic cancellation.
+  ExtendedReal Near(ExtendedReal x) {
+    uint64_t significand = x.significand();
+    if (Below(2) == 0) {
+      significand += static_cast<uint64_t>(Below(7)) - 3;
+    } else {
+      significand &= ~((uint64_t{1} << Below(64)) - 1);
+    }
+    if ((significand >> 63) == 0 && x.biased_exponent() != 0) {
+      significand = x.significand();
+    }
+    return ExtendedReal::FromParts(Below(2) != 0, x.biased_exponent(),
+                                   significand);
+  }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
+  if (!kHostHasExtended) {
+    GTEST_SKIP() << "long double is not double-extended on this host";
+  }
+  auto start = std::chrono::steady_clock::now();
+  CrossCheck check;
+  Operands pick(20240611);
+  constexpr Operation kAll[] = {kAdd, kSubtract, kMultiply, kDivide};
+  const int rounds = 100'000 / kScale;
+
+  for (int round = 0; round < rounds; ++round) {
+    // Single operands as statements load them, all four operations.
+    ExtendedReal a = pick.SomeSingle();
+    ExtendedReal b = pick.SomeSingle();
+    for (Operation op : kAll) check.Apply(a, op, b);
+
+    // Extended operands over the whole exponent range.
+    ExtendedReal x = pick.AnyExtended();
+    ExtendedReal y = pick.AnyExtended();
+    for (Operation op : kAll) check.Apply(x, op, y);
+
+    // Near neighbours: cancellation, and results at the exponent limits.
+    ExtendedReal z = pick.Near(x);
+    for (Operation op : kAll) check.Apply(x, op, z);
+
+    // Far apart exponents: the sticky bits of the smaller addend.
+    ExtendedReal far = ExtendedReal::FromParts(
+        pick.Below(2) != 0,
+        static_cast<uint16_t>(x.biased_exponent() > 200
+                                  ? x.biased_exponent() - 60 - pick.Below(80)
+                                  : x.biased_exponent() + 60 + pick.Below(80)),
+        pick.Significand());
+    check.Apply(x, kAdd, far);
+    check.Apply(x, kSubtract, far);
+
+    // Scaled by nearly 1 at both ends of the exponent range: subnormal
+    // results that round up into the normals, and normals that round up
+    // into an overflow.
+    ExtendedReal edge = ExtendedReal::FromParts(
+        pick.Below(2) != 0,
+        static_cast<uint16_t>(pick.Below(2) ? pick.Below(3)
+                                            : 0x7FFE - pick.Below(2)),
+        pick.Significand() >> (pick.Below(4) == 0 ? 1 : 0));
+    if (edge.biased_exponent() != 0 && (edge.significand() >> 63) == 0) {
+      edge = x;
+    }
+    ExtendedReal one = pick.NearOne();
+    check.Apply(edge, kMultiply, one);
+    check.Apply(edge, kDivide, one);
+
+    // The statements of the fit: a*b + c and (a - b*c) / (d - e*f), on
+    // Singles and on earlier results, each step checked.
+    ExtendedReal c = pick.SomeSingle();
+    ExtendedReal ab = check.Apply(a, kMultiply, b);
+    check.Apply(ab, kAdd, c);
+    check.Apply(ab, kSubtract, ab);
+    ExtendedReal d = pick.SomeSingle();
+    ExtendedReal e = pick.SomeSingle();
+    ExtendedReal f = pick.SomeSingle();
+    ExtendedReal numerator =
+        check.Apply(a, kSubtract, check.Apply(b, kMultiply, c));
+    ExtendedReal denominator =
+        check.Apply(d, kSubtract, check.Apply(e, kMultiply, f));
+    ExtendedReal quotient = check.Apply(numerator, kDivide, denominator);
+    check.Apply(quotient, kMultiply, quotient);
+
+    // A product less its own Single rounding: the exact residue.
+    Single rounded;
+    if (!CatchRaisedError([&] { rounded = Store(ab, kWhere); })) {
+      check.Apply(ab, kSubtract, rounded);
+    }
+  }
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
+  std::printf("cross-checked %ld operations and %ld conversions in %.2f s\n",
+              check.operations(), check.conversions(), seconds);
+  for (const std::string& text : check.mismatches()) ADD_FAILURE() << text;
+  EXPECT_EQ(check.mismatch_count(), 0);
+}
+
+}  // namespace
+}  // namespace korvat
