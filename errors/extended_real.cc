@@ -46,8 +46,7 @@ Unpacked Unpack(ExtendedReal x) {
 // clear although the exponent is that of a normal, an infinity or a NaN.
 // Such an operand is an invalid operation.
 bool IsUnsupported(ExtendedReal x) {
-  return x.biased_exponent() != 0 &&
-         (x.significand() & (uint64_t{1} << 63)) == 0;
+  return x.biased_exponent() != 0 && (x.significand() & kIntegerBit) == 0;
 }
 
 bool IsNaN(ExtendedReal x) {

@@ -223,7 +223,8 @@ class Operands {
   Single NearSingle() {
     static constexpr uint32_t kCentres[] = {0x7F7FFFFF, 0x3F800000, 0x00800000,
                                             0x00000001};
-    int64_t bits = kCentres[Below(4)] + Below(9) - 4;
+    int64_t bits = kCentres[Below(4)];
+    bits += Below(9) - 4;
     if (bits < 0) bits = -bits;
     if (bits >= 0x7F800000) bits = 0x7F7FFFFF;
     uint32_t sign = Below(2) ? 0x80000000u : 0;
@@ -288,8 +289,10 @@ class Operands {
   // A number just below or above 1: scaling a value by it moves the value
   // only across a rounding boundary, as at the edge of the subnormals.
   ExtendedReal NearOne() {
-    return ExtendedReal::FromParts(
-        Below(2) != 0, static_cast<uint16_t>(16382 + Below(2)), Significand());
+    bool negative = Below(2) != 0;
+    int exponent = 16382 + Below(2);
+    return ExtendedReal::FromParts(negative, static_cast<uint16_t>(exponent),
+                                   Significand());
   }
 
   // A neighbour of x: a few units of its last place away, or its
@@ -338,23 +341,29 @@ TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
     for (Operation op : kAll) check.Apply(x, op, z);
 
     // Far apart exponents: the sticky bits of the smaller addend.
+    // (Every draw is a statement of its own, so that the cases do not
+    // depend on the compiler's order of evaluating arguments.)
+    bool far_negative = pick.Below(2) != 0;
+    int apart = 60 + pick.Below(80);
+    int far_exponent = x.biased_exponent() > 200 ? x.biased_exponent() - apart
+                                                 : x.biased_exponent() + apart;
     ExtendedReal far = ExtendedReal::FromParts(
-        pick.Below(2) != 0,
-        static_cast<uint16_t>(x.biased_exponent() > 200
-                                  ? x.biased_exponent() - 60 - pick.Below(80)
-                                  : x.biased_exponent() + 60 + pick.Below(80)),
-        pick.Significand());
+        far_negative, static_cast<uint16_t>(far_exponent), pick.Significand());
     check.Apply(x, kAdd, far);
     check.Apply(x, kSubtract, far);
 
     // Scaled by nearly 1 at both ends of the exponent range: subnormal
     // results that round up into the normals, and normals that round up
     // into an overflow.
+    // An exponent field of 0 with the integer bit set is a pseudo-denormal,
+    // which both read as exponent 1.
+    bool edge_negative = pick.Below(2) != 0;
+    bool low_end = pick.Below(2) != 0;
+    int edge_exponent = low_end ? pick.Below(3) : 0x7FFE - pick.Below(2);
+    uint64_t edge_significand = pick.Significand();
+    if (pick.Below(4) == 0) edge_significand >>= 1;
     ExtendedReal edge = ExtendedReal::FromParts(
-        pick.Below(2) != 0,
-        static_cast<uint16_t>(pick.Below(2) ? pick.Below(3)
-                                            : 0x7FFE - pick.Below(2)),
-        pick.Significand() >> (pick.Below(4) == 0 ? 1 : 0));
+        edge_negative, static_cast<uint16_t>(edge_exponent), edge_significand);
     if (edge.biased_exponent() != 0 && (edge.significand() >> 63) == 0) {
       edge = x;
     }

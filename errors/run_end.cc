@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "errors/console_flags.h"
 #include "errors/message_table.h"
@@ -21,7 +22,6 @@ internal::ErrorHook error_hook = nullptr;
 void (*flush_output)() = nullptr;
 void (*restore_console)() = nullptr;
 void (*close_data_file)() = nullptr;
-
 
 constexpr std::string_view kModuleName = "KORVAT  ";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -178,7 +178,11 @@ void ReportLowLevelFailure(std::string_view text) {
 
 void TerminateProgram() {
   FlushOutput();
-  if (close_data_file != nullptr) close_data_file();
+  // Taken out of its slot before the call: should closing fail and raise its
+  // own error, that end of the run finds nothing left to close instead of
+  // closing again without end.
+  void (*close)() = std::exchange(close_data_file, nullptr);
+  if (close != nullptr) close();
   uint8_t message_class = static_cast<uint8_t>(error_code >> 8);
   if (error_code != 0 && message_class < kStartupFailureClass &&
       InputIsConsole() && OutputIsConsole()) {

@@ -74,15 +74,17 @@ ErrorHook SwapErrorHook(ErrorHook hook);
 
 template <typename Operation>
 std::optional<uint8_t> CatchRaisedError(Operation&& operation) {
-  internal::ErrorHook previous =
-      internal::SwapErrorHook(&internal::ThrowCaughtError);
+  // Puts the previous hook back on every way out, also when the operation
+  // ends by an exception of another kind.
+  struct HookRestorer {
+    internal::ErrorHook previous;
+    ~HookRestorer() { internal::SwapErrorHook(previous); }
+  } restorer{internal::SwapErrorHook(&internal::ThrowCaughtError)};
   try {
     operation();
   } catch (const internal::CaughtError& error) {
-    internal::SwapErrorHook(previous);
     return error.number;
   }
-  internal::SwapErrorHook(previous);
   return std::nullopt;
 }
 
