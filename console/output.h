@@ -1,6 +1,7 @@
 #ifndef KORVAT_CONSOLE_OUTPUT_H_
 #define KORVAT_CONSOLE_OUTPUT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ void PrintNumberLine(Single x);
 // Sends everything written so far to standard output. Output is held only
 // until the program next waits for input, reports an error or ends.
 void FlushConsoleOutput();
+
+// The echo of a typed line of `length` characters has been shown on the
+// terminal as WriteChar shows text: CurrentColumn follows it.
+void FollowEcho(size_t length);
 
 std::string IndexText(Single n);
 std::string TrimLeadingBlanks(std::string_view s);

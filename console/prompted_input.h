@@ -18,8 +18,8 @@ using InputTarget = std::variant<std::string*, Single*>;
 // asks again with "Redo from start" until a line fits. `where` is the point
 // just after this input operation, for error 62 at the end of redirected
 // input.
-void PromptedInput(std::string_view prompt, std::span<const InputTarget> targets,
-                   FailurePoint where);
+void PromptedInput(std::string_view prompt,
+                   std::span<const InputTarget> targets, FailurePoint where);
 
 // The one-target forms that the dialogue uses.
 void PromptedInput(std::string_view prompt, std::string& target,

@@ -1,0 +1,116 @@
+#ifndef KORVAT_CONSOLE_LINE_EDITOR_H_
+#define KORVAT_CONSOLE_LINE_EDITOR_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/key_decoder.h"
+
+namespace korvat {
+
+// The longest line that can be typed, and the most characters held back in
+// the pending group before they are entered.
+inline constexpr size_t kMaxLineLength = 255;
+inline constexpr size_t kPendingGroupSize = 16;
+
+// What one key does to the line being edited.
+enum class EditAction : uint8_t {
+  kCharacter,     // enters `character`
+  kAccept,        // Enter, Ctrl-M
+  kDeleteLeft,    // Backspace, Ctrl-H
+  kDelete,        // Del
+  kTab,           // Tab, Ctrl-I
+  kInsertToggle,  // Ins, Ctrl-R
+  kLeft,          // Left, Ctrl-]
+  kRight,         // Right, Ctrl-backslash
+  kWordLeft,      // Ctrl-Left, Ctrl-B
+  kWordRight,     // Ctrl-Right, Ctrl-F
+  kHome,          // Home, Ctrl-K
+  kEnd,           // End, Ctrl-N
+  kEraseToEnd,    // Ctrl-End, Ctrl-E
+  kEraseLine,     // Esc, Ctrl-U
+  kBreak,         // Ctrl-C
+  kNoEffect,      // Ctrl-J: nothing, but insert mode goes off
+  kKeyLine,       // Ctrl-T: shows or clears the function-key line
+  kFunctionKey,   // F1 to F12: nothing, no beep
+  kRefused,       // beeps
+  kIgnored,       // nothing at all
+};
+
+struct EditInput {
+  EditAction action;
+  uint8_t character = 0;  // for kCharacter
+};
+
+// The action of a key read from the terminal.
+EditInput ActionOfKey(Key key);
+
+// The action of a byte read from redirected standard input, where each
+// byte acts as the key with its code; none for byte 10, which is passed over.
+std::optional<EditInput> ActionOfRedirectedByte(uint8_t byte);
+
+// What the screen must show after some keys: the line from `changed_from`
+// to its end, blanks where a shortened line no longer reaches, the cursor,
+// the cursor shape of the mode, the beeps and the key-line flips.
+struct ScreenUpdate {
+  static constexpr size_t kNothingChanged = static_cast<size_t>(-1);
+  size_t changed_from = kNothingChanged;
+  size_t shown_length = 0;  // the length of the line as last shown
+  bool mode_changed = false;
+  int beeps = 0;
+  int key_line_flips = 0;
+};
+
+// The line editor as a state machine: keys in; line, cursor, mode and the
+// screen updates out. It knows nothing of terminals.
+class LineEditor {
+ public:
+  enum class State : uint8_t { kEditing, kAccepted, kBroken };
+
+  // An empty line, the cursor at 0, overwrite mode.
+  LineEditor() = default;
+
+  // One key. `key_waiting` tells whether another key is already waiting;
+  // characters are then held in the pending group instead of shown one by
+  // one. Redirected input passes true: its groups end only when full or at
+  // a byte that is not a character.
+  void Feed(EditInput input, bool key_waiting);
+
+  // The input ended inside the line: the pending group is entered and the
+  // cursor goes to the end of the text.
+  void FinishAtEnd();
+
+  const std::string& line() const { return line_; }
+  size_t cursor() const { return cursor_; }
+  bool insert_mode() const { return insert_mode_; }
+  State state() const { return state_; }
+  size_t pending() const { return pending_length_; }
+
+  // The updates since the last call; the line counts as shown afterwards.
+  ScreenUpdate TakeUpdate();
+
+ private:
+  void EnterPendingGroup();
+  void EnterGroup(const uint8_t* characters, size_t count);
+  void Act(EditAction action);
+  void Changed(size_t from);
+  void SetInsertMode(bool on);
+  void EraseFrom(size_t position);
+
+  std::string line_;
+  size_t cursor_ = 0;
+  bool insert_mode_ = false;
+  State state_ = State::kEditing;
+  uint8_t pending_[kPendingGroupSize] = {};
+  size_t pending_length_ = 0;
+  ScreenUpdate update_;
+};
+
+// Whether `c` belongs to a word for the word-left and word-right keys.
+bool IsWordCharacter(uint8_t c);
+
+}  // namespace korvat
+
+#endif  // KORVAT_CONSOLE_LINE_EDITOR_H_

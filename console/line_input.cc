@@ -1,0 +1,100 @@
+#include "console/line_input.h"
+
+#include <optional>
+
+#include "console/echo.h"
+#include "console/line_editor.h"
+#include "console/output.h"
+#include "console/redirected_input.h"
+#include "console/terminal.h"
+#include "errors/console_flags.h"
+#include "errors/run_end.h"
+
+namespace korvat {
+namespace {
+
+constexpr uint8_t kInputPastEndOfFile = 62;
+constexpr char kBeep = 7;
+
+// Shows what the editor changed: the echo on the screen, the cursor shape,
+// the function-key line, and the beeps on standard output.
+class EditorScreen {
+ public:
+  explicit EditorScreen(OutChannel* screen)
+      : screen_(screen),
+        echo_(OutputIsConsole() ? CurrentColumn() - 1 : 0, EchoRowWidth(),
+              ScreenTakesUtf8()) {
+    if (screen_ != nullptr) SetCursorShape(false);
+  }
+
+  void Show(LineEditor& editor) {
+    ScreenUpdate update = editor.TakeUpdate();
+    for (int i = 0; i < update.beeps; ++i) StandardOutput().Put(kBeep);
+    for (int i = 0; i < update.key_line_flips; ++i) FlipKeyLine();
+    if (screen_ == nullptr) return;
+    if (update.mode_changed) SetCursorShape(editor.insert_mode());
+    bytes_.clear();
+    echo_.Show(editor.line(), editor.cursor(), update, bytes_);
+    screen_->Write(bytes_);
+  }
+
+  void Finish() {
+    if (screen_ != nullptr) DefaultCursorShape();
+  }
+
+ private:
+  OutChannel* screen_;
+  EchoRenderer echo_;
+  std::string bytes_;
+};
+
+// One key from the keyboard, or one byte of redirected input, fed to the
+// editor; false once the input has ended.
+bool FeedNextInput(LineEditor& editor) {
+  if (InputIsConsole()) {
+    std::optional<Key> key = Keyboard().Next(&FollowScreenSize);
+    if (!key) return false;
+    editor.Feed(ActionOfKey(*key), Keyboard().KeyWaiting());
+    return true;
+  }
+  for (;;) {
+    int byte = StandardInput().NextByte();
+    if (byte < 0) return false;
+    std::optional<EditInput> input =
+        ActionOfRedirectedByte(static_cast<uint8_t>(byte));
+    if (!input) continue;  // byte 10 is passed over
+    editor.Feed(*input, true);
+    return true;
+  }
+}
+
+}  // namespace
+
+std::string ReadEditedLine(FailurePoint where) {
+  if (InputIsConsole()) EnterRawMode();
+  LineEditor editor;
+  EditorScreen screen(EchoScreen());
+  while (editor.state() == LineEditor::State::kEditing) {
+    screen.Show(editor);
+    FlushConsoleOutput();  // everything is out before the wait
+    if (!FeedNextInput(editor)) {
+      editor.FinishAtEnd();
+      screen.Show(editor);
+      RaiseError(kInputPastEndOfFile, where);
+    }
+  }
+  screen.Show(editor);
+  if (editor.state() == LineEditor::State::kBroken) BreakProgram();
+  screen.Finish();
+  if (InputIsConsole()) LeaveRawMode();
+  if (OutputIsConsole()) {
+    FollowEcho(editor.line().size());
+  } else {
+    WriteText(editor.line());  // the accepted line, once, to standard output
+    // The line end that follows it is shown on the keyboard's screen too.
+    if (EchoScreen() != nullptr) EchoScreen()->Write("\r\n");
+  }
+  return editor.line();
+}
+
+}  // namespace korvat

@@ -1,0 +1,103 @@
+#include "console/output.h"
+
+#include "console/number_text.h"
+#include "console/redirected_input.h"
+#include "console/terminal.h"
+#include "errors/console_flags.h"
+#include "errors/run_end.h"
+
+namespace korvat {
+namespace {
+
+// Shared state of the run: the column of the output line.
+int current_column = 1;
+
+// The console's part of every end of the run, also from a signal: the
+// terminal as it was, and a redirected input file's offset just after the
+// last byte used.
+void RestoreConsole() {
+  RestoreTerminal();
+  if (!InputIsConsole()) StandardInput().GiveBackUnusedBytes();
+}
+
+// The fit rule: an item of `length` characters that would pass column 80
+// starts a new line, unless the line is still empty.
+void FitItem(size_t length) {
+  int c = current_column;
+  if (c > 1 && static_cast<size_t>(c - 1) + length > kLineWidth) EndLine();
+}
+
+}  // namespace
+
+void StartConsoleOutput() {
+  current_column = 1;
+  InstallConsoleEnds(&FlushConsoleOutput, &RestoreConsole);
+  StartTerminal();
+}
+
+int CurrentColumn() { return current_column; }
+
+void WriteChar(char c) {
+  // On a terminal the line breaks only when a character follows column 80;
+  // redirected output has no automatic break.
+  if (OutputIsConsole() && current_column > kLineWidth) EndLine();
+  StandardOutput().Put(c);
+  ++current_column;
+}
+
+void WriteText(std::string_view s) {
+  for (char c : s) WriteChar(c);
+}
+
+// CR LF both ways: redirected it is the line end itself, and on a terminal
+// it moves to column 1 of the next line, scrolling the text window at its
+// bottom.
+void EndLine() {
+  StandardOutput().Write("\r\n");
+  current_column = 1;
+}
+
+void PrintText(std::string_view s) {
+  FitItem(s.size());
+  WriteText(s);
+}
+
+void PrintTextLine(std::string_view s) {
+  PrintText(s);
+  EndLine();
+}
+
+void PrintNumberLine(Single x) {
+  NumberText number = FormatNumber(x);
+  std::string item(number.view());
+  item.push_back(' ');
+  PrintTextLine(item);
+}
+
+void FlushConsoleOutput() {
+  FollowScreenSize();
+  StandardOutput().Flush();
+  OutChannel* screen = EchoScreen();
+  if (screen != nullptr && screen != &StandardOutput()) screen->Flush();
+}
+
+void FollowEcho(size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (current_column > kLineWidth) current_column = 1;
+    ++current_column;
+  }
+}
+
+std::string IndexText(Single n) {
+  return TrimLeadingBlanks(FormatNumber(n).view());
+}
+
+std::string TrimLeadingBlanks(std::string_view s) {
+  size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::string();
+  return std::string(s.substr(first));
+}
+
+bool StringEquals(std::string_view a, std::string_view b) { return a == b; }
+
+}  // namespace korvat

@@ -1,0 +1,38 @@
+#ifndef KORVAT_CONSOLE_REDIRECTED_INPUT_H_
+#define KORVAT_CONSOLE_REDIRECTED_INPUT_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace korvat {
+
+// Standard input when it is not the keyboard: bytes taken one at a time
+// from blocks read ahead. Bytes read beyond a line stay for the next one.
+class RedirectedInput {
+ public:
+  explicit RedirectedInput(int fd) : fd_(fd) {}
+
+  // The next byte, or -1 once the input has ended.
+  int NextByte();
+
+  // Where the input is a regular file, moves its offset back to just after
+  // the last byte taken, so that whatever reads the file after the program
+  // starts there. Async-signal-safe; the read-ahead is dropped.
+  void GiveBackUnusedBytes();
+
+ private:
+  int fd_;
+  bool ended_ = false;
+  bool regular_file_ = false;
+  bool checked_ = false;
+  size_t start_ = 0;
+  size_t end_ = 0;
+  uint8_t buffer_[4096];
+};
+
+// The process's standard input.
+RedirectedInput& StandardInput();
+
+}  // namespace korvat
+
+#endif  // KORVAT_CONSOLE_REDIRECTED_INPUT_H_
