@@ -84,13 +84,15 @@ TEST(Reference, RoundsTiesToEvenAndKeepsSubnormals) {
   EXPECT_EQ(Round(half, 24, -149).ToFloat(), 0.0f);
   half.mantissa = reference::Natural(3);
   EXPECT_EQ(Round(half, 24, -149).ToFloat(), 2 * 1.401298464e-45f);
-  // 1/3 at 64 bits: the nearest is below, 2/3 above.
+  // At 64 bits 1/3 (binary 0.0101...) rounds up, 1/7 (0.001001...) down.
   Binary third =
       DivideRounded(Binary::FromInteger(1), Binary::FromInteger(3), 64, -16445);
-  EXPECT_EQ(third.mantissa.Low64(), 0xAAAAAAAAAAAAAAABull >> 1);
-  Binary two_thirds =
-      DivideRounded(Binary::FromInteger(2), Binary::FromInteger(3), 64, -16445);
-  EXPECT_EQ(two_thirds.mantissa.Low64(), 0xAAAAAAAAAAAAAAABull);
+  EXPECT_EQ(third.mantissa.Low64(), 0xAAAAAAAAAAAAAAABull);
+  EXPECT_EQ(third.exponent, -65);
+  Binary seventh =
+      DivideRounded(Binary::FromInteger(1), Binary::FromInteger(7), 64, -16445);
+  EXPECT_EQ(seventh.mantissa.Low64(), 0x9249249249249249ull);
+  EXPECT_EQ(seventh.exponent, -66);
 }
 
 // --- Random data.
