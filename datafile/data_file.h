@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "datafile/data_item.h"
 #include "errors/failure_point.h"
 #include "errors/single.h"
 
@@ -25,6 +26,9 @@ void ReadDataItems(std::initializer_list<Single*> targets, FailurePoint where);
 
 // Closes the data file; nothing when it is not open.
 void CloseDataFile(FailurePoint where);
+
+// The record of the open data file, or null while none is open.
+const DataFile* DataFileRecord();
 
 }  // namespace korvat
 

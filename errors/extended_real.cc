@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "errors/run_end.h"
+#include "errors/write_all.h"
 
 namespace korvat {
 namespace {
@@ -269,17 +270,6 @@ uint64_t RoundToNarrow(ExtendedReal x, bool& faulted) {
          (static_cast<uint64_t>(kept) & ((uint64_t{1} << kFractionBits) - 1));
 }
 
-void WriteOut(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
 }  // namespace
 
 ExtendedReal operator+(ExtendedReal a, ExtendedReal b) {
@@ -447,7 +437,7 @@ std::string No87Line(const char* value) {
 void StartArithmetic() {
   // The settings are those of the software arithmetic itself; all that is
   // left to do is the line of the NO87 entry.
-  WriteOut(No87Line(std::getenv("NO87")));
+  WriteAll(STDOUT_FILENO, No87Line(std::getenv("NO87")));
 }
 
 }  // namespace korvat

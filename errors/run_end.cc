@@ -12,6 +12,7 @@
 
 #include "errors/console_flags.h"
 #include "errors/message_table.h"
+#include "errors/write_all.h"
 
 namespace korvat {
 namespace {
@@ -26,18 +27,8 @@ void (*close_data_file)() = nullptr;
 constexpr std::string_view kModuleName = "KORVAT  ";
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Writes straight to standard output. A failed write is dropped: the run
-// ends the same way whether or not anyone reads the report.
-void WriteOut(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-}
+// The report and the key prompt go straight to standard output.
+void WriteOut(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
 
 void FlushOutput() {
   if (flush_output != nullptr) flush_output();

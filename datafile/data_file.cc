@@ -1,0 +1,139 @@
+#include "datafile/data_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/number_text.h"
+#include "datafile/error_numbers.h"
+#include "datafile/file_name.h"
+#include "datafile/host_files.h"
+#include "errors/run_end.h"
+
+namespace korvat {
+namespace {
+
+// The one data file of the run: the record exists while `open` is set.
+struct OpenDataFileState {
+  bool open = false;
+  DataFile record;
+};
+OpenDataFileState data_file;
+
+// Starts the record of a file or device just opened.
+DataFile& StartRecord(int handle, uint8_t device_kind) {
+  data_file.record = DataFile();
+  data_file.record.handle = handle;
+  data_file.record.deviceKind = device_kind;
+  data_file.open = true;
+  return data_file.record;
+}
+
+// Releases the host's side of the record: the terminal gets its settings
+// back and the handle is closed. The record is gone before the close can
+// fail, so the data file is not open afterwards whatever happens.
+int ReleaseRecord() {
+  data_file.open = false;
+  DataFile& record = data_file.record;
+  if (record.handle < 0) return 0;
+  RestoreTerminal(record.handle, record.terminal);
+  int handle = record.handle;
+  record.handle = -1;
+  if (close(handle) != 0 && errno != EINTR) return errno;
+  return 0;  // after EINTR the descriptor is released all the same
+}
+
+// The end of the run closes the data file as CloseDataFile does, but
+// raises nothing: the run is already ending.
+void CloseAtEndOfRun() {
+  if (data_file.open) ReleaseRecord();
+}
+
+// A character device is read one byte per read and, if it is a terminal,
+// with nothing translated.
+void SetUpCharacterDevice(DataFile& record, FailurePoint where) {
+  if (!IsCharacterDevice(record.handle)) return;
+  record.characterDevice = true;
+  if (!SwitchToRawTransfer(record.handle, record.terminal)) {
+    ReleaseRecord();
+    RaiseError(kDeviceIoError, where);
+  }
+  record.bufferSize = 1;
+}
+
+void OpenDevice(const Device& device, FailurePoint where) {
+  switch (device.code) {
+    case kKeyboardDevice:
+      StartRecord(-1, device.code);
+      return;
+    case kFirstSerialPort:
+    case kSecondSerialPort: {
+      int port = device.code == kFirstSerialPort ? 0 : 1;
+      DataFile& record = StartRecord(OpenSerialPort(port, where), device.code);
+      SetUpCharacterDevice(record, where);
+      return;
+    }
+    case kPipeDevice:
+      RaiseError(kDeviceUnavailable, where);
+    default:  // the screen, the console output and the printers
+      RaiseError(kBadFileMode, where);
+  }
+}
+
+}  // namespace
+
+void OpenDataFile(std::string_view name, FailurePoint where) {
+  if (name.empty()) RaiseError(kBadFileNameOrNumber, where);
+  const Device* device = FindDevice(name);
+  FullName full;
+  if (device == nullptr) full = QualifyFileName(name, where);
+  if (data_file.open) RaiseError(kFileAlreadyOpen, where);
+  InstallDataFileCloser(&CloseAtEndOfRun);
+
+  if (device != nullptr) {
+    OpenDevice(*device, where);
+    return;
+  }
+  DataFile& record = StartRecord(OpenHostFile(full, where), kNoDevice);
+  SetUpCharacterDevice(record, where);
+}
+
+bool DataFileAtEnd(FailurePoint where) {
+  if (!data_file.open) RaiseError(kBadFileNameOrNumber, where);
+  DataFile& record = data_file.record;
+  if (record.deviceKind == kKeyboardDevice) {
+    RaiseError(kIllegalFunctionCall, where);
+  }
+  if (!record.moreData) return true;
+  if (ReadDataByte(record, where) == kDataEnd) return true;
+  UnreadDataByte(record);
+  return false;
+}
+
+void ReadDataItems(std::initializer_list<Single*> targets, FailurePoint where) {
+  if (!data_file.open) RaiseError(kBadFileNameOrNumber, where);
+  DataFile& record = data_file.record;
+  // The keyboard device gives no data to this program's reads.
+  if (record.deviceKind == kKeyboardDevice) {
+    RaiseError(kIllegalFunctionCall, where);
+  }
+  for (Single* target : targets) {
+    std::string item = ScanDataItem(record, where);
+    // Whatever follows the number in the item is ignored.
+    *target = ParseNumber(item, 0, where).value;
+  }
+}
+
+void CloseDataFile(FailurePoint where) {
+  if (!data_file.open) return;
+  bool character_device = data_file.record.characterDevice;
+  int error = ReleaseRecord();
+  if (error != 0)
+    RaiseError(TransferFailureError(error, character_device), where);
+}
+
+const DataFile* DataFileRecord() {
+  return data_file.open ? &data_file.record : nullptr;
+}
+
+}  // namespace korvat

@@ -1,0 +1,52 @@
+#ifndef KORVAT_DATAFILE_DATA_ITEM_H_
+#define KORVAT_DATAFILE_DATA_ITEM_H_
+
+#include <cstdint>
+#include <string>
+
+#include "datafile/host_files.h"
+#include "errors/failure_point.h"
+
+namespace korvat {
+
+// The record of the open data file.
+struct DataFile {
+  static constexpr uint16_t kDiskBlockSize = 512;
+
+  uint8_t mode = 1;        // sequential input, the only mode in use
+  int handle = -1;         // none for a device of the device table
+  uint8_t deviceKind = 0;  // a DeviceCode; 0 for a name of the file system
+  bool moreData = true;    // cleared for good at the end of the data
+  bool characterDevice = false;
+  uint16_t bufferSize = kDiskBlockSize;  // bytes asked for per system read
+  uint16_t bufferCount = 0;              // bytes held from the last read
+  uint16_t bufferPosition = 0;           // index of the next byte to deliver
+  uint8_t buffer[kDiskBlockSize] = {};
+  TerminalState terminal;  // a terminal's settings while it is read raw
+};
+
+// Reported by ReadDataByte at the end of the data.
+inline constexpr int kDataEnd = -1;
+
+// The end mark: on a disk file it ends the data and stays unread.
+inline constexpr uint8_t kEndMark = 26;
+
+// The next byte of the data, or kDataEnd when there is none (no further
+// byte, or the end mark of a disk file). Raises the error of a failed read.
+int ReadDataByte(DataFile& file, FailurePoint where);
+
+// Puts back the byte that ReadDataByte has just delivered.
+void UnreadDataByte(DataFile& file);
+
+// The longest item text.
+inline constexpr size_t kMaxItemLength = 32766;
+
+// The text of the next numeric item: it ends at a blank, a comma, a CR or
+// the end of the data, with the separators after it consumed. Raises 62
+// when the data ends before its first byte that is not a blank, and 5 when
+// it grows beyond kMaxItemLength bytes.
+std::string ScanDataItem(DataFile& file, FailurePoint where);
+
+}  // namespace korvat
+
+#endif  // KORVAT_DATAFILE_DATA_ITEM_H_

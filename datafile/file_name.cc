@@ -1,0 +1,203 @@
+#include "datafile/file_name.h"
+
+#include "datafile/error_numbers.h"
+#include "datafile/host_files.h"
+#include "errors/run_end.h"
+
+namespace korvat {
+namespace {
+
+constexpr size_t kNameLength = 8;
+constexpr size_t kExtensionLength = 3;
+constexpr size_t kAliasStemLength = 6;
+
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The characters that no name may hold, separators aside.
+bool IsForbidden(char c) {
+  if (static_cast<unsigned char>(c) < 32) return true;
+  switch (c) {
+    case '"':
+    case '+':
+    case ',':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '[':
+    case ']':
+    case '|':
+    case '*':
+    case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The name and extension rule on one component whose characters are all
+// allowed and which does not begin with a dot. False for a second dot.
+bool FitNameAndExtension(std::string_view component, std::string& shown) {
+  shown.clear();
+  size_t name_length = 0;
+  size_t extension_length = 0;
+  bool in_extension = false;
+  for (char c : component) {
+    if (c == '.') {
+      if (in_extension) return false;  // a second dot
+      in_extension = true;
+      shown.push_back('.');
+    } else if (!in_extension && name_length < kNameLength) {
+      shown.push_back(UpperCase(c));
+      ++name_length;
+    } else if (!in_extension) {
+      // The 9th name character begins the extension.
+      in_extension = true;
+      shown.push_back('.');
+      shown.push_back(UpperCase(c));
+      extension_length = 1;
+    } else if (extension_length < kExtensionLength) {
+      shown.push_back(UpperCase(c));
+      ++extension_length;
+    }
+    // Further extension characters are dropped.
+  }
+  return true;
+}
+
+// Appends one component of the path to `full`, by the rules of a full name:
+// a single dot is dropped, two dots drop the component before them, any
+// other leading dot and any forbidden character is refused (error 64).
+void AppendComponent(std::string_view component, std::string_view spelling,
+                     char separator_after, FullName& full, FailurePoint where) {
+  for (char c : component) {
+    if (IsForbidden(c)) RaiseError(kBadFileName, where);
+  }
+  if (component == ".") return;
+  if (component == "..") {
+    if (full.path.empty()) RaiseError(kBadFileName, where);  // above the root
+    full.path.pop_back();
+    // The component before the one dropped keeps its separator, so a name
+    // that ends in two dots ends in a separator.
+    return;
+  }
+  if (!component.empty() && component.front() == '.') {
+    RaiseError(kBadFileName, where);
+  }
+  NameComponent appended{std::string(), std::string(spelling), separator_after};
+  if (!FitNameAndExtension(component, appended.shown)) {
+    RaiseError(kBadFileName, where);
+  }
+  full.path.push_back(std::move(appended));
+}
+
+}  // namespace
+
+const Device* FindDevice(std::string_view name) {
+  if (name.size() < 5 || name[4] != ':') return nullptr;
+  for (const Device& device : kDeviceTable) {
+    bool same = true;
+    for (size_t i = 0; i < 4; ++i) {
+      same = same && UpperCase(name[i]) == device.word[i];
+    }
+    if (same) return &device;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> RenderShortName(std::string_view host_name) {
+  if (host_name.empty() || host_name.front() == '.') return std::nullopt;
+  for (char c : host_name) {
+    if (IsForbidden(c) || IsSeparator(c)) return std::nullopt;
+  }
+  std::string shown;
+  if (!FitNameAndExtension(host_name, shown)) return std::nullopt;
+  return shown;
+}
+
+std::string ShortAlias(std::string_view host_name) {
+  std::string alias;
+  for (char c : host_name) {
+    if (alias.size() == kAliasStemLength) break;
+    if (c == '.' || IsForbidden(c) || IsSeparator(c)) continue;
+    alias.push_back(UpperCase(c));
+  }
+  alias += "~1";
+  return alias;
+}
+
+std::string ShortNameKey(std::string_view shown) {
+  size_t dot = shown.find('.');
+  std::string_view name = shown.substr(0, dot);
+  std::string_view extension = dot == std::string_view::npos
+                                   ? std::string_view()
+                                   : shown.substr(dot + 1);
+  std::string key(name);
+  key.resize(std::max(key.size(), kNameLength), ' ');
+  key += extension;
+  key.resize(std::max(key.size(), kNameLength + kExtensionLength), ' ');
+  return key;
+}
+
+std::string FullName::Text() const {
+  std::string text{drive, ':', root};
+  for (const NameComponent& component : path) {
+    text += component.shown;
+    if (component.separatorAfter != 0) text.push_back(component.separatorAfter);
+  }
+  return text;
+}
+
+FullName QualifyFileName(std::string_view name, FailurePoint where) {
+  return QualifyFileNameIn(name, &ReadWorkingDirectory, where);
+}
+
+FullName QualifyFileNameIn(
+    std::string_view name,
+    std::optional<WorkingDirectory> (*current_directory)(),
+    FailurePoint where) {
+  FullName full;
+
+  // The drive: a colon as the second character names it.
+  std::string_view path = name;
+  if (name.size() >= 2 && name[1] == ':') {
+    full.drive = UpperCase(name[0]);
+    path.remove_prefix(2);
+  }
+
+  // A path that does not begin at the root continues the drive's current
+  // directory. Only drive C has one.
+  if (path.empty() || !IsSeparator(path.front())) {
+    if (full.drive != kCurrentDrive) RaiseError(kDeviceUnavailable, where);
+    std::optional<WorkingDirectory> current = current_directory();
+    if (!current) RaiseError(kPathNotFound, where);
+    for (size_t i = 0; i < current->shown.size(); ++i) {
+      AppendComponent(current->shown[i], current->host[i], '\\', full, where);
+    }
+  } else {
+    full.root = path.front();
+    path.remove_prefix(1);
+  }
+
+  // The typed components, each up to its separator; the last one may be
+  // empty (a name that ends in a separator).
+  for (;;) {
+    size_t end = 0;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    std::string_view component = path.substr(0, end);
+    char separator = end < path.size() ? path[end] : 0;
+    AppendComponent(component, component, separator, full, where);
+    if (separator == 0) break;
+    path.remove_prefix(end + 1);
+  }
+
+  if (full.Text().size() > kMaxFullNameLength) {
+    RaiseError(kBadFileName, where);
+  }
+  return full;
+}
+
+}  // namespace korvat

@@ -1,0 +1,111 @@
+#ifndef KORVAT_DATAFILE_FILE_NAME_H_
+#define KORVAT_DATAFILE_FILE_NAME_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "errors/failure_point.h"
+
+namespace korvat {
+
+// The device codes: 0 for a name opened through the file system, otherwise
+// the code of the device named.
+enum DeviceCode : uint8_t {
+  kNoDevice = 0,
+  kPipeDevice = 247,
+  kThirdPrinter = 248,
+  kSecondPrinter = 249,
+  kFirstPrinter = 250,
+  kSecondSerialPort = 251,
+  kFirstSerialPort = 252,
+  kConsoleOutputDevice = 253,
+  kScreenDevice = 254,
+  kKeyboardDevice = 255,
+};
+
+struct Device {
+  std::string_view word;
+  DeviceCode code;
+};
+
+// The names that open a device instead of a file.
+inline constexpr Device kDeviceTable[] = {
+    {"KYBD", kKeyboardDevice},      {"SCRN", kScreenDevice},
+    {"CONS", kConsoleOutputDevice}, {"COM1", kFirstSerialPort},
+    {"COM2", kSecondSerialPort},    {"LPT1", kFirstPrinter},
+    {"LPT2", kSecondPrinter},       {"LPT3", kThirdPrinter},
+    {"PIPE", kPipeDevice},
+};
+
+// The device that `name` names: its first four characters are one of the
+// words (letters compared without regard to case) and its fifth is a colon;
+// what follows the colon is the device's option text. Null for a file name.
+const Device* FindDevice(std::string_view name);
+
+// The drive that is current, and the only one that exists: the host root.
+inline constexpr char kCurrentDrive = 'C';
+
+// The longest full name, drive and current directory included.
+inline constexpr size_t kMaxFullNameLength = 129;
+
+// One component of a host name in the full name's form: upper case, at most
+// 8 name and 3 extension characters (the 9th name character starts the
+// extension). Null when the name rules refuse it: a character below 32, one
+// of "+,:;<=>[]| * ? or a backslash, a leading dot, or a second dot.
+std::optional<std::string> RenderShortName(std::string_view host_name);
+
+// The name shown for a host component that RenderShortName refuses: up to 6
+// of its characters that a name may hold, upper case, then "~1".
+std::string ShortAlias(std::string_view host_name);
+
+// The key by which two components in the full name's form are the same name:
+// the name part padded with blanks to 8 characters and the extension padded
+// to 3, as a directory of such a file system stores them ("DATA." and
+// "DATA " are both "DATA"). Letters are already upper case.
+std::string ShortNameKey(std::string_view shown);
+
+// The current directory of the current drive: its host components from the
+// root, and the same components as the full name shows them.
+struct WorkingDirectory {
+  std::vector<std::string> host;
+  std::vector<std::string> shown;
+};
+
+// One component of a full name.
+struct NameComponent {
+  std::string shown;     // as the full name holds it; empty between two
+                         // separators and after a final separator
+  std::string spelling;  // the characters as typed, or the host's own name
+                         // for a component of the current directory: the
+                         // host entry spelled so is preferred
+  char separatorAfter;   // '\\' or '/', or 0 for the last component
+};
+
+// A full name: drive letter, colon, path from the root.
+struct FullName {
+  char drive = kCurrentDrive;
+  char root = '\\';  // the separator that begins the path
+  std::vector<NameComponent> path;
+
+  std::string Text() const;  // for example C:\DATA\POINTS.DAT
+};
+
+// Forms the full name of `name` (see QualifyFileNameIn) with the host's
+// working directory as the current directory of drive C.
+FullName QualifyFileName(std::string_view name, FailurePoint where);
+
+// Forms the full name of `name`, taking the current directory of drive C
+// from `current_directory` (null when it cannot be had). Raises 68 for a
+// name that does not begin at the root on a drive that does not exist, 76
+// when the current directory cannot be had, and 64 for a name that breaks a
+// name rule.
+FullName QualifyFileNameIn(
+    std::string_view name,
+    std::optional<WorkingDirectory> (*current_directory)(), FailurePoint where);
+
+}  // namespace korvat
+
+#endif  // KORVAT_DATAFILE_FILE_NAME_H_

@@ -1,0 +1,333 @@
+#include "datafile/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "datafile/error_numbers.h"
+#include "errors/run_end.h"
+
+namespace korvat {
+namespace {
+
+// A directory held only to look names up in it: no read permission needed.
+#if defined(O_PATH)
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#elif defined(O_SEARCH)
+constexpr int kDirectoryFlags = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// Opening for reading must not wait for a FIFO's writer or a serial line's
+// carrier, and must not make a terminal the controlling one.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+constexpr const char* kSerialPorts[] = {"/dev/ttyS0", "/dev/ttyS1"};
+
+// A descriptor closed when it goes out of scope, also when an error is
+// raised and caught.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    Reset();
+    fd_ = other.Release();
+    return *this;
+  }
+  ~UniqueFd() { Reset(); }
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  void Reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  int fd_;
+};
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { closedir(directory); }
+};
+
+// The error of a failed open, from the host's errno.
+uint8_t OpenFailureError(int error) {
+  switch (error) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kPathFileAccessError;
+    case EWOULDBLOCK:  // a lease that another program holds
+    case EBUSY:
+    case EROFS:
+      return kPermissionDenied;
+    case EIO:
+      return kDeviceIoError;
+    case ENXIO:
+    case ENODEV:
+      return kDeviceUnavailable;
+#if defined(ENOMEDIUM)
+    case ENOMEDIUM:
+      return kDiskNotReady;
+#endif
+#if defined(EMEDIUMTYPE)
+    case EMEDIUMTYPE:
+      return kDiskMediaError;
+#endif
+    case ETIMEDOUT:
+      return kDeviceTimeout;
+    default:  // no descriptor left (EMFILE, ENFILE), and anything else
+      return kFileNotFound;
+  }
+}
+
+// The error of a failed look-up of a directory on the way to the file.
+uint8_t DirectoryFailureError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+      return kPathNotFound;
+    default:
+      return OpenFailureError(error);
+  }
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'a' && a[i] <= 'z' ? a[i] - 'a' + 'A' : a[i];
+    char y = b[i] >= 'a' && b[i] <= 'z' ? b[i] - 'a' + 'A' : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// How well a host entry's name fits the spelling of the component: 0 spelled
+// the same, 1 the same without regard to case, 2 only the same short name.
+int SpellingRank(std::string_view entry, std::string_view spelling) {
+  if (entry == spelling) return 0;
+  if (SameIgnoringCase(entry, spelling)) return 1;
+  return 2;
+}
+
+// The host entry of `directory` that `component` names, or null.
+std::optional<std::string> FindEntry(int directory,
+                                     const NameComponent& component,
+                                     FailurePoint where) {
+  std::string key = ShortNameKey(component.shown);
+
+  // The entry spelled as typed needs no search.
+  if (!component.spelling.empty()) {
+    std::optional<std::string> shown = RenderShortName(component.spelling);
+    struct stat status;
+    if (shown && ShortNameKey(*shown) == key &&
+        fstatat(directory, component.spelling.c_str(), &status,
+                AT_SYMLINK_NOFOLLOW) == 0) {
+      return component.spelling;
+    }
+  }
+
+  UniqueFd listing(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing) RaiseError(DirectoryFailureError(errno), where);
+  std::unique_ptr<DIR, DirectoryCloser> entries(fdopendir(listing.get()));
+  if (!entries) RaiseError(DirectoryFailureError(errno), where);
+  listing.Release();  // now owned by `entries`
+
+  std::optional<std::string> best;
+  int best_rank = 3;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(entries.get());
+    if (entry == nullptr) break;
+    std::string_view name = entry->d_name;
+    std::optional<std::string> shown = RenderShortName(name);
+    if (!shown || ShortNameKey(*shown) != key) continue;
+    int rank = SpellingRank(name, component.spelling);
+    if (rank < best_rank || (rank == best_rank && name < *best)) {
+      best = std::string(name);
+      best_rank = rank;
+    }
+  }
+  if (errno != 0) RaiseError(TransferFailureError(errno, false), where);
+  return best;
+}
+
+// Opens `name` in `directory` as the file to read.
+int OpenEntry(int directory, const std::string& name, FailurePoint where) {
+  UniqueFd file(openat(directory, name.c_str(), kOpenFlags));
+  if (!file) RaiseError(OpenFailureError(errno), where);
+  struct stat status;
+  if (fstat(file.get(), &status) != 0) {
+    RaiseError(OpenFailureError(errno), where);
+  }
+  if (S_ISDIR(status.st_mode)) RaiseError(kPathFileAccessError, where);
+  // Reads wait for their bytes.
+  int flags = fcntl(file.get(), F_GETFL);
+  if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    RaiseError(OpenFailureError(errno), where);
+  }
+  return file.Release();
+}
+
+}  // namespace
+
+std::optional<WorkingDirectory> ReadWorkingDirectory() {
+  std::string path(256, '\0');
+  while (getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return std::nullopt;
+    path.resize(path.size() * 2);
+  }
+  path.resize(std::strlen(path.c_str()));
+  if (path.empty() || path.front() != '/') return std::nullopt;
+
+  WorkingDirectory working;
+  size_t start = 1;
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) {
+      std::string host = path.substr(start, end - start);
+      std::optional<std::string> shown = RenderShortName(host);
+      working.shown.push_back(shown ? *shown : ShortAlias(host));
+      working.host.push_back(std::move(host));
+    }
+    start = end + 1;
+  }
+  return working;
+}
+
+int OpenHostFile(const FullName& full, FailurePoint where) {
+  // No drive but C exists; its root is the host root.
+  if (full.drive != kCurrentDrive) RaiseError(kPathNotFound, where);
+  UniqueFd directory(open("/", kDirectoryFlags));
+  if (!directory) RaiseError(DirectoryFailureError(errno), where);
+
+  // While the components so far are those of the working directory, the
+  // next one that shows the working directory's next component is it.
+  std::optional<WorkingDirectory> working = ReadWorkingDirectory();
+  bool on_working_path = working.has_value();
+  size_t depth = 0;
+
+  for (size_t i = 0; i < full.path.size(); ++i) {
+    const NameComponent& component = full.path[i];
+    bool last = i + 1 == full.path.size();
+    if (component.shown.empty()) {
+      // A name that ends in a separator names a directory; an empty
+      // component between two separators stays where it is.
+      if (last) RaiseError(kPathFileAccessError, where);
+      continue;
+    }
+    std::optional<std::string> entry;
+    if (on_working_path && depth < working->host.size() &&
+        ShortNameKey(component.shown) == ShortNameKey(working->shown[depth])) {
+      entry = working->host[depth];
+    } else {
+      on_working_path = false;
+      entry = FindEntry(directory.get(), component, where);
+    }
+    ++depth;
+    if (!entry) RaiseError(last ? kFileNotFound : kPathNotFound, where);
+    if (last) return OpenEntry(directory.get(), *entry, where);
+    UniqueFd next(openat(directory.get(), entry->c_str(), kDirectoryFlags));
+    if (!next) RaiseError(DirectoryFailureError(errno), where);
+    directory = std::move(next);
+  }
+  RaiseError(kPathFileAccessError, where);  // the root itself
+}
+
+int OpenSerialPort(int port, FailurePoint where) {
+  UniqueFd device(open(kSerialPorts[port], kOpenFlags));
+  if (!device || !IsCharacterDevice(device.get())) {
+    RaiseError(kDeviceUnavailable, where);
+  }
+  int flags = fcntl(device.get(), F_GETFL);
+  if (flags < 0 || fcntl(device.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    RaiseError(kDeviceUnavailable, where);
+  }
+  return device.Release();
+}
+
+bool IsCharacterDevice(int handle) {
+  struct stat status;
+  return fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+bool SwitchToRawTransfer(int handle, TerminalState& state) {
+  state.switched = false;
+  if (!isatty(handle)) return true;  // nothing translates its bytes
+  if (tcgetattr(handle, &state.saved) != 0) return false;
+  termios raw = state.saved;
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                   IXON | IXOFF);
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;  // each read waits for one byte, however long
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(handle, TCSANOW, &raw) != 0) return false;
+  state.switched = true;
+  return true;
+}
+
+void RestoreTerminal(int handle, TerminalState& state) {
+  if (!state.switched) return;
+  tcsetattr(handle, TCSANOW, &state.saved);
+  state.switched = false;
+}
+
+ssize_t ReadHostBytes(int handle, uint8_t* buffer, size_t size) {
+  for (;;) {
+    ssize_t got = read(handle, buffer, size);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    // Another holder of the descriptor made it non-blocking: wait here.
+    pollfd ready{handle, POLLIN, 0};
+    poll(&ready, 1, -1);
+  }
+}
+
+uint8_t TransferFailureError(int error, bool character_device) {
+  if (character_device) {
+    return error == ETIMEDOUT ? kDeviceTimeout : kDeviceIoError;
+  }
+  switch (error) {
+    case EIO:
+      return kDeviceIoError;
+    case EBUSY:
+      return kPermissionDenied;
+    case ENXIO:
+    case ENODEV:
+      return kDeviceUnavailable;
+#if defined(ENOMEDIUM)
+    case ENOMEDIUM:
+      return kDiskNotReady;
+#endif
+#if defined(EMEDIUMTYPE)
+    case EMEDIUMTYPE:
+      return kDiskMediaError;
+#endif
+    default:
+      return kPathFileAccessError;
+  }
+}
+
+}  // namespace korvat

@@ -1,0 +1,72 @@
+#ifndef KORVAT_DATAFILE_HOST_FILES_H_
+#define KORVAT_DATAFILE_HOST_FILES_H_
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "datafile/file_name.h"
+#include "errors/failure_point.h"
+
+namespace korvat {
+
+// How full names meet the POSIX host. Drive C is the host root; its current
+// directory is the process's working directory. A full name is followed
+// from the root one component at a time: a component names the host entry
+// whose own short name (RenderShortName) is the same name (ShortNameKey),
+// and of several such entries the one spelled as typed wins, then one
+// spelled so without regard to case, then the first in byte order. The
+// working directory and the directories above it always stand for
+// themselves, under the names the full name shows for them.
+
+// The working directory as drive C's current directory; a component that
+// the name rules refuse is shown by its ShortAlias. Null when the host
+// cannot give it (the directory was removed).
+std::optional<WorkingDirectory> ReadWorkingDirectory();
+
+// Opens the file of `full` for reading only and gives its descriptor; every
+// failure raises its error at `where`: 76 for a directory that is missing or
+// is no directory (and for any drive but C), 53 for a missing file or when
+// no descriptor is left, 75 for a directory named as the file or access
+// refused, 70 for a conflicting lease, 57 for an I/O error, 68 for a name
+// that no device stands behind. Never waits: a FIFO without a writer or a
+// terminal opens at once. The descriptor blocks on reads.
+int OpenHostFile(const FullName& full, FailurePoint where);
+
+// Opens the host's first (`port` 0) or second (1) serial port for reading
+// only; error 68 when it cannot be opened.
+int OpenSerialPort(int port, FailurePoint where);
+
+// Whether `handle` is a character device rather than a disk file.
+bool IsCharacterDevice(int handle);
+
+// The terminal settings of a character device while it is the data file.
+struct TerminalState {
+  bool switched = false;  // raw transfer is on and `saved` is to be restored
+  termios saved{};
+};
+
+// Switches a terminal to raw transfer: every byte comes through as it is,
+// at once, without echo, and none of them stands for a signal, a line end
+// or flow control. Nothing to do for a character device that is no
+// terminal. False when the terminal refuses.
+bool SwitchToRawTransfer(int handle, TerminalState& state);
+
+// Gives the terminal back its settings from before the switch.
+void RestoreTerminal(int handle, TerminalState& state);
+
+// Reads up to `size` bytes, as one system read; -1 with errno set on failure.
+// An interrupted read is repeated, and so is one that finds no byte ready.
+ssize_t ReadHostBytes(int handle, uint8_t* buffer, size_t size);
+
+// The error of a failed read or release of the handle, from the host's
+// errno: 57 on a character device (24 when it reports a timeout); for a file
+// 57 for an I/O error, 70 for a lock conflict, 71 and 72 for a missing or
+// unknown medium, 68 for a missing unit, and 75 otherwise.
+uint8_t TransferFailureError(int error, bool character_device);
+
+}  // namespace korvat
+
+#endif  // KORVAT_DATAFILE_HOST_FILES_H_

@@ -1,0 +1,32 @@
+// ParseNumber on any text: it gives a finite Single or raises error 6 or 13,
+// never anything else, and the position it returns lies within the text.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/number_text.h"
+#include "errors/run_end.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  // The first byte picks the start position, the rest is the text.
+  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  size_t position = text.empty() ? 0 : data[0] % (text.size() + 1);
+  korvat::ParsedNumber parsed{};
+  auto error = korvat::CatchRaisedError([&] {
+    parsed = korvat::ParseNumber(text, position, korvat::AtOffset(0x0001));
+  });
+  if (error) {
+    if (*error != 6 && *error != 13) std::abort();
+    return 0;
+  }
+  if (!std::isfinite(parsed.value.value())) std::abort();
+  if (parsed.next < position || parsed.next > text.size()) std::abort();
+  if (parsed.terminator != korvat::kEndOfText &&
+      (parsed.terminator < 0 || parsed.terminator > 255 ||
+       (parsed.terminator >= 'a' && parsed.terminator <= 'z'))) {
+    std::abort();
+  }
+  return 0;
+}
