@@ -256,7 +256,8 @@ const std::string kBanner =
 void FileRun(std::mt19937_64& rng, Points p, std::string& input,
              std::string& expected, std::string& data) {
   static const char* const kPairSeparators[] = {" ", ",", ", ", "\r\n", " ,"};
-  static const char* const kLineEnds[] = {"\r\n", "\r", " \r\n", ",\r\n"};
+  // Pairs on lines of their own, or all on one line.
+  static const char* const kLineEnds[] = {"\r\n", "\r", " \r\n", " "};
   const char* between = kPairSeparators[rng() % 5];
   const char* line_end = kLineEnds[rng() % 4];
   if (p.x.size() == 1000 && rng() % 2 == 0) {
@@ -268,9 +269,7 @@ void FileRun(std::mt19937_64& rng, Points p, std::string& input,
   for (size_t i = 0; i < p.x.size(); ++i) {
     bool last = i + 1 == p.x.size();
     data += ValueText(p.x[i]) + between + ValueText(p.y[i]);
-    // A comma after the last item would stand before one more, empty, item.
-    bool comma_end = std::string(line_end) == ",\r\n";
-    data += last && comma_end ? "\r\n" : line_end;
+    data += last ? "\r\n" : line_end;
   }
   if (rng() % 3 == 0) data += "\x1A garbage after the end mark\r\n";
   if (p.x.size() > 1000) {
