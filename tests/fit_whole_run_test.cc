@@ -133,6 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
              {{"BIG.DAT", "1E20 1\r\n"}},
              FileRunStart("BIG.DAT") + "Number of points read =  1 \r\n" +
                  Report("Overflow", kSumXXPoint)},
+        // A typed name matches the host file whose name in the 8.3 form is
+        // the same, whatever the case of either.
+        Case{"NameMatchesWithoutCase",
+             "\r\nPoints.Dat\r\n",
+             {{"points.dat", "1 3\r\n2 5\r\n3 7\r\n"}},
+             FileRunStart("Points.Dat") + "Number of points read =  3 \r\n" +
+                 Results(" 1", " 2")},
         Case{
             "MissingFile",
             "\r\nMISSING.DAT\r\n",
