@@ -16,3 +16,7 @@ if (( ! found )); then
   echo "no benchmark programs in $build_dir/bench" >&2
   exit 1
 fi
+
+# Whole runs of the program beside a minimal C program doing the same work.
+echo "== whole runs"
+bash "$(dirname "$0")/whole_run.sh" "$build_dir"

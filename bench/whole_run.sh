@@ -54,13 +54,21 @@ for program in "$korvat" "$baseline"; do
   "$program" <file.in >/dev/null; "$program" <typed.in >/dev/null  # warm up
 done
 
-printf '%-26s %12s %12s %8s %10s %10s\n' run "korvat ms" "C ms" ratio \
-  "korvat sc" "C sc"
+printf '%-34s %10s %10s %6s %10s %6s\n' "run (ms per run, system calls)" \
+  korvat C ratio korvat C
+label() {
+  case $1 in
+    file.in) echo "1000-pair file, $(wc -c <POINTS.DAT) B" ;;
+    typed.in) echo "1000 typed points, $(wc -c <typed.in) B" ;;
+    *) echo "1000 typed, padded, $(wc -c <"$1") B" ;;
+  esac
+}
+
 for input in file.in typed.in typed_long.in; do
   k=$(seconds_per_run "$korvat" "$input")
   c=$(seconds_per_run "$baseline" "$input")
   ratio=$(awk -v k="$k" -v c="$c" 'BEGIN { printf "%.2f", k / c }')
-  printf '%-26s %12s %12s %8s %10s %10s\n' "$input ($(wc -c <"$input") B)" \
+  printf '%-34s %10s %10s %6s %10s %6s\n' "$(label "$input")" \
     "$k" "$c" "$ratio" "$(system_calls "$korvat" "$input")" \
     "$(system_calls "$baseline" "$input")"
 done
