@@ -263,7 +263,7 @@ DecodedKey DecodeCsi(std::span<const uint8_t> bytes, bool more_may_follow) {
   Parameters parameters;
   size_t i = ReadParameters(bytes, start, parameters);
   bool intermediate = false;
-  for (; i < bytes.size() && i < kMaxSequenceLength; ++i) {
+  for (; i < bytes.size(); ++i) {
     uint8_t byte = bytes[i];
     // rxvt ends its shifted keys with '$', which is otherwise an
     // intermediate byte; no key sequence uses it as one.
@@ -280,8 +280,8 @@ DecodedKey DecodeCsi(std::span<const uint8_t> bytes, bool more_may_follow) {
     // byte begins the next key.
     return Unknown(i);
   }
-  if (i >= kMaxSequenceLength) return Unknown(i);
-  return more_may_follow ? kIncomplete : Unknown(bytes.size());
+  if (more_may_follow && bytes.size() < kMaxSequenceLength) return kIncomplete;
+  return Unknown(bytes.size());
 }
 
 DecodedKey Ss3Key(uint8_t final_byte, const Parameters& parameters,
@@ -324,9 +324,10 @@ DecodedKey DecodeSs3(std::span<const uint8_t> bytes, bool more_may_follow) {
   }
   Parameters parameters;
   size_t i = ReadParameters(bytes, start, parameters);
-  if (i >= kMaxSequenceLength) return Unknown(i);
   if (i == bytes.size()) {
-    return more_may_follow ? kIncomplete : Unknown(bytes.size());
+    if (more_may_follow && bytes.size() < kMaxSequenceLength)
+      return kIncomplete;
+    return Unknown(bytes.size());
   }
   uint8_t byte = bytes[i];
   if (byte >= 0x40 && byte <= 0x7E && !parameters.private_marker) {

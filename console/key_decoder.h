@@ -52,8 +52,9 @@ struct DecodedKey {
   size_t length = 0;  // bytes used; 0 when the bytes so far are incomplete
 };
 
-// The longest escape sequence taken as one key; a longer run of parameter
-// bytes is consumed as an unknown key, so that no input stalls the decoder.
+// The longest unfinished escape sequence waited for: once this many bytes
+// have come without a final byte, they are consumed as an unknown key, so
+// that no input stalls the decoder.
 inline constexpr size_t kMaxSequenceLength = 32;
 
 // Decodes the first key of `bytes` (not empty) as terminals send them:

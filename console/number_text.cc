@@ -40,6 +40,75 @@ constexpr uint64_t kPowersOfTen[] = {
 };
 
 // ---------------------------------------------------------------------------
+// The scaling, held in registers.
+
+// A positive normal ExtendedReal: the value significand * 2^(biased_exponent
+// - 16383 - 63), the integer bit (bit 63) set.
+struct NormalValue {
+  uint64_t significand;
+  int biased_exponent;
+};
+
+// a * b rounded to a 64-bit significand, to nearest with ties to even: the
+// ExtendedReal product, for positive normals whose product stays far
+// inside the normal range, as every scaling here does.
+inline NormalValue Multiply(NormalValue a, PowerOfTenEntry b) {
+  // The 128-bit product lies in [2^126, 2^128). With its leading one at
+  // bit 127 the high half is the significand and the biased exponent is
+  // a + b - 16383 + 1; otherwise everything moves up one place.
+  unsigned __int128 product =
+      static_cast<unsigned __int128>(a.significand) * b.significand;
+  int exponent =
+      a.biased_exponent + b.biased_exponent - ExtendedReal::kExponentBias + 1;
+  if ((product >> 127) == 0) {
+    product <<= 1;
+    --exponent;
+  }
+  uint64_t high = static_cast<uint64_t>(product >> 64);
+  const uint64_t low = static_cast<uint64_t>(product);
+  constexpr uint64_t kHalf = uint64_t{1} << 63;
+  if (low > kHalf || (low == kHalf && (high & 1) != 0)) {
+    ++high;
+    if (high == 0) {
+      // 2^64 - 1 rounded up to 2^64.
+      high = kHalf;
+      ++exponent;
+    }
+  }
+  return {high, exponent};
+}
+
+// ScaleByPowerOfTen on a NormalValue: the same entries in the same order,
+// each product rounded before the next.
+inline NormalValue ScaleNormal(NormalValue y, int k) {
+  if (k == 0) return y;
+  const PowerOfTenRows& rows =
+      k > 0 ? kPositivePowersOfTen : kNegativePowersOfTen;
+  // |k| in octal: k0 + 8*k1 + 64*k2.
+  const unsigned magnitude =
+      k > 0 ? static_cast<unsigned>(k) : 0u - static_cast<unsigned>(k);
+  const unsigned k0 = magnitude & 7;
+  const unsigned k1 = (magnitude >> 3) & 7;
+  const unsigned k2 = magnitude >> 6;
+  assert(k2 <= 5);
+  if (k0 != 0) y = Multiply(y, rows.ones[k0 - 1]);
+  if (k1 != 0) y = Multiply(y, rows.eights[k1 - 1]);
+  if (k2 != 0) y = Multiply(y, rows.sixty_fours[k2 - 1]);
+  return y;
+}
+
+// The largest scaling, 10^(+-383), moves the exponent by less than 1300:
+// a normal value this far inside the range keeps every product normal.
+constexpr int kScalingExponentRoom = 1300;
+
+bool ScalesInRegisters(ExtendedReal y) {
+  return y.faults() == kNoFault && (y.significand() >> 63) != 0 &&
+         y.biased_exponent() >= kScalingExponentRoom &&
+         y.biased_exponent() <=
+             ExtendedReal::kMaxBiasedExponent - kScalingExponentRoom;
+}
+
+// ---------------------------------------------------------------------------
 // FormatNumber
 
 // The bias of the digit generation, 922 * 2^-64, in units of 2^-72.
@@ -50,11 +119,11 @@ constexpr uint64_t kDigitBias = uint64_t{922} << 8;
 constexpr uint16_t kHalfToOneExponent = ExtendedReal::kExponentBias - 1;
 constexpr uint64_t kOneLessBiasSignificand = ~uint64_t{0} - 921;
 
-// y >= 1 - 922 * 2^-64, for a positive finite y.
-bool AtLeastOneLessBias(ExtendedReal y) {
-  return y.biased_exponent() > kHalfToOneExponent ||
-         (y.biased_exponent() == kHalfToOneExponent &&
-          y.significand() >= kOneLessBiasSignificand);
+// y >= 1 - 922 * 2^-64.
+bool AtLeastOneLessBias(NormalValue y) {
+  return y.biased_exponent > kHalfToOneExponent ||
+         (y.biased_exponent == kHalfToOneExponent &&
+          y.significand >= kOneLessBiasSignificand);
 }
 
 // The decimal exponent estimate e0 from the biased exponent B and the top
@@ -334,16 +403,22 @@ Single DecimalValue(const ScannedNumber& number, FailurePoint where) {
   int s = number.point_exponent - kSignificantDigits + number.exponent;
   if (s < kLeastScale) s = kLeastScale;
   if (s > kGreatestScale) s = kGreatestScale;
-  ExtendedReal v = ScaleByPowerOfTen(ExtendedReal::FromInteger(m), s);
+  // M exactly as a normal ExtendedReal (M >= 10^17), then scaled.
+  const int leading_zeros = std::countl_zero(m);
+  const NormalValue v = ScaleNormal(
+      {m << leading_zeros, ExtendedReal::kExponentBias + 63 - leading_zeros},
+      s);
 
-  if (v.biased_exponent() > kBinary64LimitExponent ||
-      (v.biased_exponent() == kBinary64LimitExponent &&
-       v.significand() >= kBinary64LimitSignificand)) {
+  if (v.biased_exponent > kBinary64LimitExponent ||
+      (v.biased_exponent == kBinary64LimitExponent &&
+       v.significand >= kBinary64LimitSignificand)) {
     RaiseError(kOverflowError, where);
   }
   // Rounded to binary64 and from there, by the store rule, to Single; the
   // store raises error 6 when the Single rounding overflows.
-  Single rounded = Store(FromBinary64(v.ToBinary64()), where);
+  const ExtendedReal scaled = ExtendedReal::FromParts(
+      false, static_cast<uint16_t>(v.biased_exponent), v.significand);
+  Single rounded = Store(FromBinary64(scaled.ToBinary64()), where);
   return WithSign(rounded, number.negative);
 }
 
@@ -360,16 +435,23 @@ Single IntegerValue(const ScannedNumber& number, FailurePoint where) {
 
 ExtendedReal ScaleByPowerOfTen(ExtendedReal y, int k) {
   if (k == 0) return y;
+  if (ScalesInRegisters(y)) {
+    NormalValue scaled = ScaleNormal({y.significand(), y.biased_exponent()}, k);
+    return ExtendedReal::FromParts(
+        y.negative(), static_cast<uint16_t>(scaled.biased_exponent),
+        scaled.significand);
+  }
+  // Zeros, infinities, NaNs, faulted values and values near the ends of
+  // the range take the general arithmetic, with the same entries in the
+  // same order.
   const PowerOfTenRows& rows =
       k > 0 ? kPositivePowersOfTen : kNegativePowersOfTen;
-  // |k| in octal: k0 + 8*k1 + 64*k2.
-  unsigned magnitude =
+  const unsigned magnitude =
       k > 0 ? static_cast<unsigned>(k) : 0u - static_cast<unsigned>(k);
-  unsigned k0 = magnitude & 7;
-  unsigned k1 = (magnitude >> 3) & 7;
-  unsigned k2 = magnitude >> 6;
+  const unsigned k0 = magnitude & 7;
+  const unsigned k1 = (magnitude >> 3) & 7;
+  const unsigned k2 = magnitude >> 6;
   assert(k2 <= 5);
-  // Always in this order, each product rounded before the next.
   if (k0 != 0) y = y * FromEntry(rows.ones[k0 - 1]);
   if (k1 != 0) y = y * FromEntry(rows.eights[k1 - 1]);
   if (k2 != 0) y = y * FromEntry(rows.sixty_fours[k2 - 1]);
@@ -394,19 +476,20 @@ NumberText FormatNumber(Single x) {
   // into [0.1, 1) by the estimated decimal exponent e0 or by e0 + 1.
   const ExtendedReal magnitude = ExtendedReal(Single::FromBits(magnitude_bits));
   const int e0 = EstimateDecimalExponent(magnitude);
-  ExtendedReal y = ScaleByPowerOfTen(magnitude, -e0);
+  NormalValue y =
+      ScaleNormal({magnitude.significand(), magnitude.biased_exponent()}, -e0);
   int e = e0;
   if (AtLeastOneLessBias(y)) {
-    y = y * FromEntry(kNearestTenth);
+    y = Multiply(y, kNearestTenth);
     e = e0 + 1;
   }
 
   // y as a fraction of 72 bits: y = significand * 2^-(64 + shift) with
   // shift 0..3 for y in [0.0625, 1), so y * 2^72 = significand << (8 - shift).
-  const int shift = kHalfToOneExponent - y.biased_exponent();
+  const int shift = kHalfToOneExponent - y.biased_exponent;
   assert(shift >= 0 && shift <= 3);
   const unsigned __int128 fraction =
-      (static_cast<unsigned __int128>(y.significand()) << (8 - shift)) +
+      (static_cast<unsigned __int128>(y.significand) << (8 - shift)) +
       kDigitBias;
 
   // Sixteen digits by truncation, each the integer part of ten times the

@@ -23,9 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!std::isfinite(value)) return 0;
 
   korvat::ParsedNumber parsed{};
-  auto error = korvat::CatchRaisedError([&] {
-    parsed = korvat::ParseNumber(view, 0, korvat::AtOffset(0x0002));
-  });
+  auto error = korvat::CatchRaisedError(
+      [&] { parsed = korvat::ParseNumber(view, 0, korvat::AtOffset(0x0002)); });
   // The largest Single prints as 3.402823E+38, which reads back in range.
   if (error) std::abort();
   if (parsed.terminator != korvat::kEndOfText) std::abort();

@@ -1,0 +1,89 @@
+// The data-file reader on any file bytes: the reading loop of the dialogue
+// gives up to 1000 pairs of finite numbers or ends in one of the reader's
+// numbered errors; an item too long (error 5) only where the bytes hold a
+// run longer than the item limit; the record's buffer stays consistent.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "datafile/data_file.h"
+#include "datafile/data_item.h"
+#include "errors/run_end.h"
+
+namespace {
+
+// The file the bytes are written to, in a folder of this process alone;
+// the typed name is its host path, which the name rules accept.
+const std::string& DataPath() {
+  static const std::string path = [] {
+    std::string folder = "/tmp/kf" + std::to_string(getpid() % 100000);
+    mkdir(folder.c_str(), 0700);
+    return folder + "/points.dat";
+  }();
+  return path;
+}
+
+bool WriteFile(const uint8_t* data, size_t size) {
+  int fd = open(DataPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  bool whole = write(fd, data, size) == static_cast<ssize_t>(size);
+  close(fd);
+  return whole;
+}
+
+bool IsReaderError(uint8_t number) {
+  switch (number) {
+    case 5:   // an item longer than the limit
+    case 6:   // a number beyond Single
+    case 13:  // a misused type mark
+    case 62:  // the data ends before an item
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the bytes hold a run of more than the item limit without a blank,
+// a comma or an end mark, which an item too long needs.
+bool HoldsOverlongRun(const uint8_t* data, size_t size) {
+  size_t run = 0;
+  for (size_t k = 0; k < size; ++k) {
+    bool separator = data[k] == ' ' || data[k] == ',' || data[k] == 26;
+    run = separator ? 0 : run + 1;
+    if (run > korvat::kMaxItemLength) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!WriteFile(data, size)) return 0;
+  const korvat::FailurePoint where = korvat::AtOffset(0x0003);
+  korvat::Single x, y;
+  int pairs = 0;
+  auto error = korvat::CatchRaisedError([&] {
+    korvat::OpenDataFile(DataPath(), where);
+    while (pairs < 1000 && !korvat::DataFileAtEnd(where)) {
+      korvat::ReadDataItems({&x, &y}, where);
+      if (!std::isfinite(x.value()) || !std::isfinite(y.value())) std::abort();
+      ++pairs;
+    }
+  });
+  if (error && !IsReaderError(*error)) std::abort();
+  if (error == 5 && !HoldsOverlongRun(data, size)) std::abort();
+  if (const korvat::DataFile* file = korvat::DataFileRecord()) {
+    if (file->bufferPosition > file->bufferCount ||
+        file->bufferCount > file->bufferSize ||
+        file->bufferSize > korvat::DataFile::kDiskBlockSize) {
+      std::abort();
+    }
+  }
+  korvat::CloseDataFile(where);
+  return 0;
+}
