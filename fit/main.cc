@@ -1,8 +1,3 @@
-#include "errors/console_flags.h"
-#include "errors/run_end.h"
+#include "fit/dialogue.h"
 
-int main() {
-  korvat::TakeConsoleFlags();
-  korvat::InstallSignalHandlers();
-  korvat::EndProgram();
-}
+int main() { korvat::RunDialogue(); }

@@ -1,0 +1,107 @@
+#include "fit/dialogue.h"
+
+#include <string>
+
+#include "console/output.h"
+#include "console/prompted_input.h"
+#include "datafile/data_file.h"
+#include "errors/console_flags.h"
+#include "errors/extended_real.h"
+#include "errors/run_end.h"
+#include "errors/single.h"
+#include "fit/fit_line.h"
+#include "fit/point_table.h"
+
+namespace korvat {
+namespace {
+
+const Single kOne(1.0f);
+const Single kLimit(kMaxPoints);
+
+// Only "n" and "N" say no; every other answer, the empty one included,
+// takes the default.
+bool SaysNo(const std::string& answer) {
+  return StringEquals(answer, "n") || StringEquals(answer, "N");
+}
+
+// Asks for the points one by one until the user says no more or the table
+// is full; gives the count. At least one point is always asked for.
+Single CollectFromKeyboard(PointTable& table) {
+  std::string indexText;
+  std::string moreAnswer;
+  PrintTextLine("Enter x,y:");
+  Single counter = Store(kOne, kKeyboardCounterStartPoint);
+  while (CompareCounter(kLimit, counter) != Comparison::kGreater) {
+    indexText = IndexText(counter);
+    // The label is printed before the input operation, so a rejected value
+    // is asked for again without it.
+    PrintText("x(");
+    PrintText(indexText);
+    PrintText(") = ");
+    PromptedInput(
+        "", table.x[PointTable::Cell(CounterToIndex(counter, kXCellPoint))],
+        kXValuePoint);
+    PrintText("y(");
+    PrintText(indexText);
+    PrintText(") = ");
+    PromptedInput(
+        "", table.y[PointTable::Cell(CounterToIndex(counter, kYCellPoint))],
+        kYValuePoint);
+    PromptedInput("More data (Y/n)? ", moreAnswer, kMoreAnswerPoint);
+    if (SaysNo(moreAnswer)) return Store(counter, kKeyboardCountPoint);
+    counter = Store(counter + kOne, kKeyboardCounterPoint);
+  }
+  // The 1000th point is in; the answer to the last question does not matter.
+  return Store(kLimit, kFullCountPoint);
+}
+
+// Reads pairs from the data file named by the user until its end or the
+// 1000th pair; gives the count. Pairs beyond the 1000th stay unread.
+Single CollectFromFile(PointTable& table) {
+  std::string dataFileName;
+  PromptedInput("Filename containing x-y data in 2-column format: ",
+                dataFileName, kFileNamePoint);
+  OpenDataFile(dataFileName, kOpenPoint);
+  Single counter = Store(kOne, kFileCounterStartPoint);
+  // The limit is tested first: after the 1000th pair the file is not even
+  // looked at again.
+  while (CompareCounter(kLimit, counter) != Comparison::kGreater &&
+         !DataFileAtEnd(kAtEndPoint)) {
+    const int i = PointTable::Cell(CounterToIndex(counter, kPairCellPoint));
+    // One read statement: the next item is x, the one after it y, wherever
+    // they stand on the lines.
+    ReadDataItems({&table.x[i], &table.y[i]}, kReadPairPoint);
+    counter = Store(counter + kOne, kFileCounterPoint);
+  }
+  CloseDataFile(kClosePoint);
+  return Store(counter - kOne, kFileCountPoint);
+}
+
+}  // namespace
+
+void RunDialogue() {
+  // Before anything is printed: the console flags, the arithmetic settings
+  // (with the NO87 line) and the console output from column 1.
+  TakeConsoleFlags();
+  InstallSignalHandlers();
+  StartArithmetic();
+  StartConsoleOutput();
+
+  PointTable table;
+  std::string sourceAnswer;
+  PrintTextLine("************************************");
+  PrintTextLine("Find the least squares linear fit***");
+  PrintTextLine("  y = a + b*x                       ");
+  PrintTextLine("************************************");
+  PrintTextLine("");
+  PromptedInput("Read data from a file (Y/n)? ", sourceAnswer,
+                kSourceAnswerPoint);
+  const Single count = SaysNo(sourceAnswer) ? CollectFromKeyboard(table)
+                                            : CollectFromFile(table);
+
+  PrintText("Number of points read = ");
+  PrintNumberLine(count);
+  FitLine(table, count);
+}
+
+}  // namespace korvat

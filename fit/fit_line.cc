@@ -1,0 +1,49 @@
+#include "fit/fit_line.h"
+
+#include "console/output.h"
+#include "errors/extended_real.h"
+#include "errors/run_end.h"
+
+namespace korvat {
+
+LineFit ComputeLineFit(const PointTable& table, Single count) {
+  const Single kOne(1.0f);
+  const auto& x = table.x;
+  const auto& y = table.y;
+  LineFit fit;
+  auto& [sumX, sumY, sumXX, sumXY, meanX, meanY, slope, intercept] = fit;
+
+  // The limit is taken once, before the loop; the counter runs from 1.
+  const Single limit = Store(count, kLimitPoint);
+  Single counter = Store(kOne, kSumCounterStartPoint);
+  while (CompareCounter(limit, counter) != Comparison::kGreater) {
+    const int i = PointTable::Cell(CounterToIndex(counter, kSumCellPoint));
+    sumX = Store(x[i] + sumX, kSumXPoint);
+    sumY = Store(y[i] + sumY, kSumYPoint);
+    // The products keep all their bits: only the sums are rounded.
+    sumXX = Store(x[i] * x[i] + sumXX, kSumXXPoint);
+    sumXY = Store(x[i] * y[i] + sumXY, kSumXYPoint);
+    counter = Store(counter + kOne, kSumCounterPoint);
+  }
+
+  // With no points this is 0 / 0: error 6.
+  meanX = Store(sumX / count, kMeanXPoint);
+  meanY = Store(sumY / count, kMeanYPoint);
+  // The centred form with the stored means; numerator and denominator stay
+  // extended, only the quotient is rounded. Equal x values leave a zero
+  // denominator: 0 / 0 is error 6, a rounding residue over 0 is error 11.
+  slope = Store((sumXY - sumX * meanY) / (sumXX - sumX * meanX), kSlopePoint);
+  intercept = Store(meanY - slope * meanX, kInterceptPoint);
+  return fit;
+}
+
+void FitLine(const PointTable& table, Single count) {
+  const LineFit fit = ComputeLineFit(table, count);
+  PrintText("intercept = ");
+  PrintNumberLine(fit.intercept);
+  PrintText("slope =     ");
+  PrintNumberLine(fit.slope);
+  EndProgram();
+}
+
+}  // namespace korvat
