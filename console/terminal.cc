@@ -125,6 +125,8 @@ void SetTextWindow() {
 }
 
 void ShowKeyLine() {
+  // A screen of one row has no row outside the text window.
+  if (screen_rows < 2) return;
   std::string text = KeyLineText(screen_columns);
   // The trailing blanks are cleared rather than written, so that nothing is
   // ever written into the screen's last cell.

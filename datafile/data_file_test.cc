@@ -312,8 +312,10 @@ class TerminalTest : public DataFileTest {
     ASSERT_EQ(tcgetattr(master_, &before_), 0);
     ASSERT_TRUE(before_.c_lflag & ICANON);
     ASSERT_TRUE(before_.c_iflag & ICRNL);
+    alarm(20);  // a read that waits for a line end fails the test
   }
   void TearDown() override {
+    alarm(0);
     DataFileTest::TearDown();
     if (master_ >= 0) close(master_);
   }
@@ -343,8 +345,9 @@ TEST_F(TerminalTest, ATerminalIsReadRawAndRestoredAtTheClose) {
   EXPECT_FALSE(raw.c_iflag & (ICRNL | INLCR | IGNCR | IXON | ISTRIP));
 
   // The CR comes through as a CR (it ends the item: 1, not 12), byte 26 and
-  // Ctrl-C are ordinary bytes of an item, and no line end is awaited.
-  std::string_view typed = "1\r2 \x1a\x03 5,";
+  // Ctrl-C are ordinary bytes of an item, and no line end is awaited. The
+  // nines after them keep a faulty translation from waiting for more.
+  std::string_view typed = "1\r2 \x1a\x03 5, 9 9 9 9 ";
   ASSERT_EQ(write(master_, typed.data(), typed.size()),
             static_cast<ssize_t>(typed.size()));
   EXPECT_FALSE(DataFileAtEnd(kHere));
