@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/console_run.h"
+#include "tests/program_run.h"
 
 namespace korvat::testing {
 namespace {
@@ -15,8 +15,21 @@ const std::string kDriver = KORVAT_CONSOLE_DRIVER;
 const std::string kPrompt = "Read data from a file (Y/n)? ";
 const std::string kRedo = "\r\n\r\nRedo from start\r\n";
 
-ProgramRun AskString(const std::string& input, bool pipe = false) {
-  return RunProgram(kDriver, {"s:" + kPrompt}, input, pipe);
+// Runs the driver with `arguments`, `input` as standard input and its
+// standard output captured.
+ProgramRun RunDriver(const std::vector<std::string>& arguments,
+                     const std::string& input,
+                     InputKind input_kind = InputKind::kFile) {
+  RunOptions options;
+  options.program = kDriver;
+  options.arguments = arguments;
+  options.input_kind = input_kind;
+  options.input = input;
+  return RunProgram(options);
+}
+
+ProgramRun AskString(const std::string& input) {
+  return RunDriver({"s:" + kPrompt}, input);
 }
 
 struct StringCase {
@@ -115,15 +128,14 @@ TEST(RedirectedConsole, NumberItems) {
   };
   for (const NumberCase& c : cases) {
     // Only the empty prompt is shown again: the x text is not part of it.
-    ProgramRun run = RunProgram(kDriver, {"x:27", "n:"}, c.input);
+    ProgramRun run = RunDriver({"x:27", "n:"}, c.input);
     EXPECT_EQ(run.output, "x(27) = " + c.output) << c.input;
     EXPECT_EQ(run.exit_status, 0);
   }
 }
 
 TEST(RedirectedConsole, NumberLinesAndIndexTexts) {
-  ProgramRun run = RunProgram(
-      kDriver,
+  ProgramRun run = RunDriver(
       {"t:Number of points read = ", "n:", "x:1000", "e", "r:69", "n:"},
       "5\r1234567\r");
   EXPECT_EQ(run.output, "Number of points read = 5\r\n 5 \r\nx(1000) = \r\n" +
@@ -165,8 +177,7 @@ TEST(RedirectedConsole, EndOfInputInsideALineIsError62) {
   const std::string report =
       "\r\nInput past end of file in module KORVAT   at address 1C4F:03F0\r\n";
   for (std::string input : {"", "abc", "abc\n", "n\r\nabc"}) {
-    ProgramRun run =
-        RunProgram(kDriver, {"s:" + kPrompt, "s:" + kPrompt}, input);
+    ProgramRun run = RunDriver({"s:" + kPrompt, "s:" + kPrompt}, input);
     std::string first =
         input.rfind("n\r", 0) == 0 ? kPrompt + "n\r\n[n]\r\n" : "";
     EXPECT_EQ(run.output, first + kPrompt + report) << input;
@@ -175,16 +186,16 @@ TEST(RedirectedConsole, EndOfInputInsideALineIsError62) {
 }
 
 TEST(RedirectedConsole, BreakEndsTheRun) {
-  ProgramRun run = RunProgram(kDriver, {"s:" + kPrompt, "l:not reached"},
-                              "ab\x03"
-                              "cd\r");
+  ProgramRun run = RunDriver({"s:" + kPrompt, "l:not reached"},
+                             "ab\x03"
+                             "cd\r");
   EXPECT_EQ(run.output, kPrompt + "*Break*");
   EXPECT_EQ(run.exit_status, 0);
 }
 
 TEST(RedirectedConsole, PipeInputReadsTheSame) {
   ProgramRun run =
-      RunProgram(kDriver, {"s:A? ", "s:B? "}, "one\r\ntwo\r\n", true);
+      RunDriver({"s:A? ", "s:B? "}, "one\r\ntwo\r\n", InputKind::kPipe);
   EXPECT_EQ(run.output, "A? one\r\n[one]\r\nB? two\r\n[two]\r\n");
   EXPECT_EQ(run.exit_status, 0);
 }
@@ -192,9 +203,9 @@ TEST(RedirectedConsole, PipeInputReadsTheSame) {
 TEST(RedirectedConsole, InputFileLeftJustAfterTheLastByteUsed) {
   ProgramRun run = AskString("n\r\nrest of the file\r\n");
   EXPECT_EQ(run.input_left, "\nrest of the file\r\n");
-  run = RunProgram(kDriver, {"s:" + kPrompt},
-                   "ab\x03"
-                   "cd\r");
+  run = RunDriver({"s:" + kPrompt},
+                  "ab\x03"
+                  "cd\r");
   EXPECT_EQ(run.input_left, "cd\r");
 }
 
@@ -202,18 +213,23 @@ TEST(RedirectedConsole, PrintedLinesFollowTheFitRule) {
   // At column 70 a 12-character text starts a new line; a 100-character
   // text stays on one line when redirected.
   ProgramRun run =
-      RunProgram(kDriver, {"r:69", "t:123456789012", "e", "r:100", "l:x"}, "");
+      RunDriver({"r:69", "t:123456789012", "e", "r:100", "l:x"}, "");
   EXPECT_EQ(run.output, std::string(69, 'r') + "\r\n123456789012\r\n" +
                             std::string(100, 'r') + "\r\nx\r\n");
   // A prompt is never moved to a new line; an empty text line is CR LF.
-  run = RunProgram(kDriver, {"r:79", "l:", "r:79", "s:long prompt"}, "v\r");
+  run = RunDriver({"r:79", "l:", "r:79", "s:long prompt"}, "v\r");
   EXPECT_EQ(run.output, std::string(79, 'r') + "\r\n" + std::string(79, 'r') +
                             "long promptv\r\n[v]\r\n");
 }
 
 TEST(RedirectedConsole, FailedWritesAreIgnored) {
-  ProgramRun run =
-      RunProgram(kDriver, {"l:hello", "s:? "}, "n\r", false, "/dev/full");
+  RunOptions options;
+  options.program = kDriver;
+  options.arguments = {"l:hello", "s:? "};
+  options.input = "n\r";
+  options.output_kind = OutputKind::kNamedFile;
+  options.output_file = "/dev/full";
+  ProgramRun run = RunProgram(options);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_FALSE(run.timed_out);
 }
@@ -233,7 +249,7 @@ TEST(RedirectedConsole, AnyBytesEndInOrder) {
       if ((seed >> 9) % 29 == 0) byte = 13;
       input.push_back(static_cast<char>(byte));
     }
-    ProgramRun run = RunProgram(kDriver, {"s:? ", "n:", "s:? ", "n:"}, input);
+    ProgramRun run = RunDriver({"s:? ", "n:", "s:? ", "n:"}, input);
     EXPECT_FALSE(run.timed_out) << ::testing::PrintToString(input);
     EXPECT_EQ(run.exit_status, 0) << ::testing::PrintToString(input);
     bool ended_in_order = run.output.ends_with("]\r\n") ||

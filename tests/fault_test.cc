@@ -1,0 +1,392 @@
+// The whole program under faults from outside: its standard streams on a
+// full device, a closed pipe or nothing at all; a data file that is no
+// ordinary file, or is huge; a terminal that hangs up, is signalled, or
+// answers nothing. One table gives each fault and the end the run must
+// come to: never a crash, a hang, or a terminal left changed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/program_run.h"
+
+namespace korvat::testing {
+namespace {
+
+const std::string kProgram = KORVAT_PROGRAM;
+
+const std::string kBanner =
+    "************************************\r\n"
+    "Find the least squares linear fit***\r\n"
+    "  y = a + b*x                       \r\n"
+    "************************************\r\n"
+    "\r\n";
+const std::string kSourcePrompt = "Read data from a file (Y/n)? ";
+const std::string kNamePrompt =
+    "Filename containing x-y data in 2-column format: ";
+const std::string kKeyPrompt = "Hit any key to return to system";
+
+// A whole keyboard run: the points (1, 3) and (2, 5), then no more.
+const std::string kKeyboardRun = "n\r1\r3\r\r2\r5\rn\r";
+
+// --- Expected output, as a regular expression of the whole output.
+
+// `text` exactly, but for the address of a report: "XXXX:XXXX" stands for
+// any two groups of four hexadecimal digits.
+std::string Exactly(const std::string& text) {
+  static const std::string kSpecial = "\\^$.|?*+()[]{}";
+  std::string pattern;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 9, "XXXX:XXXX") == 0) {
+      pattern += "[0-9A-F]{4}:[0-9A-F]{4}";
+      i += 8;
+      continue;
+    }
+    if (kSpecial.find(text[i]) != std::string::npos) pattern += '\\';
+    pattern += text[i];
+  }
+  return pattern;
+}
+
+// The report line of a numbered error whose text matches `text_pattern`.
+std::string ReportOf(const std::string& text_pattern) {
+  return Exactly("\r\n") + "(" + text_pattern + ")" +
+         Exactly(" in module KORVAT   at address XXXX:XXXX\r\n");
+}
+
+// The dialogue up to the data: the file question answered y, `name` typed.
+std::string FileDialogue(const std::string& name) {
+  return Exactly(kBanner + kSourcePrompt + "y\r\n" + kNamePrompt + name +
+                 "\r\n");
+}
+
+// --- How runs ended.
+
+struct End {
+  int exit_status;  // -1 when ended by a signal
+  int signal;
+};
+constexpr End kExitZero{0, 0};
+constexpr End EndedBy(int signal_number) { return {-1, signal_number}; }
+
+std::string Describe(const End& end) {
+  if (end.exit_status >= 0) return "exit " + std::to_string(end.exit_status);
+  return std::string("signal ") + sigabbrev_np(end.signal);
+}
+
+// What a fault run came to, with what only some faults show.
+struct Seen {
+  ProgramRun run;
+  bool fault_applied = true;  // a terminal fault came while keys were awaited
+  bool terminal_kept = true;  // the terminal's settings and screen restored
+  long small_run_memory_kb = -1;
+};
+
+// --- The faults.
+
+RunOptions Options(const std::string& input) {
+  RunOptions options;
+  options.program = kProgram;
+  options.input = input;
+  return options;
+}
+
+Seen OutputTo(OutputKind kind, const std::string& file = "") {
+  RunOptions options = Options(kKeyboardRun);
+  options.output_kind = kind;
+  options.output_file = file;
+  return {RunProgram(options)};
+}
+
+Seen InputFrom(InputKind kind) {
+  RunOptions options = Options("");
+  options.input_kind = kind;
+  return {RunProgram(options)};
+}
+
+// The data file `name`, made in a fresh working directory by `make`.
+template <typename Make>
+Seen DataFile(const std::string& name, Make make, int timeout_seconds = 30) {
+  TemporaryDirectory directory;
+  make(directory / name);
+  RunOptions options = Options("y\r" + name + "\r");
+  options.directory = directory.path();
+  options.timeout_seconds = timeout_seconds;
+  return {RunProgram(options)};
+}
+
+void WriteBlanks(const std::string& path, long megabytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string blanks(1 << 20, ' ');
+  for (long i = 0; i < megabytes; ++i) {
+    ASSERT_EQ(write(fd, blanks.data(), blanks.size()),
+              static_cast<ssize_t>(blanks.size()));
+  }
+  close(fd);
+}
+
+// 200 MB of blanks, and for comparison the same run with 1 MB of them.
+Seen HugeFileOfBlanks() {
+  Seen small =
+      DataFile("blanks", [](const std::string& path) { WriteBlanks(path, 1); });
+  Seen huge = DataFile(
+      "blanks", [](const std::string& path) { WriteBlanks(path, 200); }, 180);
+  huge.small_run_memory_kb = small.run.peak_memory_kb;
+  return huge;
+}
+
+RunOptions TerminalOptions() {
+  RunOptions options = Options("");
+  options.environment = {"TERM=xterm"};
+  options.timeout_seconds = 10;
+  return options;
+}
+
+// Whether `back` comes after the last of the `settings` on the screen, or
+// none of them was ever sent.
+bool ComesBack(const std::string& screen,
+               std::initializer_list<std::string_view> settings,
+               std::string_view back) {
+  size_t back_at = screen.rfind(back);
+  for (std::string_view setting : settings) {
+    size_t at = screen.rfind(setting);
+    if (at != std::string::npos &&
+        (back_at == std::string::npos || back_at < at)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the screen is given back as it was: the text window (every row
+// but the last) and the cursor shapes of the line editor are undone.
+bool ScreenRestored(const std::string& screen) {
+  return ComesBack(screen, {"\x1b[1;23r"}, "\x1b[r") &&
+         ComesBack(screen, {"\x1b[1 q", "\x1b[3 q"}, "\x1b[0 q");
+}
+
+// Brings the program on a terminal to the editing of its first answer,
+// with "ab" typed, then applies `fault`.
+template <typename Fault>
+Seen WhileEditing(SessionLeader leader, Fault fault) {
+  TerminalRun terminal(TerminalOptions(), leader);
+  Seen seen;
+  seen.fault_applied = terminal.WaitForKeyWait(kSourcePrompt, 10'000);
+  terminal.Type("ab");
+  seen.fault_applied &= terminal.WaitForKeyWait("ab", 5'000);
+  fault(terminal);
+  seen.run = terminal.Wait();
+  seen.terminal_kept =
+      terminal.SettingsKept() && ScreenRestored(terminal.screen());
+  return seen;
+}
+
+Seen SignalWhileEditing(int signal_number) {
+  return WhileEditing(SessionLeader::kProgram, [=](TerminalRun& terminal) {
+    terminal.Signal(signal_number);
+  });
+}
+
+Seen HangUpWhileEditing(SessionLeader leader) {
+  return WhileEditing(leader, [](TerminalRun& terminal) { terminal.HangUp(); });
+}
+
+// A data file that does not exist, and SIGTERM while the closing key prompt
+// waits for its key.
+Seen SignalAtKeyPrompt() {
+  TemporaryDirectory directory;
+  RunOptions options = TerminalOptions();
+  options.directory = directory.path();
+  TerminalRun terminal(options);
+  Seen seen;
+  seen.fault_applied = terminal.WaitForKeyWait(kSourcePrompt, 10'000);
+  terminal.Type("y\r");
+  seen.fault_applied &= terminal.WaitForKeyWait(kNamePrompt, 5'000);
+  terminal.Type("none\r");
+  seen.fault_applied &= terminal.WaitForKeyWait(kKeyPrompt, 5'000);
+  terminal.Signal(SIGTERM);
+  seen.run = terminal.Wait();
+  seen.terminal_kept =
+      terminal.SettingsKept() && ScreenRestored(terminal.screen());
+  return seen;
+}
+
+// A terminal whose other side never sends anything: the program must come
+// to its prompt and wait for keys, not for an answer. Then it is ended.
+Seen TerminalThatAnswersNothing() {
+  TerminalRun terminal(TerminalOptions());
+  Seen seen;
+  seen.fault_applied = terminal.WaitForKeyWait(kSourcePrompt, 10'000);
+  terminal.Signal(SIGTERM);
+  seen.run = terminal.Wait();
+  seen.terminal_kept =
+      terminal.SettingsKept() && ScreenRestored(terminal.screen());
+  return seen;
+}
+
+// --- The table.
+
+struct FaultCase {
+  const char* name;
+  Seen (*run)();
+  std::vector<End> ends;    // the run ends in one of these ways
+  std::string output = "";  // the whole output; empty: not known
+  bool reads_all_input = false;
+  bool keeps_terminal = false;
+  bool memory_of_small_run = false;
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
+
+const std::string kInputEnded =
+    Exactly(kBanner + kSourcePrompt) + ReportOf("Input past end of file");
+
+// The fault, how it is brought about, and the end the run must come to.
+const FaultCase kFaults[] = {
+    {.name = "output_on_dev_full",
+     .run = [] { return OutputTo(OutputKind::kNamedFile, "/dev/full"); },
+     .ends = {kExitZero},
+     .reads_all_input = true},
+    {.name = "output_on_closed_pipe",
+     .run = [] { return OutputTo(OutputKind::kClosedPipe); },
+     .ends = {kExitZero},  // no death by SIGPIPE
+     .reads_all_input = true},
+    {.name = "output_closed",
+     .run = [] { return OutputTo(OutputKind::kClosed); },
+     .ends = {kExitZero},
+     .reads_all_input = true},
+    {.name = "input_closed",
+     .run = [] { return InputFrom(InputKind::kClosed); },
+     .ends = {kExitZero},
+     .output = kInputEnded},
+    {.name = "input_empty_file",
+     .run = [] { return InputFrom(InputKind::kFile); },
+     .ends = {kExitZero},
+     .output = kInputEnded},
+    {.name = "input_dev_null",
+     .run = [] { return InputFrom(InputKind::kDevNull); },
+     .ends = {kExitZero},
+     .output = kInputEnded},
+    {.name = "input_empty_pipe",
+     .run = [] { return InputFrom(InputKind::kPipe); },
+     .ends = {kExitZero},
+     .output = kInputEnded},
+    {.name = "data_file_a_directory",
+     .run =
+         [] {
+           return DataFile("dir", [](const std::string& path) {
+             ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+           });
+         },
+     .ends = {kExitZero},
+     .output = FileDialogue("dir") + ReportOf("Path/File access error")},
+    {.name = "data_file_a_fifo_without_writer",
+     .run =
+         [] {
+           return DataFile("fifo", [](const std::string& path) {
+             ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+           });
+         },
+     .ends = {kExitZero},
+     .output = FileDialogue("fifo") +
+               Exactly("Number of points read =  0 \r\n") +
+               ReportOf("Overflow")},
+    {.name = "data_file_dev_urandom",
+     .run =
+         [] {
+           RunOptions options = Options("y\r/dev/urandom\r");
+           options.timeout_seconds = 60;
+           return Seen{RunProgram(options)};
+         },
+     .ends = {kExitZero},
+     // 1000 pairs of whatever it gives and their fit, or a numbered error.
+     .output = FileDialogue("/dev/urandom") + "(" +
+               Exactly("Number of points read =  1000 \r\n") +
+               "(intercept = [^\r\n]*\r\nslope =     [^\r\n]*\r\n|" +
+               ReportOf("Overflow|Division by zero") + ")|" +
+               ReportOf("Illegal function call|Overflow|Type mismatch|"
+                        "Out of string space") +
+               ")"},
+    {.name = "data_file_200_mb_of_blanks",
+     .run = HugeFileOfBlanks,
+     .ends = {kExitZero},
+     .output = FileDialogue("blanks") + ReportOf("Input past end of file"),
+     .memory_of_small_run = true},
+    {.name = "terminal_hung_up_while_editing",
+     .run = [] { return HangUpWhileEditing(SessionLeader::kProgram); },
+     // The hang-up signal, or the end of its input if that comes first.
+     .ends = {EndedBy(SIGHUP), kExitZero}},
+    {.name = "terminal_hung_up_while_editing_no_sighup",
+     .run = [] { return HangUpWhileEditing(SessionLeader::kLauncher); },
+     .ends = {kExitZero}},  // error 62, then the key prompt finds no key
+    {.name = "sigterm_while_editing",
+     .run = [] { return SignalWhileEditing(SIGTERM); },
+     .ends = {EndedBy(SIGTERM)},
+     .keeps_terminal = true},
+    {.name = "sigquit_while_editing",
+     .run = [] { return SignalWhileEditing(SIGQUIT); },
+     .ends = {EndedBy(SIGQUIT)},
+     .keeps_terminal = true},
+    {.name = "sighup_while_editing",
+     .run = [] { return SignalWhileEditing(SIGHUP); },
+     .ends = {EndedBy(SIGHUP)},
+     .keeps_terminal = true},
+    {.name = "sigterm_at_key_prompt",
+     .run = SignalAtKeyPrompt,
+     .ends = {EndedBy(SIGTERM)},
+     .keeps_terminal = true},
+    {.name = "terminal_that_answers_nothing",
+     .run = TerminalThatAnswersNothing,
+     .ends = {EndedBy(SIGTERM)},
+     .keeps_terminal = true},
+};
+
+class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTest, EndsAsExpected) {
+  const FaultCase& fault = GetParam();
+  Seen seen = fault.run();
+  const ProgramRun& run = seen.run;
+  ASSERT_FALSE(run.timed_out) << "the run hung";
+  EXPECT_TRUE(seen.fault_applied) << "the fault did not come while editing";
+  End end{run.exit_status, run.signal};
+  if (getenv("KF_DUMP")) fprintf(stderr, "END %s mem %ld small %ld left %zu out=%s\n", Describe(end).c_str(), run.peak_memory_kb, seen.small_run_memory_kb, run.input_left.size(), ::testing::PrintToString(run.output).c_str());
+  bool expected_end = false;
+  for (const End& allowed : fault.ends) {
+    expected_end |=
+        allowed.exit_status == end.exit_status && allowed.signal == end.signal;
+  }
+  EXPECT_TRUE(expected_end) << "ended by " << Describe(end);
+  if (!fault.output.empty()) {
+    EXPECT_TRUE(std::regex_match(run.output, std::regex(fault.output)))
+        << ::testing::PrintToString(run.output);
+  }
+  if (fault.reads_all_input) {
+    EXPECT_EQ(run.input_left, "") << "the run did not complete";
+  }
+  if (fault.keeps_terminal) {
+    EXPECT_TRUE(seen.terminal_kept) << "the terminal was left changed";
+  }
+  if (fault.memory_of_small_run) {
+    ASSERT_GT(run.peak_memory_kb, 0);
+    ASSERT_GT(seen.small_run_memory_kb, 0);
+    EXPECT_LE(run.peak_memory_kb, seen.small_run_memory_kb + 2048)
+        << "peak memory grew with the file";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace korvat::testing
