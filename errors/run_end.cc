@@ -24,6 +24,12 @@ void (*flush_output)() = nullptr;
 void (*restore_console)() = nullptr;
 void (*close_data_file)() = nullptr;
 
+// The terminal's settings from before the wait for the closing key, while
+// that wait has the terminal in a mode of its own: a signal that ends the
+// program during the wait puts them back.
+termios settings_before_key;
+volatile sig_atomic_t waiting_for_key = 0;
+
 constexpr std::string_view kModuleName = "KORVAT  ";
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -50,14 +56,14 @@ bool ByteArrives(int milliseconds) {
 // that sends an escape sequence is read to its end, so that nothing of it is
 // left for the shell after the program.
 void AwaitOneKey() {
-  termios saved;
-  bool raw = tcgetattr(STDIN_FILENO, &saved) == 0;
+  bool raw = tcgetattr(STDIN_FILENO, &settings_before_key) == 0;
   if (raw) {
-    termios keys = saved;
+    termios keys = settings_before_key;
     keys.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
     keys.c_iflag &= ~(IXON | ICRNL);
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
+    waiting_for_key = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &keys);
   }
   unsigned char byte;
@@ -70,7 +76,10 @@ void AwaitOneKey() {
     while (ByteArrives(50) && read(STDIN_FILENO, &byte, 1) == 1) {
     }
   }
-  if (raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (raw) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_key);
+    waiting_for_key = 0;
+  }
 }
 
 void ShowKeyPrompt() {
@@ -95,6 +104,7 @@ void AppendHex4(std::string& text, uint16_t value) {
 }
 
 extern "C" void EndOnSignal(int signal_number) {
+  if (waiting_for_key) tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_key);
   if (restore_console != nullptr) restore_console();
   signal(signal_number, SIG_DFL);
   raise(signal_number);

@@ -358,7 +358,9 @@ TEST_P(FaultTest, EndsAsExpected) {
   ASSERT_FALSE(run.timed_out) << "the run hung";
   EXPECT_TRUE(seen.fault_applied) << "the fault did not come while editing";
   End end{run.exit_status, run.signal};
-  if (getenv("KF_DUMP")) fprintf(stderr, "END %s mem %ld small %ld left %zu out=%s\n", Describe(end).c_str(), run.peak_memory_kb, seen.small_run_memory_kb, run.input_left.size(), ::testing::PrintToString(run.output).c_str());
+  // The end seen, kept in the test's XML report.
+  RecordProperty("end", Describe(end));
+  RecordProperty("peak_memory_kb", std::to_string(run.peak_memory_kb));
   bool expected_end = false;
   for (const End& allowed : fault.ends) {
     expected_end |=
