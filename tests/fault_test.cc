@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,35 +35,62 @@ const std::string kKeyPrompt = "Hit any key to return to system";
 // A whole keyboard run: the points (1, 3) and (2, 5), then no more.
 const std::string kKeyboardRun = "n\r1\r3\r\r2\r5\rn\r";
 
-// --- Expected output, as a regular expression of the whole output.
+// --- Expected output.
 
-// `text` exactly, but for the address of a report: "XXXX:XXXX" stands for
-// any two groups of four hexadecimal digits.
-std::string Exactly(const std::string& text) {
-  static const std::string kSpecial = "\\^$.|?*+()[]{}";
-  std::string pattern;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 9, "XXXX:XXXX") == 0) {
-      pattern += "[0-9A-F]{4}:[0-9A-F]{4}";
-      i += 8;
-      continue;
+// Whether `text` is `pattern`, where "XXXX:XXXX" in the pattern stands for
+// the address of a report (two groups of four upper-case hexadecimal
+// digits) and "<any>" for any characters within one line.
+bool Matches(std::string_view text, std::string_view pattern) {
+  constexpr std::string_view kAddress = "XXXX:XXXX";
+  constexpr std::string_view kAny = "<any>";
+  if (pattern.empty()) return text.empty();
+  if (pattern.starts_with(kAddress)) {
+    if (text.size() < kAddress.size()) return false;
+    for (size_t i = 0; i < kAddress.size(); ++i) {
+      bool hex = (text[i] >= '0' && text[i] <= '9') ||
+                 (text[i] >= 'A' && text[i] <= 'F');
+      if (i == 4 ? text[i] != ':' : !hex) return false;
     }
-    if (kSpecial.find(text[i]) != std::string::npos) pattern += '\\';
-    pattern += text[i];
+    return Matches(text.substr(kAddress.size()),
+                   pattern.substr(kAddress.size()));
   }
-  return pattern;
+  if (pattern.starts_with(kAny)) {
+    for (size_t n = 0;; ++n) {
+      if (Matches(text.substr(n), pattern.substr(kAny.size()))) return true;
+      if (n == text.size() || text[n] == '\r' || text[n] == '\n') {
+        return false;
+      }
+    }
+  }
+  return !text.empty() && text[0] == pattern[0] &&
+         Matches(text.substr(1), pattern.substr(1));
 }
 
-// The report line of a numbered error whose text matches `text_pattern`.
-std::string ReportOf(const std::string& text_pattern) {
-  return Exactly("\r\n") + "(" + text_pattern + ")" +
-         Exactly(" in module KORVAT   at address XXXX:XXXX\r\n");
+// The report line of numbered error `text`.
+std::string Report(const std::string& text) {
+  return "\r\n" + text + " in module KORVAT   at address XXXX:XXXX\r\n";
 }
 
 // The dialogue up to the data: the file question answered y, `name` typed.
 std::string FileDialogue(const std::string& name) {
-  return Exactly(kBanner + kSourcePrompt + "y\r\n" + kNamePrompt + name +
-                 "\r\n");
+  return kBanner + kSourcePrompt + "y\r\n" + kNamePrompt + name + "\r\n";
+}
+
+// The ends of a run on /dev/urandom: 1000 pairs of whatever it gives and
+// their fit, or a numbered error of the reading or of the fit.
+std::vector<std::string> RandomDataEnds() {
+  const std::string dialogue = FileDialogue("/dev/urandom");
+  const std::string count = "Number of points read =  1000 \r\n";
+  std::vector<std::string> ends = {
+      dialogue + count + "intercept = <any>\r\nslope =     <any>\r\n"};
+  for (const char* error : {"Overflow", "Division by zero"}) {
+    ends.push_back(dialogue + count + Report(error));
+  }
+  for (const char* error : {"Illegal function call", "Overflow",
+                            "Type mismatch", "Out of string space"}) {
+    ends.push_back(dialogue + Report(error));
+  }
+  return ends;
 }
 
 // --- How runs ended.
@@ -237,8 +263,9 @@ Seen TerminalThatAnswersNothing() {
 struct FaultCase {
   const char* name;
   Seen (*run)();
-  std::vector<End> ends;    // the run ends in one of these ways
-  std::string output = "";  // the whole output; empty: not known
+  std::vector<End> ends;  // the run ends in one of these ways
+  // The whole output is one of these; none: not known.
+  std::vector<std::string> outputs = {};
   bool reads_all_input = false;
   bool keeps_terminal = false;
   bool memory_of_small_run = false;
@@ -247,7 +274,7 @@ struct FaultCase {
 void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
 
 const std::string kInputEnded =
-    Exactly(kBanner + kSourcePrompt) + ReportOf("Input past end of file");
+    kBanner + kSourcePrompt + Report("Input past end of file");
 
 // The fault, how it is brought about, and the end the run must come to.
 const FaultCase kFaults[] = {
@@ -266,19 +293,19 @@ const FaultCase kFaults[] = {
     {.name = "input_closed",
      .run = [] { return InputFrom(InputKind::kClosed); },
      .ends = {kExitZero},
-     .output = kInputEnded},
+     .outputs = {kInputEnded}},
     {.name = "input_empty_file",
      .run = [] { return InputFrom(InputKind::kFile); },
      .ends = {kExitZero},
-     .output = kInputEnded},
+     .outputs = {kInputEnded}},
     {.name = "input_dev_null",
      .run = [] { return InputFrom(InputKind::kDevNull); },
      .ends = {kExitZero},
-     .output = kInputEnded},
+     .outputs = {kInputEnded}},
     {.name = "input_empty_pipe",
      .run = [] { return InputFrom(InputKind::kPipe); },
      .ends = {kExitZero},
-     .output = kInputEnded},
+     .outputs = {kInputEnded}},
     {.name = "data_file_a_directory",
      .run =
          [] {
@@ -287,7 +314,7 @@ const FaultCase kFaults[] = {
            });
          },
      .ends = {kExitZero},
-     .output = FileDialogue("dir") + ReportOf("Path/File access error")},
+     .outputs = {FileDialogue("dir") + Report("Path/File access error")}},
     {.name = "data_file_a_fifo_without_writer",
      .run =
          [] {
@@ -296,9 +323,8 @@ const FaultCase kFaults[] = {
            });
          },
      .ends = {kExitZero},
-     .output = FileDialogue("fifo") +
-               Exactly("Number of points read =  0 \r\n") +
-               ReportOf("Overflow")},
+     .outputs = {FileDialogue("fifo") + "Number of points read =  0 \r\n" +
+                 Report("Overflow")}},
     {.name = "data_file_dev_urandom",
      .run =
          [] {
@@ -307,18 +333,11 @@ const FaultCase kFaults[] = {
            return Seen{RunProgram(options)};
          },
      .ends = {kExitZero},
-     // 1000 pairs of whatever it gives and their fit, or a numbered error.
-     .output = FileDialogue("/dev/urandom") + "(" +
-               Exactly("Number of points read =  1000 \r\n") +
-               "(intercept = [^\r\n]*\r\nslope =     [^\r\n]*\r\n|" +
-               ReportOf("Overflow|Division by zero") + ")|" +
-               ReportOf("Illegal function call|Overflow|Type mismatch|"
-                        "Out of string space") +
-               ")"},
+     .outputs = RandomDataEnds()},
     {.name = "data_file_200_mb_of_blanks",
      .run = HugeFileOfBlanks,
      .ends = {kExitZero},
-     .output = FileDialogue("blanks") + ReportOf("Input past end of file"),
+     .outputs = {FileDialogue("blanks") + Report("Input past end of file")},
      .memory_of_small_run = true},
     {.name = "terminal_hung_up_while_editing",
      .run = [] { return HangUpWhileEditing(SessionLeader::kProgram); },
@@ -367,9 +386,12 @@ TEST_P(FaultTest, EndsAsExpected) {
         allowed.exit_status == end.exit_status && allowed.signal == end.signal;
   }
   EXPECT_TRUE(expected_end) << "ended by " << Describe(end);
-  if (!fault.output.empty()) {
-    EXPECT_TRUE(std::regex_match(run.output, std::regex(fault.output)))
-        << ::testing::PrintToString(run.output);
+  if (!fault.outputs.empty()) {
+    bool expected_output = false;
+    for (const std::string& output : fault.outputs) {
+      expected_output |= Matches(run.output, output);
+    }
+    EXPECT_TRUE(expected_output) << ::testing::PrintToString(run.output);
   }
   if (fault.reads_all_input) {
     EXPECT_EQ(run.input_left, "") << "the run did not complete";
