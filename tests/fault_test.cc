@@ -400,6 +400,8 @@ TEST_P(FaultTest, EndsAsExpected) {
     EXPECT_TRUE(seen.terminal_kept) << "the terminal was left changed";
   }
   if (fault.memory_of_small_run) {
+    RecordProperty("small_run_peak_memory_kb",
+                   std::to_string(seen.small_run_memory_kb));
     ASSERT_GT(run.peak_memory_kb, 0);
     ASSERT_GT(seen.small_run_memory_kb, 0);
     EXPECT_LE(run.peak_memory_kb, seen.small_run_memory_kb + 2048)
