@@ -75,9 +75,10 @@ class ExtendedReal {
   double ToBinary64() const;
 
  private:
-  bool negative_ = false;
-  uint16_t biased_exponent_ = 0;
+  // Widest first: 16 bytes, so a value passes in two registers.
   uint64_t significand_ = 0;
+  uint16_t biased_exponent_ = 0;
+  bool negative_ = false;
   uint8_t faults_ = kNoFault;
 };
 

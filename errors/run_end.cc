@@ -196,7 +196,7 @@ void InstallSignalHandlers() {
   struct sigaction ending {};
   ending.sa_handler = EndOnSignal;
   sigemptyset(&ending.sa_mask);
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     sigaction(signal_number, &ending, nullptr);
   }
   signal(SIGPIPE, SIG_IGN);

@@ -57,8 +57,8 @@ std::optional<uint8_t> CatchRaisedError(Operation&& operation);
 void InstallConsoleEnds(void (*flush_output)(), void (*restore_console)());
 void InstallDataFileCloser(void (*close_data_file)());
 
-// Makes SIGTERM, SIGHUP and SIGINT restore the console before they end the
-// program as they conventionally do; SIGPIPE is ignored.
+// Makes SIGTERM, SIGHUP, SIGINT and SIGQUIT restore the console before they end
+// the program as they conventionally do; SIGPIPE is ignored.
 void InstallSignalHandlers();
 
 // --- Implementation of the template above.
