@@ -46,20 +46,34 @@ bool ByteArrives(int milliseconds) {
   return poll(&input, 1, milliseconds) > 0 && (input.revents & POLLIN) != 0;
 }
 
-// Waits for one key on the terminal, without echo and without Enter. A key
-// that sends an escape sequence is read to its end, so that nothing of it is
-// left for the shell after the program.
-void AwaitOneKey() {
-  termios saved;
-  bool raw = tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (raw) {
-    termios keys = saved;
+// Keys on the terminal without echo, without Enter and without signal
+// keys, for as long as the key prompt is shown; gives back the settings
+// found before.
+class QuietKeys {
+ public:
+  QuietKeys() : quiet_(tcgetattr(STDIN_FILENO, &saved_) == 0) {
+    if (!quiet_) return;
+    termios keys = saved_;
     keys.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
     keys.c_iflag &= ~(IXON | ICRNL);
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &keys);
   }
+  ~QuietKeys() {
+    if (quiet_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  QuietKeys(const QuietKeys&) = delete;
+  QuietKeys& operator=(const QuietKeys&) = delete;
+
+ private:
+  termios saved_;
+  bool quiet_;
+};
+
+// Waits for one key. A key that sends an escape sequence is read to its
+// end, so that nothing of it is left for the shell after the program.
+void AwaitOneKey() {
   unsigned char byte;
   ssize_t got;
   do {
@@ -70,15 +84,19 @@ void AwaitOneKey() {
     while (ByteArrives(50) && read(STDIN_FILENO, &byte, 1) == 1) {
     }
   }
-  if (raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
+// Echo is off from before the prompt is written, so that keys typed during
+// the pause are discarded without showing on the screen.
 void ShowKeyPrompt() {
-  WriteOut(kLineEnd);
-  WriteOut(*MessageText(kConsoleMessageClass, kHitAnyKey));
-  Pause(200'000'000);
-  tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed before now do not count
-  AwaitOneKey();
+  {
+    QuietKeys quiet;
+    WriteOut(kLineEnd);
+    WriteOut(*MessageText(kConsoleMessageClass, kHitAnyKey));
+    Pause(200'000'000);
+    tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed before now do not count
+    AwaitOneKey();
+  }
   WriteOut(kLineEnd);
 }
 
