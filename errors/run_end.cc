@@ -113,6 +113,7 @@ void AppendHex4(std::string& text, uint16_t value) {
 }
 
 extern "C" void EndOnSignal(int signal_number) {
+  if (close_data_file != nullptr) close_data_file();
   if (restore_console != nullptr) restore_console();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
