@@ -34,13 +34,22 @@ awk 'BEGIN { srand(1); printf "n\r\n"; pad = "                    ";
     printf "%s%.6g000000\r\n%s%.6g000000\r\n%s\r\n", pad, i * 0.37 - 100,
            pad, 3 + 2 * i + rand(), i < 1000 ? "" : "n" }' >typed_long.in
 
-# Seconds per run, as a decimal, over $runs runs of "$1 <$2 >/dev/null".
-seconds_per_run() {
-  local program=$1 input=$2 start end
-  start=$(date +%s%N)
-  for ((i = 0; i < runs; ++i)); do "$program" <"$input" >/dev/null; done
-  end=$(date +%s%N)
-  awk -v t=$((end - start)) -v n="$runs" 'BEGIN { printf "%.3f", t / n / 1e6 }'
+# Milliseconds per run of "$1 <$3 >/dev/null" and of "$2 <$3 >/dev/null",
+# over $runs runs of each taken in turn, so that a change in the machine's
+# load falls on both alike.
+milliseconds_per_run() {
+  local first=$1 second=$2 input=$3 a b t1=0 t2=0
+  for ((i = 0; i < runs; ++i)); do
+    a=${EPOCHREALTIME/./}
+    "$first" <"$input" >/dev/null
+    b=${EPOCHREALTIME/./}
+    t1=$((t1 + b - a))
+    "$second" <"$input" >/dev/null
+    a=${EPOCHREALTIME/./}
+    t2=$((t2 + a - b))
+  done
+  awk -v t1="$t1" -v t2="$t2" -v n="$runs" \
+    'BEGIN { printf "%.3f %.3f\n", t1 / n / 1e3, t2 / n / 1e3 }'
 }
 
 # Total system calls of one run, as strace -c -f counts them.
@@ -65,8 +74,7 @@ label() {
 }
 
 for input in file.in typed.in typed_long.in; do
-  k=$(seconds_per_run "$korvat" "$input")
-  c=$(seconds_per_run "$baseline" "$input")
+  read -r k c < <(milliseconds_per_run "$korvat" "$baseline" "$input")
   ratio=$(awk -v k="$k" -v c="$c" 'BEGIN { printf "%.2f", k / c }')
   printf '%-34s %10s %10s %6s %10s %6s\n' "$(label "$input")" \
     "$k" "$c" "$ratio" "$(system_calls "$korvat" "$input")" \

@@ -78,23 +78,31 @@ inline NormalValue Multiply(NormalValue a, PowerOfTenEntry b) {
   return {high, exponent};
 }
 
-// ScaleByPowerOfTen on a NormalValue: the same entries in the same order,
-// each product rounded before the next.
-inline NormalValue ScaleNormal(NormalValue y, int k) {
-  if (k == 0) return y;
+// y * 10**k by the table: for |k| in octal, k0 + 8*k1 + 64*k2, the entries
+// for k0, 8*k1 and 64*k2 in this fixed order, each product rounded by
+// `multiply` before the next. Shared by the two forms of the values below.
+template <typename Value, typename Multiply>
+Value ScaleByTable(Value y, int k, Multiply multiply) {
   const PowerOfTenRows& rows =
       k > 0 ? kPositivePowersOfTen : kNegativePowersOfTen;
-  // |k| in octal: k0 + 8*k1 + 64*k2.
   const unsigned magnitude =
       k > 0 ? static_cast<unsigned>(k) : 0u - static_cast<unsigned>(k);
   const unsigned k0 = magnitude & 7;
   const unsigned k1 = (magnitude >> 3) & 7;
   const unsigned k2 = magnitude >> 6;
   assert(k2 <= 5);
-  if (k0 != 0) y = Multiply(y, rows.ones[k0 - 1]);
-  if (k1 != 0) y = Multiply(y, rows.eights[k1 - 1]);
-  if (k2 != 0) y = Multiply(y, rows.sixty_fours[k2 - 1]);
+  if (k0 != 0) y = multiply(y, rows.ones[k0 - 1]);
+  if (k1 != 0) y = multiply(y, rows.eights[k1 - 1]);
+  if (k2 != 0) y = multiply(y, rows.sixty_fours[k2 - 1]);
   return y;
+}
+
+// ScaleByPowerOfTen on a NormalValue, in registers.
+inline NormalValue ScaleNormal(NormalValue y, int k) {
+  if (k == 0) return y;
+  return ScaleByTable(y, k, [](NormalValue value, const auto& entry) {
+    return Multiply(value, entry);
+  });
 }
 
 // The largest scaling, 10^(+-383), moves the exponent by less than 1300:
@@ -444,18 +452,9 @@ ExtendedReal ScaleByPowerOfTen(ExtendedReal y, int k) {
   // Zeros, infinities, NaNs, faulted values and values near the ends of
   // the range take the general arithmetic, with the same entries in the
   // same order.
-  const PowerOfTenRows& rows =
-      k > 0 ? kPositivePowersOfTen : kNegativePowersOfTen;
-  const unsigned magnitude =
-      k > 0 ? static_cast<unsigned>(k) : 0u - static_cast<unsigned>(k);
-  const unsigned k0 = magnitude & 7;
-  const unsigned k1 = (magnitude >> 3) & 7;
-  const unsigned k2 = magnitude >> 6;
-  assert(k2 <= 5);
-  if (k0 != 0) y = y * FromEntry(rows.ones[k0 - 1]);
-  if (k1 != 0) y = y * FromEntry(rows.eights[k1 - 1]);
-  if (k2 != 0) y = y * FromEntry(rows.sixty_fours[k2 - 1]);
-  return y;
+  return ScaleByTable(y, k, [](ExtendedReal value, const auto& entry) {
+    return value * FromEntry(entry);
+  });
 }
 
 NumberText FormatNumber(Single x) {

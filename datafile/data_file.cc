@@ -44,7 +44,8 @@ int ReleaseRecord() {
 }
 
 // The end of the run closes the data file as CloseDataFile does, but
-// raises nothing: the run is already ending.
+// raises nothing: the run is already ending. Async-signal-safe (tcsetattr
+// and close only), as a signal that ends the run calls it too.
 void CloseAtEndOfRun() {
   if (data_file.open) ReleaseRecord();
 }

@@ -377,6 +377,31 @@ TEST_F(TerminalTest, TheEndOfTheRunRestoresTheTerminal) {
   ExpectSettingsAsBefore();
 }
 
+TEST_F(TerminalTest, ASignalThatEndsTheRunRestoresTheTerminal) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallSignalHandlers();
+    OpenDataFile(slave_, kHere);
+    DataFileAtEnd(kHere);  // waits for a byte that never comes
+    _exit(1);
+  }
+  // The child reads raw once it has opened the terminal; then it is ended.
+  termios now{};
+  for (int tries = 0; tries < 2000; ++tries) {
+    ASSERT_EQ(tcgetattr(master_, &now), 0);
+    if ((now.c_lflag & ICANON) == 0) break;
+    usleep(1000);
+  }
+  ASSERT_EQ(now.c_lflag & ICANON, 0u);
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  ExpectSettingsAsBefore();
+}
+
 TEST_F(DataFileTest, AFailingReadOfACharacterDeviceIsADeviceError) {
   // A new pseudo-terminal master, read after its slave side has come and
   // gone: the system fails the read with an I/O error.

@@ -24,11 +24,11 @@ void (*flush_output)() = nullptr;
 void (*restore_console)() = nullptr;
 void (*close_data_file)() = nullptr;
 
-// The terminal's settings from before the wait for the closing key, while
-// that wait has the terminal in a mode of its own: a signal that ends the
-// program during the wait puts them back.
-termios settings_before_key;
-volatile sig_atomic_t waiting_for_key = 0;
+// The terminal's settings from before the key prompt, while the prompt has
+// the terminal in a mode of its own: a signal that ends the program
+// meanwhile puts them back.
+termios settings_before_keys;
+volatile sig_atomic_t keys_quiet = 0;
 
 constexpr std::string_view kModuleName = "KORVAT  ";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -52,20 +52,33 @@ bool ByteArrives(int milliseconds) {
   return poll(&input, 1, milliseconds) > 0 && (input.revents & POLLIN) != 0;
 }
 
-// Waits for one key on the terminal, without echo and without Enter. A key
-// that sends an escape sequence is read to its end, so that nothing of it is
-// left for the shell after the program.
-void AwaitOneKey() {
-  bool raw = tcgetattr(STDIN_FILENO, &settings_before_key) == 0;
-  if (raw) {
-    termios keys = settings_before_key;
+// Keys on the terminal without echo, without Enter and without signal
+// keys, for as long as the key prompt is shown; gives back the settings
+// found before.
+class QuietKeys {
+ public:
+  QuietKeys() {
+    if (tcgetattr(STDIN_FILENO, &settings_before_keys) != 0) return;
+    termios keys = settings_before_keys;
     keys.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
     keys.c_iflag &= ~(IXON | ICRNL);
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
-    waiting_for_key = 1;
+    keys_quiet = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &keys);
   }
+  ~QuietKeys() {
+    if (!keys_quiet) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_keys);
+    keys_quiet = 0;
+  }
+  QuietKeys(const QuietKeys&) = delete;
+  QuietKeys& operator=(const QuietKeys&) = delete;
+};
+
+// Waits for one key. A key that sends an escape sequence is read to its
+// end, so that nothing of it is left for the shell after the program.
+void AwaitOneKey() {
   unsigned char byte;
   ssize_t got;
   do {
@@ -76,18 +89,19 @@ void AwaitOneKey() {
     while (ByteArrives(50) && read(STDIN_FILENO, &byte, 1) == 1) {
     }
   }
-  if (raw) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_key);
-    waiting_for_key = 0;
-  }
 }
 
+// Echo is off from before the prompt is written, so that keys typed during
+// the pause are discarded without showing on the screen.
 void ShowKeyPrompt() {
-  WriteOut(kLineEnd);
-  WriteOut(*MessageText(kConsoleMessageClass, kHitAnyKey));
-  Pause(200'000'000);
-  tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed before now do not count
-  AwaitOneKey();
+  {
+    QuietKeys quiet;
+    WriteOut(kLineEnd);
+    WriteOut(*MessageText(kConsoleMessageClass, kHitAnyKey));
+    Pause(200'000'000);
+    tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed before now do not count
+    AwaitOneKey();
+  }
   WriteOut(kLineEnd);
 }
 
@@ -104,7 +118,8 @@ void AppendHex4(std::string& text, uint16_t value) {
 }
 
 extern "C" void EndOnSignal(int signal_number) {
-  if (waiting_for_key) tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_key);
+  if (close_data_file != nullptr) close_data_file();
+  if (keys_quiet) tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_keys);
   if (restore_console != nullptr) restore_console();
   signal(signal_number, SIG_DFL);
   raise(signal_number);

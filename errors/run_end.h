@@ -52,8 +52,9 @@ std::optional<uint8_t> CatchRaisedError(Operation&& operation);
 // at start so that this folder needs none of them. `flush_output` sends
 // everything printed so far to standard output before the report;
 // `restore_console` gives the terminal back as it was when the program
-// started and must be async-signal-safe, since a signal that ends the
-// program runs it too; `close_data_file` closes the data file if it is open.
+// started; `close_data_file` closes the data file if it is open, giving a
+// terminal read as the data file its settings back. These two must be
+// async-signal-safe, since a signal that ends the program runs them too.
 void InstallConsoleEnds(void (*flush_output)(), void (*restore_console)());
 void InstallDataFileCloser(void (*close_data_file)());
 

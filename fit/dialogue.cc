@@ -38,15 +38,13 @@ Single CollectFromKeyboard(PointTable& table) {
     PrintText("x(");
     PrintText(indexText);
     PrintText(") = ");
-    PromptedInput(
-        "", table.x[PointTable::Cell(CounterToIndex(counter, kXCellPoint))],
-        kXValuePoint);
+    Single& x = table.x[PointTable::Cell(CounterToIndex(counter, kXCellPoint))];
+    PromptedInput("", x, kXValuePoint);
     PrintText("y(");
     PrintText(indexText);
     PrintText(") = ");
-    PromptedInput(
-        "", table.y[PointTable::Cell(CounterToIndex(counter, kYCellPoint))],
-        kYValuePoint);
+    Single& y = table.y[PointTable::Cell(CounterToIndex(counter, kYCellPoint))];
+    PromptedInput("", y, kYValuePoint);
     PromptedInput("More data (Y/n)? ", moreAnswer, kMoreAnswerPoint);
     if (SaysNo(moreAnswer)) return Store(counter, kKeyboardCountPoint);
     counter = Store(counter + kOne, kKeyboardCounterPoint);

@@ -115,7 +115,10 @@ Points RandomPoints(std::mt19937_64& rng, size_t count) {
   Points p;
   int kind = static_cast<int>(rng() % 8);
   std::uniform_int_distribution<int> small(-20, 20);
-  float equal_x = RandomValue(rng, -3, 3);
+  // Equal whole x keep the sums exact: the denominator is then exactly 0,
+  // over a numerator of 0 (error 6) or of a rounding residue (error 11).
+  float equal_x = rng() % 2 == 0 ? RandomValue(rng, -3, 3)
+                                 : static_cast<float>(1 + rng() % 9);
   float intercept = RandomValue(rng, -4, 6);
   float slope = RandomValue(rng, -4, 4);
   int scale = static_cast<int>(rng() % 13) - 6;
