@@ -139,14 +139,26 @@ std::optional<EditInput> ActionOfRedirectedByte(uint8_t byte) {
 void LineEditor::Feed(EditInput input, bool key_waiting) {
   if (state_ != State::kEditing) return;
   if (input.action == EditAction::kCharacter) {
-    pending_[pending_length_++] = input.character;
-    if (!key_waiting || pending_length_ == kPendingGroupSize) {
-      EnterPendingGroup();
-    }
+    Hold(input.character, key_waiting);
     return;
   }
   EnterPendingGroup();  // before any key that is not a character
+  if (input.action == EditAction::kRight && cursor_ == line_.size()) {
+    // At the end of the line Right enters a blank as if it were typed: it
+    // joins the characters that are waiting, and the group they make is
+    // entered or refused whole.
+    SetInsertMode(false);
+    Hold(' ', key_waiting);
+    return;
+  }
   Act(input.action);
+}
+
+void LineEditor::Hold(uint8_t character, bool key_waiting) {
+  pending_[pending_length_++] = character;
+  if (!key_waiting || pending_length_ == kPendingGroupSize) {
+    EnterPendingGroup();
+  }
 }
 
 void LineEditor::FinishAtEnd() {
@@ -226,14 +238,9 @@ void LineEditor::Act(EditAction action) {
       SetInsertMode(false);
       if (cursor_ > 0) --cursor_;
       break;
-    case EditAction::kRight:
+    case EditAction::kRight:  // at the end of the line: see Feed
       SetInsertMode(false);
-      if (cursor_ < line_.size()) {
-        ++cursor_;
-      } else {
-        static constexpr uint8_t kBlank = ' ';
-        EnterGroup(&kBlank, 1);  // lengthens the line by a blank
-      }
+      if (cursor_ < line_.size()) ++cursor_;
       break;
     case EditAction::kWordLeft: {
       SetInsertMode(false);

@@ -92,6 +92,9 @@ class LineEditor {
   ScreenUpdate TakeUpdate();
 
  private:
+  // Puts a character in the pending group, which is entered at once unless
+  // another key is waiting and the group has room.
+  void Hold(uint8_t character, bool key_waiting);
   void EnterPendingGroup();
   void EnterGroup(const uint8_t* characters, size_t count);
   void Act(EditAction action);

@@ -281,6 +281,24 @@ TEST(LineEditor, PendingGroup) {
   EXPECT_EQ(nearly_full.line(), std::string(250, 'a'));
   EXPECT_EQ(nearly_full.TakeUpdate().beeps, 1);
 
+  // The blank that Right enters at the end of the line is held in the
+  // pending group too: with the characters that follow it the group passes
+  // 255 and is refused whole, blank and all.
+  LineEditor right_at_end;
+  for (int i = 0; i < 250; ++i)
+    right_at_end.Feed({EditAction::kCharacter, 'a'}, false);
+  right_at_end.TakeUpdate();
+  right_at_end.Feed({EditAction::kRight}, true);
+  for (int i = 0; i < 4; ++i)
+    right_at_end.Feed({EditAction::kCharacter, 'b'}, true);
+  right_at_end.Feed({EditAction::kCharacter, 'b'}, false);
+  EXPECT_EQ(right_at_end.line(), std::string(250, 'a'));
+  EXPECT_EQ(right_at_end.TakeUpdate().beeps, 1);
+  // While nothing else waits the blank goes in at once.
+  right_at_end.Feed({EditAction::kRight}, false);
+  EXPECT_EQ(right_at_end.line(), std::string(250, 'a') + " ");
+  EXPECT_EQ(right_at_end.pending(), 0u);
+
   // The end of the input enters what is pending.
   LineEditor ended;
   ended.Feed({EditAction::kCharacter, 'a'}, true);
