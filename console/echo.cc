@@ -91,17 +91,19 @@ void EchoRenderer::Show(std::string_view line, size_t cursor,
       Put(i < line.size() ? static_cast<uint8_t>(line[i]) : ' ', out);
     }
   }
-  Place place = CursorOf(cursor, line.size());
-  if (place.column == row_width_ && cursor > 0 &&
-      (place.row != at_.row || place.column != at_.column)) {
-    // Just past a full row: a terminal as wide as the row cannot be moved
-    // there, only left there by writing the row's last character, so that
-    // what follows the line starts the next row instead of overwriting it.
-    MoveTo(CellOf(cursor - 1), out);
-    Put(static_cast<uint8_t>(line[cursor - 1]), out);
-    return;
-  }
-  MoveTo(place, out);
+  MoveTo(CursorOf(cursor, line.size()), out);
+}
+
+void EchoRenderer::StandAfterText(std::string_view line, std::string& out) {
+  Place end = CursorOf(line.size(), line.size());
+  MoveTo(end, out);
+  if (end.column < row_width_ || line.empty()) return;
+  // Just past a full row: a terminal as wide as the row cannot be moved
+  // there, only left there by writing the row's last character. Written
+  // again, it makes what follows start the next row instead of overwriting
+  // that character.
+  MoveTo(CellOf(line.size() - 1), out);
+  Put(static_cast<uint8_t>(line.back()), out);
 }
 
 }  // namespace korvat

@@ -26,6 +26,11 @@ class EchoRenderer {
   void Show(std::string_view line, size_t cursor, const ScreenUpdate& update,
             std::string& out);
 
+  // Appends to `out` the bytes that leave the terminal's cursor just after
+  // the shown `line`, where text written next continues it: the break
+  // message follows the whole typed text.
+  void StandAfterText(std::string_view line, std::string& out);
+
  private:
   struct Place {
     int row;

@@ -61,25 +61,31 @@ TEST(EchoRenderer, WiderRowsStillBreakAtColumn80) {
   EchoRenderer echo(0, 80, false);
   std::string row(80, 'r');
   EXPECT_EQ(TypeAndShow(editor, echo, row + "s"), row + "\r\ns");
-  // Back to the end of the full row: its last character is written again,
-  // which leaves the terminal's cursor just past it.
   EXPECT_EQ(Act(editor, echo, EditAction::kDeleteLeft),
-            "\x1b[1G \x1b[1A\x1b[80Gr");
+            "\x1b[1G \x1b[1A\x1b[81G");
 }
 
-TEST(EchoRenderer, CursorAfterAFullRowIsPastItsLastCharacter) {
-  // A line that ends in column 80: after Home and End the cursor must stand
-  // just past the last character, as after typing it, so that what is
-  // written next (the break message, a line end) follows the whole text
-  // instead of overwriting its last character.
+TEST(EchoRenderer, StandsAfterTheText) {
+  // A line that ends in column 80, left by Home and Ctrl-C: CHA cannot pass
+  // column 80 of an 80-column screen, so the last character is written
+  // again and the break message starts the next row instead of overwriting
+  // it.
   LineEditor editor;
   EchoRenderer echo(7, 80, false);  // after "x(1) = "
   std::string text(72, 'a');
   EXPECT_EQ(TypeAndShow(editor, echo, text + "z"), text + "z");
   EXPECT_EQ(Act(editor, echo, EditAction::kHome), "\x1b[8G");
-  EXPECT_EQ(Act(editor, echo, EditAction::kEnd), "\x1b[80Gz");
-  // Already there: nothing is written.
-  EXPECT_EQ(Act(editor, echo, EditAction::kEnd), "");
+  EXPECT_EQ(Act(editor, echo, EditAction::kBreak), "\x1b[81G");
+  std::string out;
+  echo.StandAfterText(editor.line(), out);
+  EXPECT_EQ(out, "\x1b[80Gz");
+  // Short of the end of the row the cursor is there already.
+  LineEditor short_line;
+  EchoRenderer short_echo(7, 80, false);
+  TypeAndShow(short_line, short_echo, "abc");
+  out.clear();
+  short_echo.StandAfterText(short_line.line(), out);
+  EXPECT_EQ(out, "");
 }
 
 TEST(EchoRenderer, StartsAfterAFullRow) {

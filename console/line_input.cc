@@ -38,6 +38,14 @@ class EditorScreen {
     screen_->Write(bytes_);
   }
 
+  // The break message is written next, right after the typed text.
+  void StandAfterText(const LineEditor& editor) {
+    if (screen_ == nullptr) return;
+    bytes_.clear();
+    echo_.StandAfterText(editor.line(), bytes_);
+    screen_->Write(bytes_);
+  }
+
   void Finish() {
     if (screen_ != nullptr) DefaultCursorShape();
   }
@@ -92,7 +100,10 @@ std::string ReadEditedLine(FailurePoint where) {
     }
   }
   screen.Show(editor);
-  if (editor.state() == LineEditor::State::kBroken) BreakProgram();
+  if (editor.state() == LineEditor::State::kBroken) {
+    screen.StandAfterText(editor);
+    BreakProgram();
+  }
   screen.Finish();
   if (InputIsConsole()) LeaveRawMode();
   if (OutputIsConsole()) {
