@@ -315,6 +315,14 @@ void TemporaryDirectory::WriteFile(const std::string& name,
   close(fd);
 }
 
+std::string ReadFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string bytes = ReadFrom(fd, 0);
+  close(fd);
+  return bytes;
+}
+
 TerminalRun::TerminalRun(const RunOptions& options, SessionLeader leader)
     : timeout_seconds_(options.timeout_seconds) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);

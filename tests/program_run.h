@@ -81,6 +81,9 @@ class TemporaryDirectory {
   std::string path_;
 };
 
+// Every byte of the file `path`; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // Who leads the session of a program on a pseudo-terminal: the one process
 // that the terminal's hang-up signals.
 enum class SessionLeader {
