@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "datafile/error_numbers.h"
@@ -65,23 +66,14 @@ struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 
-// The error of a failed open, from the host's errno.
-uint8_t OpenFailureError(int error) {
+// The failures that the drive or the device itself reports below the file
+// system, the same for an open, a read and a close; none for the others.
+std::optional<uint8_t> DriveFailureError(int error) {
   switch (error) {
-    case ENOENT:
-      return kFileNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return kPathFileAccessError;
-    case EWOULDBLOCK:  // a lease that another program holds
-    case EBUSY:
-    case EROFS:
-      return kPermissionDenied;
     case EIO:
       return kDeviceIoError;
+    case EBUSY:
+      return kPermissionDenied;
     case ENXIO:
     case ENODEV:
       return kDeviceUnavailable;
@@ -93,6 +85,26 @@ uint8_t OpenFailureError(int error) {
     case EMEDIUMTYPE:
       return kDiskMediaError;
 #endif
+    default:
+      return std::nullopt;
+  }
+}
+
+// The error of a failed open, from the host's errno.
+uint8_t OpenFailureError(int error) {
+  if (std::optional<uint8_t> drive = DriveFailureError(error)) return *drive;
+  switch (error) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kPathFileAccessError;
+    case EWOULDBLOCK:  // a lease that another program holds
+    case EROFS:
+      return kPermissionDenied;
     case ETIMEDOUT:
       return kDeviceTimeout;
     default:  // no descriptor left (EMFILE, ENFILE), and anything else
@@ -309,25 +321,7 @@ uint8_t TransferFailureError(int error, bool character_device) {
   if (character_device) {
     return error == ETIMEDOUT ? kDeviceTimeout : kDeviceIoError;
   }
-  switch (error) {
-    case EIO:
-      return kDeviceIoError;
-    case EBUSY:
-      return kPermissionDenied;
-    case ENXIO:
-    case ENODEV:
-      return kDeviceUnavailable;
-#if defined(ENOMEDIUM)
-    case ENOMEDIUM:
-      return kDiskNotReady;
-#endif
-#if defined(EMEDIUMTYPE)
-    case EMEDIUMTYPE:
-      return kDiskMediaError;
-#endif
-    default:
-      return kPathFileAccessError;
-  }
+  return DriveFailureError(error).value_or(kPathFileAccessError);
 }
 
 }  // namespace korvat
