@@ -22,6 +22,18 @@ const char kBanner[] =
     "************************************\n"
     "\n";
 
+// Waits until `prompt` stands on the screen `times` times, then types
+// `answer` and Enter.
+::testing::AssertionResult Answer(TmuxPane& pane, const std::string& prompt,
+                                  const std::string& answer, int times = 1) {
+  if (!pane.WaitForText(prompt, times)) {
+    return ::testing::AssertionFailure() << "never shown: " << prompt << "\n"
+                                         << pane.Screen();
+  }
+  pane.Line(answer);
+  return ::testing::AssertionSuccess();
+}
+
 class Terminal : public TmuxTest {
  protected:
   // A pane of 80 x 25 that runs the program in the test's directory.
@@ -37,18 +49,13 @@ class Terminal : public TmuxTest {
 
 TEST_F(Terminal, KeyboardRun) {
   TmuxPane pane(ProgramPane());
-  ASSERT_TRUE(pane.WaitForText("Read data from a file (Y/n)?"))
-      << pane.Screen();
-  pane.Line("n");
+  ASSERT_TRUE(Answer(pane, "Read data from a file (Y/n)?", "n"));
   const char* const points[][2] = {{"1", "3"}, {"2", "5"}, {"3", "7"}};
   for (int i = 0; i < 3; ++i) {
     std::string index = std::to_string(i + 1);
-    ASSERT_TRUE(pane.WaitForText("x(" + index + ") =")) << pane.Screen();
-    pane.Line(points[i][0]);
-    ASSERT_TRUE(pane.WaitForText("y(" + index + ") =")) << pane.Screen();
-    pane.Line(points[i][1]);
-    ASSERT_TRUE(pane.WaitForText("More data (Y/n)?", i + 1)) << pane.Screen();
-    pane.Line(i == 2 ? "n" : "");
+    ASSERT_TRUE(Answer(pane, "x(" + index + ") =", points[i][0]));
+    ASSERT_TRUE(Answer(pane, "y(" + index + ") =", points[i][1]));
+    ASSERT_TRUE(Answer(pane, "More data (Y/n)?", i == 2 ? "n" : "", i + 1));
   }
   ASSERT_TRUE(pane.WaitForText("[exit ")) << pane.Screen();
   EXPECT_EQ(pane.Screen(), std::string(kBanner) +
@@ -73,11 +80,8 @@ TEST_F(Terminal, KeyboardRun) {
 TEST_F(Terminal, FileRun) {
   directory_.WriteFile("POINTS.DAT", "0 1\r\n1 0\r\n");
   TmuxPane pane(ProgramPane());
-  ASSERT_TRUE(pane.WaitForText("Read data from a file (Y/n)?"))
-      << pane.Screen();
-  pane.Line("");
-  ASSERT_TRUE(pane.WaitForText("2-column format:")) << pane.Screen();
-  pane.Line("POINTS.DAT");
+  ASSERT_TRUE(Answer(pane, "Read data from a file (Y/n)?", ""));
+  ASSERT_TRUE(Answer(pane, "2-column format:", "POINTS.DAT"));
   ASSERT_TRUE(pane.WaitForText("[exit ")) << pane.Screen();
   EXPECT_EQ(pane.Screen(),
             std::string(kBanner) +
@@ -92,13 +96,9 @@ TEST_F(Terminal, FileRun) {
 
 TEST_F(Terminal, ErrorAwaitsOneKeyAndDiscardsKeysTypedAhead) {
   TmuxPane pane(ProgramPane());
-  ASSERT_TRUE(pane.WaitForText("Read data from a file (Y/n)?"))
-      << pane.Screen();
-  pane.Line("n");
-  ASSERT_TRUE(pane.WaitForText("x(1) =")) << pane.Screen();
-  pane.Line("3");
-  ASSERT_TRUE(pane.WaitForText("y(1) =")) << pane.Screen();
-  pane.Line("4");
+  ASSERT_TRUE(Answer(pane, "Read data from a file (Y/n)?", "n"));
+  ASSERT_TRUE(Answer(pane, "x(1) =", "3"));
+  ASSERT_TRUE(Answer(pane, "y(1) =", "4"));
   ASSERT_TRUE(pane.WaitForText("More data (Y/n)?")) << pane.Screen();
   // The last answer and, right behind it, keys typed before the key prompt
   // shows: they must not end the wait.

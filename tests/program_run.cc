@@ -419,16 +419,27 @@ void TerminalRun::HangUp() {
   master_ = -1;
 }
 
+bool TerminalRun::Ended() {
+  if (pid_ > 0 && !ended_ && waitpid(pid_, &end_status_, WNOHANG) == pid_) {
+    ended_ = true;
+  }
+  return pid_ <= 0 || ended_;
+}
+
 ProgramRun TerminalRun::Wait() {
   ProgramRun run;
   if (pid_ <= 0) return run;
-  Clock::time_point until =
-      Clock::now() + std::chrono::seconds(timeout_seconds_);
-  // The screen is read meanwhile: a terminal nobody reads would stop the
-  // program in its next write.
-  AwaitEnd(pid_, until, report_, run, [this] { ReadScreen(2); });
+  if (ended_) {
+    NoteEnd(end_status_, report_, run);
+  } else {
+    Clock::time_point until =
+        Clock::now() + std::chrono::seconds(timeout_seconds_);
+    // The screen is read meanwhile: a terminal nobody reads would stop the
+    // program in its next write.
+    AwaitEnd(pid_, until, report_, run, [this] { ReadScreen(2); });
+    ended_ = true;
+  }
   ReadScreen(0);
-  ended_ = true;
   run.output = screen_;
   return run;
 }
