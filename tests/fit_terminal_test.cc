@@ -15,7 +15,8 @@
 namespace korvat::testing {
 namespace {
 
-const char kBanner[] =
+// The banner as the screen shows it: no blanks at the ends of its rows.
+const char kScreenBanner[] =
     "************************************\n"
     "Find the least squares linear fit***\n"
     "  y = a + b*x\n"
@@ -58,7 +59,7 @@ TEST_F(Terminal, KeyboardRun) {
     ASSERT_TRUE(Answer(pane, "More data (Y/n)?", i == 2 ? "n" : "", i + 1));
   }
   ASSERT_TRUE(pane.WaitForText("[exit ")) << pane.Screen();
-  EXPECT_EQ(pane.Screen(), std::string(kBanner) +
+  EXPECT_EQ(pane.Screen(), std::string(kScreenBanner) +
                                "Read data from a file (Y/n)? n\n"
                                "Enter x,y:\n"
                                "x(1) = 1\n"
@@ -84,7 +85,7 @@ TEST_F(Terminal, FileRun) {
   ASSERT_TRUE(Answer(pane, "2-column format:", "POINTS.DAT"));
   ASSERT_TRUE(pane.WaitForText("[exit ")) << pane.Screen();
   EXPECT_EQ(pane.Screen(),
-            std::string(kBanner) +
+            std::string(kScreenBanner) +
                 "Read data from a file (Y/n)?\n"
                 "Filename containing x-y data in 2-column format: POINTS.DAT\n"
                 "Number of points read =  2\n"
@@ -107,7 +108,7 @@ TEST_F(Terminal, ErrorAwaitsOneKeyAndDiscardsKeysTypedAhead) {
       << pane.Screen();
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   const std::string waiting =
-      std::string(kBanner) +
+      std::string(kScreenBanner) +
       "Read data from a file (Y/n)? n\n"
       "Enter x,y:\n"
       "x(1) = 3\n"

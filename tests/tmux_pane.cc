@@ -60,15 +60,16 @@ TmuxPane::TmuxPane(const PaneOptions& options)
   for (const std::string& word : options.command) command += Quote(word) + " ";
   // The settings after the program are noted before its end is shown, so
   // that they are there once the end can be seen.
-  own_.WriteFile("run.sh", "cd " + Quote(directory_) + "\n" + "stty -g > " +
-                               Quote(own_ / "stty.before") + "\n" +
-                               options.before + "\n" + command +
-                               options.redirect + "\n" +
-                               "status=$?\n"
-                               "stty -g > " +
-                               Quote(own_ / "stty.after") + "\n" +
-                               "echo \"[exit $status]\"\n"
-                               "exec sleep 600\n");
+  std::string script;
+  script += "cd " + Quote(directory_) + "\n";
+  script += "stty -g > " + Quote(own_ / "stty.before") + "\n";
+  script += options.before + "\n";
+  script += command + options.redirect + "\n";
+  script += "status=$?\n";
+  script += "stty -g > " + Quote(own_ / "stty.after") + "\n";
+  script += "echo \"[exit $status]\"\n";
+  script += "exec sleep 600\n";
+  own_.WriteFile("run.sh", script);
   Tmux({"new-session", "-d", "-s", "main", "-x",
         std::to_string(options.columns), "-y", std::to_string(options.rows),
         "sh", own_ / "run.sh"});
