@@ -2,31 +2,17 @@
 // a line is edited leave the program running or end it in order (exit
 // status 0), never a crash or a hang, and the terminal settings come back
 // as they were.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <time.h>
-#include <unistd.h>
 
-#include <cstring>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "tests/program_run.h"
 
 namespace korvat::testing {
 namespace {
-
-const std::string kDriver = KORVAT_CONSOLE_DRIVER;
-
-long Milliseconds() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000 + now.tv_nsec / 1'000'000;
-}
 
 struct PtyRun {
   std::string screen;  // every byte the program sent to the terminal
@@ -35,13 +21,6 @@ struct PtyRun {
   bool settings_kept = false;
 };
 
-// Whether the program has the terminal in raw mode, that is, waits for a
-// key of the line editor or of the closing key prompt.
-bool InRawMode(int slave) {
-  termios now;
-  return tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) == 0;
-}
-
 // Runs the driver on a new pseudo-terminal as its controlling terminal and
 // types `lines` one after another, each as soon as the program waits for
 // keys, so that they arrive while it is in raw mode as a user's keys do; then
@@ -49,69 +28,26 @@ bool InRawMode(int slave) {
 PtyRun RunOnPty(const std::vector<std::string>& arguments,
                 const std::vector<std::string>& lines,
                 const char* term = "xterm") {
-  PtyRun run;
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
-  std::string slave_name = ptsname(master);
-  int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  winsize size{24, 80, 0, 0};
-  ioctl(slave, TIOCSWINSZ, &size);
-  termios before;
-  tcgetattr(slave, &before);
-
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(kDriver.c_str()));
-  for (const std::string& argument : arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    int tty = open(slave_name.c_str(), O_RDWR);  // the controlling terminal
-    ioctl(tty, TIOCSCTTY, 0);
-    dup2(tty, 0);
-    dup2(tty, 1);
-    dup2(tty, 2);
-    setenv("TERM", term, 1);
-    execv(kDriver.c_str(), argv.data());
-    _exit(127);
-  }
-
-  fcntl(master, F_SETFL, O_NONBLOCK);
+  RunOptions options;
+  options.program = KORVAT_CONSOLE_DRIVER;
+  options.arguments = arguments;
+  options.environment = {std::string("TERM=") + term};
+  options.timeout_seconds = 10;
+  TerminalRun terminal(options);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   size_t line = 0;
-  long start = Milliseconds();
-  long next_key = start;
-  int status = 0;
-  for (;;) {
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(master, buffer, sizeof buffer)) > 0)
-      run.screen.append(buffer, got);
-    if (waitpid(pid, &status, WNOHANG) == pid) break;
-    if (Milliseconds() >= next_key && InRawMode(slave)) {
-      // The closing key prompt discards what comes in its first 200 ms.
-      std::string keys = line < lines.size() ? lines[line++] : "\r";
-      (void)!write(master, keys.data(), keys.size());
-      next_key = Milliseconds() + 30;
-    }
-    if (Milliseconds() - start > 10'000) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      run.timed_out = true;
-      break;
-    }
-    pollfd wait{master, POLLIN, 0};
-    poll(&wait, 1, 2);
+  while (!terminal.Ended() && std::chrono::steady_clock::now() < until) {
+    if (!terminal.WaitForKeyWait("", 2)) continue;
+    // The closing key prompt discards what comes in its first 200 ms.
+    terminal.Type(line < lines.size() ? lines[line++] : "\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
-  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
-  termios after;
-  tcgetattr(slave, &after);
-  run.settings_kept =
-      after.c_iflag == before.c_iflag && after.c_oflag == before.c_oflag &&
-      after.c_lflag == before.c_lflag &&
-      std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc) == 0;
-  close(slave);
-  close(master);
+  ProgramRun end = terminal.Wait();
+  PtyRun run;
+  run.screen = end.output;
+  run.exit_status = end.exit_status;
+  run.timed_out = end.timed_out;
+  run.settings_kept = terminal.SettingsKept();
   return run;
 }
 

@@ -1,201 +1,57 @@
 // The console on a real terminal: the driver runs in a tmux pane, keys are
 // sent by name as a user types them, and the screen and cursor are read
 // back. Skipped when tmux is not installed. Every wait is bounded.
-#include <gtest/gtest.h>
 #include <signal.h>
-#include <stdio.h>
-#include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/tmux_pane.h"
 
 namespace korvat::testing {
 namespace {
 
-const std::string kDriver = KORVAT_CONSOLE_DRIVER;
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
+// A pane that runs the driver with `arguments`, after the shell commands
+// `before_driver`, with the shell text `redirect` after it.
+PaneOptions Driver(const std::vector<std::string>& arguments, int columns = 80,
+                   int rows = 24, const std::string& before_driver = "",
+                   const std::string& redirect = "") {
+  PaneOptions options;
+  options.command = {KORVAT_CONSOLE_DRIVER};
+  options.command.insert(options.command.end(), arguments.begin(),
+                         arguments.end());
+  options.columns = columns;
+  options.rows = rows;
+  options.before = before_driver;
+  options.redirect = redirect;
+  return options;
 }
 
-std::string Run(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    output.append(buffer, got);
-  pclose(pipe);
-  return output;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-bool TmuxInstalled() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
-
-// One tmux server of its own with one pane that runs the driver from a
-// small script, between two readings of the terminal settings.
-class Pane {
- public:
-  Pane(const std::vector<std::string>& arguments, int columns = 80,
-       int rows = 24, const std::string& before_driver = "",
-       const std::string& redirect = "") {
-    char dir[] = "/tmp/korvat_tmux_XXXXXX";
-    dir_ = mkdtemp(dir) != nullptr ? dir : "/tmp";
-    socket_ = "korvat_console_" + std::to_string(getpid()) + "_" +
-              std::to_string(++count_);
-    std::string command = Quote(kDriver);
-    for (const std::string& argument : arguments) {
-      command += ' ';
-      command += Quote(argument);
-    }
-    std::ofstream script(dir_ + "/run.sh");
-    script << "cd " << dir_ << "\n"
-           << "stty -g > " << dir_ << "/before\n"
-           << before_driver << "\n"
-           << command << " " << redirect << "\n"
-           << "status=$?\n"
-           << "stty -g > " << dir_ << "/after\n"
-           << "echo \"[exit $status]\"\n"
-           << "exec sleep 600\n";
-    script.close();
-    Tmux("-f /dev/null new-session -d -s main -x " + std::to_string(columns) +
-         " -y " + std::to_string(rows) + " " + Quote("sh " + dir_ + "/run.sh"));
-  }
-  ~Pane() {
-    Tmux("kill-server");
-    std::system(("rm -rf " + Quote(dir_)).c_str());
-  }
-
-  std::string Tmux(const std::string& arguments) {
-    return Run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
-  }
-  void Keys(const std::string& names) { Tmux("send-keys -t main " + names); }
-  void Text(const std::string& text) {
-    Tmux("send-keys -t main -l " + Quote(text));
-  }
-
-  std::vector<std::string> Screen() {
-    std::vector<std::string> rows;
-    std::stringstream lines(Tmux("capture-pane -p -t main"));
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
-    return rows;
-  }
-  std::string Row(int row) {
-    std::vector<std::string> rows = Screen();
-    return row < static_cast<int>(rows.size()) ? rows[row] : "";
-  }
-  std::pair<int, int> Cursor() {
-    std::string place = Tmux("display -p -t main '#{cursor_x},#{cursor_y}'");
-    int x = -1, y = -1;
-    std::sscanf(place.c_str(), "%d,%d", &x, &y);
-    return {x, y};
-  }
-  // The row that holds `text`, waiting up to five seconds for it.
-  // The screen shows no blanks at the end of a row.
-  int WaitFor(const std::string& text) {
-    std::string shown = text.substr(0, text.find_last_not_of(' ') + 1);
-    int found = -1;
-    WaitUntil([&] {
-      std::vector<std::string> rows = Screen();
-      for (size_t row = 0; row < rows.size(); ++row) {
-        if (rows[row].find(shown) != std::string::npos) {
-          found = static_cast<int>(row);
-          return true;
-        }
-      }
-      return false;
-    });
-    if (found < 0)
-      ADD_FAILURE() << "never shown: " << text << "\n" << ScreenText();
-    return found;
-  }
-  // Waits until `done` holds, up to five seconds.
-  bool WaitUntil(const std::function<bool()>& done) {
-    timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-      if (done()) return true;
-      timespec now;
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      if (now.tv_sec - start.tv_sec >= 5) return false;
-      Pause();
-    }
-  }
-  bool CursorAt(int x, int y) {
-    return WaitUntil([&] { return Cursor() == std::make_pair(x, y); });
-  }
-  std::string ScreenText() {
-    std::string text;
-    for (const std::string& row : Screen()) text += "|" + row + "\n";
-    return text;
-  }
-  std::string SettingsBefore() { return ReadFile(dir_ + "/before"); }
-  std::string SettingsAfter() { return ReadFile(dir_ + "/after"); }
-  std::string File(const std::string& name) {
-    return ReadFile(dir_ + "/" + name);
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  static void Pause() {
-    timespec tick{0, 20'000'000};
-    nanosleep(&tick, nullptr);
-  }
-  static inline int count_ = 0;
-  std::string dir_;
-  std::string socket_;
-};
-
-class ConsoleOnTerminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-  }
-};
+class ConsoleOnTerminal : public TmuxTest {};
 
 const std::string kQuestion = "Read data from a file (Y/n)? ";
 
 TEST_F(ConsoleOnTerminal, TypedTextIsEchoedAfterThePrompt) {
-  Pane pane({"l:first line", "s:" + kQuestion, "s:" + kQuestion});
-  int row = pane.WaitFor(kQuestion);
+  TmuxPane pane(Driver({"l:first line", "s:" + kQuestion, "s:" + kQuestion}));
+  int row = pane.WaitForRow(kQuestion);
   EXPECT_TRUE(pane.CursorAt(29, row));
   pane.Text("no");
   EXPECT_TRUE(pane.CursorAt(31, row));
   EXPECT_EQ(pane.Row(row), kQuestion + "no") << pane.ScreenText();
   pane.Keys("Enter");
-  EXPECT_EQ(pane.WaitFor("[no]"), row + 1);
+  EXPECT_EQ(pane.WaitForRow("[no]"), row + 1);
   EXPECT_TRUE(pane.CursorAt(29, row + 2));
   pane.Keys("Enter");
-  pane.WaitFor("[exit 0]");
+  pane.WaitForRow("[exit 0]");
   EXPECT_EQ(pane.Row(row + 3), "[]");
-  EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
+  EXPECT_TRUE(pane.SettingsKept());
 }
 
 TEST_F(ConsoleOnTerminal, EditingKeysAsTmuxSendsThem) {
-  Pane pane({"s:? "});
-  int row = pane.WaitFor("?");
+  TmuxPane pane(Driver({"s:? "}));
+  int row = pane.WaitForRow("?");
   pane.Text("hello world");
   EXPECT_TRUE(pane.CursorAt(13, row));
   pane.Keys("Left Left Left Left Left");  // before "world"
@@ -217,28 +73,28 @@ TEST_F(ConsoleOnTerminal, EditingKeysAsTmuxSendsThem) {
   EXPECT_TRUE(pane.CursorAt(8, row));
   EXPECT_EQ(pane.Row(row), "? Zello wor");
   pane.Keys("Left Left Enter");  // accepted whole, wherever the cursor is
-  EXPECT_EQ(pane.WaitFor("[Zello wor]"), row + 1);
-  pane.WaitFor("[exit 0]");
-  EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
+  EXPECT_EQ(pane.WaitForRow("[Zello wor]"), row + 1);
+  pane.WaitForRow("[exit 0]");
+  EXPECT_TRUE(pane.SettingsKept());
 }
 
 TEST_F(ConsoleOnTerminal, RejectedLineAsksAgain) {
-  Pane pane({"x:1", "n:"});
-  int row = pane.WaitFor("x(1) = ");
+  TmuxPane pane(Driver({"x:1", "n:"}));
+  int row = pane.WaitForRow("x(1) = ");
   pane.Text("abc");
   pane.Keys("Enter");
-  EXPECT_EQ(pane.WaitFor("Redo from start"), row + 2);
+  EXPECT_EQ(pane.WaitForRow("Redo from start"), row + 2);
   EXPECT_EQ(pane.Row(row), "x(1) = abc");
   EXPECT_EQ(pane.Row(row + 1), "");
   EXPECT_TRUE(pane.CursorAt(0, row + 3));  // the empty prompt
   pane.Text("1E39");
   pane.Keys("Enter");
-  EXPECT_EQ(pane.WaitFor("Overflow"), row + 5);
+  EXPECT_EQ(pane.WaitForRow("Overflow"), row + 5);
   EXPECT_EQ(pane.Row(row + 6), "Redo from start");
   EXPECT_TRUE(pane.CursorAt(0, row + 7));
   pane.Text("2.5");
   pane.Keys("Enter");
-  EXPECT_EQ(pane.WaitFor(" 2.5 "), row + 8);
+  EXPECT_EQ(pane.WaitForRow(" 2.5 "), row + 8);
 }
 
 TEST_F(ConsoleOnTerminal, KeyLineStaysOnTheLastRowWhileTextScrolls) {
@@ -246,8 +102,8 @@ TEST_F(ConsoleOnTerminal, KeyLineStaysOnTheLastRowWhileTextScrolls) {
   for (int i = 1; i <= 40; ++i) steps.push_back("l:line " + std::to_string(i));
   steps.push_back("s:B? ");
   steps.push_back("s:C? ");
-  Pane pane(steps);
-  int row = pane.WaitFor("A? ");
+  TmuxPane pane(Driver(steps));
+  int row = pane.WaitForRow("A? ");
   std::string keys;
   for (int key = 1; key <= 9; ++key) keys += std::to_string(key) + "       ";
   keys += "10";
@@ -258,7 +114,7 @@ TEST_F(ConsoleOnTerminal, KeyLineStaysOnTheLastRowWhileTextScrolls) {
   pane.Text("x");
   pane.Keys("Enter");
   // Forty lines scroll through the text window; the last row is untouched.
-  EXPECT_EQ(pane.WaitFor("B? "), 22);
+  EXPECT_EQ(pane.WaitForRow("B? "), 22);
   EXPECT_EQ(pane.Row(21), "line 40");
   EXPECT_EQ(pane.Row(0), "line 19");
   EXPECT_EQ(pane.Row(23), keys);
@@ -269,17 +125,17 @@ TEST_F(ConsoleOnTerminal, KeyLineStaysOnTheLastRowWhileTextScrolls) {
   EXPECT_EQ(pane.Row(22), "B? y");
   EXPECT_TRUE(pane.CursorAt(4, 22));
   pane.Keys("Enter C-t Enter");
-  pane.WaitFor("[exit 0]");
+  pane.WaitForRow("[exit 0]");
   // The end of the run clears the key line and gives the whole screen back.
   EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(23).empty(); }));
-  EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
+  EXPECT_TRUE(pane.SettingsKept());
 }
 
 TEST_F(ConsoleOnTerminal, LineWrapsPastColumn80) {
   for (int columns : {80, 100}) {
     std::string prompt(75, 'p');
-    Pane pane({"s:" + prompt, "l:after"}, columns);
-    int row = pane.WaitFor(prompt);
+    TmuxPane pane(Driver({"s:" + prompt, "l:after"}, columns));
+    int row = pane.WaitForRow(prompt);
     pane.Text("0123456789");
     EXPECT_TRUE(pane.CursorAt(5, row + 1)) << columns;
     EXPECT_EQ(pane.Row(row), prompt + "01234") << columns;
@@ -298,33 +154,34 @@ TEST_F(ConsoleOnTerminal, LineWrapsPastColumn80) {
     EXPECT_TRUE(pane.CursorAt(columns == 80 ? 79 : 80, row))
         << columns;  // past column 80
     pane.Keys("Enter");
-    EXPECT_EQ(pane.WaitFor("[ab012]"), row + 1) << columns;
+    EXPECT_EQ(pane.WaitForRow("[ab012]"), row + 1) << columns;
     EXPECT_EQ(pane.Row(row + 2), "after");
   }
 }
 
 TEST_F(ConsoleOnTerminal, CtrlCBreaksAfterTheTypedText) {
-  Pane pane({"s:" + kQuestion, "l:not reached"});
-  int row = pane.WaitFor(kQuestion);
+  TmuxPane pane(Driver({"s:" + kQuestion, "l:not reached"}));
+  int row = pane.WaitForRow(kQuestion);
   pane.Text("abc");
   pane.Keys("Home C-c");
-  EXPECT_EQ(pane.WaitFor("*Break*"), row);
+  EXPECT_EQ(pane.WaitForRow("*Break*"), row);
   EXPECT_EQ(pane.Row(row), kQuestion + "abc*Break*") << pane.ScreenText();
-  EXPECT_EQ(pane.WaitFor("Hit any key to return to system"), row + 1);
+  EXPECT_EQ(pane.WaitForRow("Hit any key to return to system"), row + 1);
   // Keys typed during the prompt's short pause are discarded; one after it
   // ends the run.
   timespec pause{0, 600'000'000};
   nanosleep(&pause, nullptr);
   pane.Keys("x");
-  EXPECT_EQ(pane.WaitFor("[exit 0]"), row + 2);
-  EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
+  EXPECT_EQ(pane.WaitForRow("[exit 0]"), row + 2);
+  EXPECT_TRUE(pane.SettingsKept());
 }
 
 TEST_F(ConsoleOnTerminal, SettingsRestoredAfterASignal) {
   // The driver runs as a child of the pane's script, which notes its process
   // id, so that the test ends exactly that process.
-  Pane pane({"s:? "}, 80, 24, "", "< /dev/tty & echo $! > pid; wait $!");
-  int row = pane.WaitFor("?");
+  TmuxPane pane(
+      Driver({"s:? "}, 80, 24, "", "< /dev/tty & echo $! > pid; wait $!"));
+  int row = pane.WaitForRow("?");
   pane.Keys("C-t IC");
   pane.Text("a");
   EXPECT_TRUE(pane.WaitUntil(
@@ -332,33 +189,33 @@ TEST_F(ConsoleOnTerminal, SettingsRestoredAfterASignal) {
   pid_t pid = static_cast<pid_t>(std::atoi(pane.File("pid").c_str()));
   ASSERT_GT(pid, 0);
   kill(pid, SIGTERM);
-  pane.WaitFor("[exit 143]");
+  pane.WaitForRow("[exit 143]");
   EXPECT_EQ(pane.Row(23), "");  // the key line is cleared
-  EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
+  EXPECT_TRUE(pane.SettingsKept());
 }
 
 TEST_F(ConsoleOnTerminal, CursorOnTheLastRowAtStart) {
   // The shell leaves the cursor on the last row: the screen scrolls once,
   // and the prompt stands on the row above it.
-  Pane pane({"s:? "}, 80, 24, "seq 1 23");
-  EXPECT_EQ(pane.WaitFor("?"), 22);
+  TmuxPane pane(Driver({"s:? "}, 80, 24, "seq 1 23"));
+  EXPECT_EQ(pane.WaitForRow("?"), 22);
   EXPECT_EQ(pane.Row(21), "23");
   EXPECT_EQ(pane.Row(23), "");
   EXPECT_TRUE(pane.CursorAt(2, 22));
   pane.Text("v");
   pane.Keys("Enter");
-  EXPECT_EQ(pane.WaitFor("[v]"), 21);
+  EXPECT_EQ(pane.WaitForRow("[v]"), 21);
   EXPECT_EQ(pane.Row(23), "");
 }
 
 TEST_F(ConsoleOnTerminal, OutputRedirectedEchoOnTheTerminal) {
-  Pane pane({"s:" + kQuestion, "s:? "}, 80, 24, "", "> out.txt");
+  TmuxPane pane(Driver({"s:" + kQuestion, "s:? "}, 80, 24, "", "> out.txt"));
   // The prompt reaches the file before the program waits for the keys.
   EXPECT_TRUE(
       pane.WaitUntil([&] { return pane.File("out.txt") == kQuestion; }));
   pane.Text("abc");
   EXPECT_TRUE(pane.WaitUntil([&] {
-    return pane.Screen().size() > 0 && pane.Row(0) == "abc";
+    return !pane.Rows().empty() && pane.Row(0) == "abc";
   })) << pane.ScreenText();
   pane.Keys("Enter");
   EXPECT_TRUE(pane.WaitUntil(
@@ -372,32 +229,32 @@ TEST_F(ConsoleOnTerminal, OutputRedirectedEchoOnTheTerminal) {
   EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(23) == keys; }))
       << pane.ScreenText();
   pane.Keys("Enter");
-  EXPECT_EQ(pane.WaitFor("[exit 0]"), 2);
+  EXPECT_EQ(pane.WaitForRow("[exit 0]"), 2);
   EXPECT_EQ(pane.Row(1), "d");
   EXPECT_EQ(pane.File("out.txt"), kQuestion + "abc\r\n[abc]\r\n? d\r\n[d]\r\n");
-  EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
+  EXPECT_TRUE(pane.SettingsKept());
 }
 
 TEST_F(ConsoleOnTerminal, KeysTypedAheadAreKept) {
   // Typed while the program is busy, before raw mode: nothing is lost, and
   // the Enter among them still ends the line.
-  Pane pane({"z:400", "s:? ", "s:? "});
+  TmuxPane pane(Driver({"z:400", "s:? ", "s:? "}));
   pane.Text("ahead");
   pane.Keys("Enter");
   pane.Text("more");
-  int row = pane.WaitFor("[ahead]");
+  int row = pane.WaitForRow("[ahead]");
   EXPECT_EQ(pane.Row(row - 1).substr(pane.Row(row - 1).size() - 7), "? ahead");
   EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(row + 1) == "? more"; }))
       << pane.ScreenText();
 }
 
 TEST_F(ConsoleOnTerminal, KeyLineFollowsTheScreenSize) {
-  Pane pane({"s:? "});
-  int row = pane.WaitFor("?");
+  TmuxPane pane(Driver({"s:? "}));
+  int row = pane.WaitForRow("?");
   pane.Keys("C-t");
   pane.Text("abc");
   EXPECT_TRUE(pane.WaitUntil([&] { return !pane.Row(23).empty(); }));
-  pane.Tmux("resize-window -t main -x 100 -y 30");
+  pane.Resize(100, 30);
   std::string keys;
   for (int key = 1; key <= 12; ++key) {
     std::string field = std::to_string(key);
@@ -414,16 +271,17 @@ TEST_F(ConsoleOnTerminal, KeyLineFollowsTheScreenSize) {
 }
 
 TEST_F(ConsoleOnTerminal, InputRedirectedEchoOnTheTerminal) {
-  Pane pane({"s:A? ", "s:B? ", "s:C? "}, 80, 24,
-            "printf 'one\\r\\ntw\\034o\\r\\024' > in.txt", "< in.txt");
-  int row = pane.WaitFor("A? one");
+  TmuxPane pane(Driver({"s:A? ", "s:B? ", "s:C? "}, 80, 24,
+                       "printf 'one\\r\\ntw\\034o\\r\\024' > in.txt",
+                       "< in.txt"));
+  int row = pane.WaitForRow("A? one");
   EXPECT_EQ(pane.Row(row + 1), "[one]");
   EXPECT_EQ(pane.Row(row + 2), "B? tw o");
   EXPECT_EQ(pane.Row(row + 3), "[tw o]");
   // The byte 20 flips the key line, then the input ends inside the line.
-  EXPECT_EQ(pane.WaitFor("Input past end of file"), row + 5);
+  EXPECT_EQ(pane.WaitForRow("Input past end of file"), row + 5);
   EXPECT_EQ(pane.Row(row + 4), "C?");
-  EXPECT_EQ(pane.WaitFor("[exit 0]"), row + 6);
+  EXPECT_EQ(pane.WaitForRow("[exit 0]"), row + 6);
   EXPECT_EQ(pane.Row(23), "");  // cleared at the end
 }
 

@@ -14,22 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/korvat_program.h"
 #include "tests/program_run.h"
 
 namespace korvat::testing {
 namespace {
 
-const std::string kProgram = KORVAT_PROGRAM;
-
-const std::string kBanner =
-    "************************************\r\n"
-    "Find the least squares linear fit***\r\n"
-    "  y = a + b*x                       \r\n"
-    "************************************\r\n"
-    "\r\n";
-const std::string kSourcePrompt = "Read data from a file (Y/n)? ";
-const std::string kNamePrompt =
-    "Filename containing x-y data in 2-column format: ";
 const std::string kKeyPrompt = "Hit any key to return to system";
 
 // A whole keyboard run: the points (1, 3) and (2, 5), then no more.
@@ -37,11 +27,13 @@ const std::string kKeyboardRun = "n\r1\r3\r\r2\r5\rn\r";
 
 // --- Expected output.
 
-// Whether `text` is `pattern`, where "XXXX:XXXX" in the pattern stands for
-// the address of a report (two groups of four upper-case hexadecimal
-// digits) and "<any>" for any characters within one line.
+// In an expected output: the address of a report, two groups of four
+// upper-case hexadecimal digits.
+constexpr std::string_view kAddress = "XXXX:XXXX";
+
+// Whether `text` is `pattern`, where kAddress in the pattern stands for the
+// address of a report and "<any>" for any characters within one line.
 bool Matches(std::string_view text, std::string_view pattern) {
-  constexpr std::string_view kAddress = "XXXX:XXXX";
   constexpr std::string_view kAny = "<any>";
   if (pattern.empty()) return text.empty();
   if (pattern.starts_with(kAddress)) {
@@ -66,29 +58,19 @@ bool Matches(std::string_view text, std::string_view pattern) {
          Matches(text.substr(1), pattern.substr(1));
 }
 
-// The report line of numbered error `text`.
-std::string Report(const std::string& text) {
-  return "\r\n" + text + " in module KORVAT   at address XXXX:XXXX\r\n";
-}
-
-// The dialogue up to the data: the file question answered y, `name` typed.
-std::string FileDialogue(const std::string& name) {
-  return kBanner + kSourcePrompt + "y\r\n" + kNamePrompt + name + "\r\n";
-}
-
 // The ends of a run on /dev/urandom: 1000 pairs of whatever it gives and
 // their fit, or a numbered error of the reading or of the fit.
 std::vector<std::string> RandomDataEnds() {
-  const std::string dialogue = FileDialogue("/dev/urandom");
+  const std::string dialogue = FileDialogue("/dev/urandom", "y");
   const std::string count = "Number of points read =  1000 \r\n";
   std::vector<std::string> ends = {
       dialogue + count + "intercept = <any>\r\nslope =     <any>\r\n"};
   for (const char* error : {"Overflow", "Division by zero"}) {
-    ends.push_back(dialogue + count + Report(error));
+    ends.push_back(dialogue + count + Report(error, kAddress));
   }
   for (const char* error : {"Illegal function call", "Overflow",
                             "Type mismatch", "Out of string space"}) {
-    ends.push_back(dialogue + Report(error));
+    ends.push_back(dialogue + Report(error, kAddress));
   }
   return ends;
 }
@@ -117,22 +99,15 @@ struct Seen {
 
 // --- The faults.
 
-RunOptions Options(const std::string& input) {
-  RunOptions options;
-  options.program = kProgram;
-  options.input = input;
-  return options;
-}
-
 Seen OutputTo(OutputKind kind, const std::string& file = "") {
-  RunOptions options = Options(kKeyboardRun);
+  RunOptions options = ProgramOptions(kKeyboardRun);
   options.output_kind = kind;
   options.output_file = file;
   return {RunProgram(options)};
 }
 
 Seen InputFrom(InputKind kind) {
-  RunOptions options = Options("");
+  RunOptions options = ProgramOptions("");
   options.input_kind = kind;
   return {RunProgram(options)};
 }
@@ -142,8 +117,7 @@ template <typename Make>
 Seen DataFile(const std::string& name, Make make, int timeout_seconds = 30) {
   TemporaryDirectory directory;
   make(directory / name);
-  RunOptions options = Options("y\r" + name + "\r");
-  options.directory = directory.path();
+  RunOptions options = ProgramOptions("y\r" + name + "\r", directory.path());
   options.timeout_seconds = timeout_seconds;
   return {RunProgram(options)};
 }
@@ -170,7 +144,7 @@ Seen HugeFileOfBlanks() {
 }
 
 RunOptions TerminalOptions() {
-  RunOptions options = Options("");
+  RunOptions options = ProgramOptions("");
   options.environment = {"TERM=xterm"};
   options.timeout_seconds = 10;
   return options;
@@ -235,7 +209,7 @@ Seen SignalAtKeyPrompt() {
   Seen seen;
   seen.fault_applied = terminal.WaitForKeyWait(kSourcePrompt, 10'000);
   terminal.Type("y\r");
-  seen.fault_applied &= terminal.WaitForKeyWait(kNamePrompt, 5'000);
+  seen.fault_applied &= terminal.WaitForKeyWait(kFilePrompt, 5'000);
   terminal.Type("none\r");
   seen.fault_applied &= terminal.WaitForKeyWait(kKeyPrompt, 5'000);
   terminal.Signal(SIGTERM);
@@ -274,7 +248,7 @@ struct FaultCase {
 void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
 
 const std::string kInputEnded =
-    kBanner + kSourcePrompt + Report("Input past end of file");
+    kBanner + kSourcePrompt + Report("Input past end of file", kAddress);
 
 // The fault, how it is brought about, and the end the run must come to.
 const FaultCase kFaults[] = {
@@ -314,7 +288,8 @@ const FaultCase kFaults[] = {
            });
          },
      .ends = {kExitZero},
-     .outputs = {FileDialogue("dir") + Report("Path/File access error")}},
+     .outputs = {FileDialogue("dir", "y") +
+                 Report("Path/File access error", kAddress)}},
     {.name = "data_file_a_fifo_without_writer",
      .run =
          [] {
@@ -323,12 +298,12 @@ const FaultCase kFaults[] = {
            });
          },
      .ends = {kExitZero},
-     .outputs = {FileDialogue("fifo") + "Number of points read =  0 \r\n" +
-                 Report("Overflow")}},
+     .outputs = {FileDialogue("fifo", "y") + "Number of points read =  0 \r\n" +
+                 Report("Overflow", kAddress)}},
     {.name = "data_file_dev_urandom",
      .run =
          [] {
-           RunOptions options = Options("y\r/dev/urandom\r");
+           RunOptions options = ProgramOptions("y\r/dev/urandom\r");
            options.timeout_seconds = 60;
            return Seen{RunProgram(options)};
          },
@@ -337,7 +312,8 @@ const FaultCase kFaults[] = {
     {.name = "data_file_200_mb_of_blanks",
      .run = HugeFileOfBlanks,
      .ends = {kExitZero},
-     .outputs = {FileDialogue("blanks") + Report("Input past end of file")},
+     .outputs = {FileDialogue("blanks", "y") +
+                 Report("Input past end of file", kAddress)},
      .memory_of_small_run = true},
     {.name = "terminal_hung_up_while_editing",
      .run = [] { return HangUpWhileEditing(SessionLeader::kProgram); },

@@ -16,7 +16,8 @@
 #include "errors/run_end.h"
 #include "fit/fit_line.h"
 #include "fit/point_table.h"
-#include "tests/fit_program_run.h"
+#include "tests/korvat_program.h"
+#include "tests/program_run.h"
 
 namespace korvat {
 namespace {
@@ -236,23 +237,12 @@ std::string ExpectedEnd(const Points& used) {
   std::string end = "Number of points read = " +
                     Formatted(static_cast<float>(used.x.size())) + "\r\n";
   if (fit.fault) {
-    char address[16];
-    std::snprintf(address, sizeof address, "%04X:%04X",
-                  fit.fault->where.segment, fit.fault->where.offset);
     const char* text = fit.fault->number == 6 ? "Overflow" : "Division by zero";
-    return end + "\r\n" + text + " in module KORVAT   at address " + address +
-           "\r\n";
+    return end + testing::Report(text, fit.fault->where);
   }
   return end + "intercept = " + Formatted(fit.intercept) + "\r\n" +
          "slope =     " + Formatted(fit.slope) + "\r\n";
 }
-
-const std::string kBanner =
-    "************************************\r\n"
-    "Find the least squares linear fit***\r\n"
-    "  y = a + b*x                       \r\n"
-    "************************************\r\n"
-    "\r\n";
 
 // A data file in one of several layouts; more than 1000 pairs are cut to
 // the 1000 that are read.
@@ -280,14 +270,12 @@ void FileRun(std::mt19937_64& rng, Points p, std::string& input,
     p.y.resize(1000);
   }
   input = "\r\nDATA.TXT\r\n";
-  expected = kBanner + "Read data from a file (Y/n)? \r\n" +
-             "Filename containing x-y data in 2-column format: DATA.TXT\r\n" +
-             ExpectedEnd(p);
+  expected = testing::FileDialogue("DATA.TXT") + ExpectedEnd(p);
 }
 
 void KeyboardRun(const Points& p, std::string& input, std::string& expected) {
   input = "n\r\n";
-  expected = kBanner + "Read data from a file (Y/n)? n\r\nEnter x,y:\r\n";
+  expected = testing::kKeyboardDialogue;
   for (size_t i = 0; i < p.x.size(); ++i) {
     std::string index = std::to_string(i + 1);
     std::string more = i + 1 == p.x.size() ? "n" : "";
@@ -318,9 +306,12 @@ TEST_P(WholeRunsAgainstReference, PrintSameLines) {
     } else {
       FileRun(rng, p, input, expected, data);
     }
-    testing::WorkingDirectory directory;
+    testing::TemporaryDirectory directory;
     if (!data.empty()) directory.WriteFile("DATA.TXT", data);
-    testing::ProgramRun run = testing::RunProgram(input, directory.path());
+    testing::RunOptions options =
+        testing::ProgramOptions(input, directory.path());
+    options.timeout_seconds = 60;
+    testing::ProgramRun run = testing::RunProgram(options);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " +
                  std::to_string(p.x.size()) + " points");
     ASSERT_FALSE(run.timed_out);

@@ -3,47 +3,35 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "fit/dialogue.h"
 #include "fit/fit_line.h"
-#include "tests/fit_program_run.h"
+#include "tests/korvat_program.h"
+#include "tests/program_run.h"
 
 namespace korvat {
 namespace {
 
+using testing::FileDialogue;
 using testing::InputKind;
+using testing::kKeyboardDialogue;
 using testing::ProgramRun;
-using testing::RunProgram;
-using testing::WorkingDirectory;
+using testing::Report;
+using testing::TemporaryDirectory;
 
-const std::string kBanner =
-    "************************************\r\n"
-    "Find the least squares linear fit***\r\n"
-    "  y = a + b*x                       \r\n"
-    "************************************\r\n"
-    "\r\n";
-const std::string kSourcePrompt = "Read data from a file (Y/n)? ";
-const std::string kFilePrompt =
-    "Filename containing x-y data in 2-column format: ";
-
-// The report of error `text` at `where` as the program writes it.
-std::string Report(const std::string& text, FailurePoint where) {
-  char address[16];
-  std::snprintf(address, sizeof address, "%04X:%04X", where.segment,
-                where.offset);
-  return "\r\n" + text + " in module KORVAT   at address " + address + "\r\n";
-}
-
-// What a redirected run shows up to the count line for a data file named
-// `name`, the source question answered by `answer`.
-std::string FileRunStart(const std::string& name,
-                         const std::string& answer = "") {
-  return kBanner + kSourcePrompt + answer + "\r\n" + kFilePrompt + name +
-         "\r\n";
+// A run of the program in `directory` with `input` as its standard input.
+ProgramRun RunIn(const TemporaryDirectory& directory, const std::string& input,
+                 InputKind input_kind = InputKind::kFile,
+                 const std::vector<std::string>& environment = {}) {
+  testing::RunOptions options =
+      testing::ProgramOptions(input, directory.path());
+  options.input_kind = input_kind;
+  options.environment = environment;
+  options.timeout_seconds = 60;
+  return testing::RunProgram(options);
 }
 
 std::string Results(const std::string& intercept, const std::string& slope) {
@@ -63,16 +51,15 @@ class WholeRun : public ::testing::TestWithParam<Case> {};
 
 TEST_P(WholeRun, PrintsExactly) {
   const Case& c = GetParam();
-  WorkingDirectory directory;
+  TemporaryDirectory directory;
   for (const auto& [name, bytes] : c.files) directory.WriteFile(name, bytes);
-  ProgramRun run = RunProgram(c.input, directory.path());
+  ProgramRun run = RunIn(directory, c.input);
   ASSERT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.output, c.expected);
 }
 
-const std::string kThreeTyped = kBanner + kSourcePrompt + "n\r\n" +
-                                "Enter x,y:\r\n"
+const std::string kThreeTyped = kKeyboardDialogue +
                                 "x(1) = 1\r\ny(1) = 3\r\nMore data (Y/n)? \r\n"
                                 "x(2) = 2\r\ny(2) = 5\r\nMore data (Y/n)? y\r\n"
                                 "x(3) = 3\r\ny(3) = 7\r\nMore data (Y/n)? N\r\n"
@@ -89,78 +76,78 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FileThreePoints",
              "\r\nPOINTS.DAT\r\n",
              {{"POINTS.DAT", "1 3\r\n2 5\r\n3 7\r\n"}},
-             FileRunStart("POINTS.DAT") + "Number of points read =  3 \r\n" +
+             FileDialogue("POINTS.DAT") + "Number of points read =  3 \r\n" +
                  Results(" 1", " 2")},
         // Only n and N choose the keyboard: "no" asks for a file name.
         Case{"NoMeansFile",
              "no\r\nPOINTS.DAT\r\n",
              {{"POINTS.DAT", "0 1\r\n1 0\r\n"}},
-             FileRunStart("POINTS.DAT", "no") +
+             FileDialogue("POINTS.DAT", "no") +
                  "Number of points read =  2 \r\n" + Results(" 1", "-1")},
         Case{"KeyboardOnePointIsZeroOverZero",
              "n\r\n3\r\n4\r\nn\r\n",
              {},
-             kBanner + kSourcePrompt + "n\r\nEnter x,y:\r\n" +
+             kKeyboardDialogue +
                  "x(1) = 3\r\ny(1) = 4\r\nMore data (Y/n)? n\r\n" +
                  "Number of points read =  1 \r\n" +
                  Report("Overflow", kSlopePoint)},
         Case{"EqualXWithResidueIsDivisionByZero",
              "Y\r\nP.DAT\r\n",
              {{"P.DAT", "1 1\r\n1 1\r\n1 2\r\n"}},
-             FileRunStart("P.DAT", "Y") + "Number of points read =  3 \r\n" +
+             FileDialogue("P.DAT", "Y") + "Number of points read =  3 \r\n" +
                  Report("Division by zero", kSlopePoint)},
         Case{"EmptyFileCountsZeroThenOverflow",
              "\r\nEMPTY.DAT\r\n",
              {{"EMPTY.DAT", ""}},
-             FileRunStart("EMPTY.DAT") + "Number of points read =  0 \r\n" +
+             FileDialogue("EMPTY.DAT") + "Number of points read =  0 \r\n" +
                  Report("Overflow", kMeanXPoint)},
         Case{"EndMarkFirstIsEmpty",
              "\r\nEMPTY.DAT\r\n",
              {{"EMPTY.DAT",
                "\x1A"
                "1 2\r\n"}},
-             FileRunStart("EMPTY.DAT") + "Number of points read =  0 \r\n" +
+             FileDialogue("EMPTY.DAT") + "Number of points read =  0 \r\n" +
                  Report("Overflow", kMeanXPoint)},
         // The single point's denominator is the rounding residue of 0.1
         // squared, not zero: the quotient is printed.
         Case{"OnePointOfResidues",
              "\r\nTENTH.DAT\r\n",
              {{"TENTH.DAT", ".1 5\r\n"}},
-             FileRunStart("TENTH.DAT") + "Number of points read =  1 \r\n" +
+             FileDialogue("TENTH.DAT") + "Number of points read =  1 \r\n" +
                  Results(" 6.818182", "-18.18182")},
         Case{"SquareBeyondSingleOverflows",
              "\r\nBIG.DAT\r\n",
              {{"BIG.DAT", "1E20 1\r\n"}},
-             FileRunStart("BIG.DAT") + "Number of points read =  1 \r\n" +
+             FileDialogue("BIG.DAT") + "Number of points read =  1 \r\n" +
                  Report("Overflow", kSumXXPoint)},
         // A typed name matches the host file whose name in the 8.3 form is
         // the same, whatever the case of either.
         Case{"NameMatchesWithoutCase",
              "\r\nPoints.Dat\r\n",
              {{"points.dat", "1 3\r\n2 5\r\n3 7\r\n"}},
-             FileRunStart("Points.Dat") + "Number of points read =  3 \r\n" +
+             FileDialogue("Points.Dat") + "Number of points read =  3 \r\n" +
                  Results(" 1", " 2")},
         Case{
             "MissingFile",
             "\r\nMISSING.DAT\r\n",
             {},
-            FileRunStart("MISSING.DAT") + Report("File not found", kOpenPoint)},
+            FileDialogue("MISSING.DAT") + Report("File not found", kOpenPoint)},
         // An empty last line is an x of 0 whose y is past the end.
         Case{"EmptyLastLineIsPastEnd",
              "\r\nP.DAT\r\n",
              {{"P.DAT", "1 3\r\n2 5\r\n\r\n"}},
-             FileRunStart("P.DAT") +
+             FileDialogue("P.DAT") +
                  Report("Input past end of file", kReadPairPoint)},
         Case{"InputEndsBeforeX",
              "n\r\n",
              {},
-             kBanner + kSourcePrompt + "n\r\nEnter x,y:\r\nx(1) = " +
-                 Report("Input past end of file", kXValuePoint)},
+             kKeyboardDialogue +
+                 "x(1) = " + Report("Input past end of file", kXValuePoint)},
         // A rejected value is asked for again without its label.
         Case{"RejectedValueAskedAgainBare",
              "n\r\n0\r\n1,2\r\n1\r\n\r\n1\r\nabc\r\n0\r\nn\r\n",
              {},
-             kBanner + kSourcePrompt + "n\r\nEnter x,y:\r\n" +
+             kKeyboardDialogue +
                  "x(1) = 0\r\ny(1) = 1,2\r\n\r\nRedo from start\r\n1\r\n" +
                  "More data (Y/n)? \r\n" +
                  "x(2) = 1\r\ny(2) = abc\r\n\r\nRedo from start\r\n0\r\n" +
@@ -177,7 +164,7 @@ std::string PointY(int i) { return i % 2 == 0 ? "3" : "5"; }
 
 TEST(WholeRunLimit, ThousandTypedPointsEndEntry) {
   std::string input = "n\r\n";
-  std::string expected = kBanner + kSourcePrompt + "n\r\nEnter x,y:\r\n";
+  std::string expected = kKeyboardDialogue;
   for (int i = 1; i <= 1000; ++i) {
     // After the 1000th point the question is still asked; its answer
     // cannot add a point.
@@ -189,8 +176,8 @@ TEST(WholeRunLimit, ThousandTypedPointsEndEntry) {
   }
   input += "1E20\r\n1E20\r\nn\r\n";  // never read
   expected += "Number of points read =  1000 \r\n" + Results(" 3", " 2");
-  WorkingDirectory directory;
-  ProgramRun run = RunProgram(input, directory.path());
+  TemporaryDirectory directory;
+  ProgramRun run = RunIn(directory, input);
   ASSERT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.output, expected);
@@ -201,34 +188,34 @@ TEST(WholeRunLimit, FileBeyondThousandPairsReadsThousand) {
   for (int i = 1; i <= 1000; ++i) data += PointX(i) + " " + PointY(i) + "\r\n";
   // Pairs that would overflow the sums if they were read.
   for (int i = 0; i < 20; ++i) data += "1E20 1E20\r\n";
-  WorkingDirectory directory;
+  TemporaryDirectory directory;
   directory.WriteFile("MANY.DAT", data);
-  ProgramRun run = RunProgram("\r\nMANY.DAT\r\n", directory.path());
+  ProgramRun run = RunIn(directory, "\r\nMANY.DAT\r\n");
   ASSERT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.output, FileRunStart("MANY.DAT") +
+  EXPECT_EQ(run.output, FileDialogue("MANY.DAT") +
                             "Number of points read =  1000 \r\n" +
                             Results(" 3", " 2"));
 }
 
 TEST(WholeRunInput, PipeReadsAsAFile) {
-  WorkingDirectory directory;
+  TemporaryDirectory directory;
   ProgramRun run =
-      RunProgram("n\r\n1\r\n3\r\n\r\n2\r\n5\r\ny\r\n3\r\n7\r\nN\r\n",
-                 directory.path(), {}, InputKind::kPipe);
+      RunIn(directory, "n\r\n1\r\n3\r\n\r\n2\r\n5\r\ny\r\n3\r\n7\r\nN\r\n",
+            InputKind::kPipe);
   ASSERT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.output, kThreeTyped);
 }
 
 TEST(WholeRunInput, No87LineComesFirst) {
-  WorkingDirectory directory;
+  TemporaryDirectory directory;
   directory.WriteFile("P.DAT", "1 3\r\n2 5\r\n3 7\r\n");
   ProgramRun run =
-      RunProgram("\r\nP.DAT\r\n", directory.path(), {"NO87=  abc"});
+      RunIn(directory, "\r\nP.DAT\r\n", InputKind::kFile, {"NO87=  abc"});
   ASSERT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.output, "abc\r\n" + FileRunStart("P.DAT") +
+  EXPECT_EQ(run.output, "abc\r\n" + FileDialogue("P.DAT") +
                             "Number of points read =  3 \r\n" +
                             Results(" 1", " 2"));
 }

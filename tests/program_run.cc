@@ -315,6 +315,14 @@ void TemporaryDirectory::WriteFile(const std::string& name,
   close(fd);
 }
 
+std::string ReadFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string bytes = ReadFrom(fd, 0);
+  close(fd);
+  return bytes;
+}
+
 TerminalRun::TerminalRun(const RunOptions& options, SessionLeader leader)
     : timeout_seconds_(options.timeout_seconds) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -411,16 +419,27 @@ void TerminalRun::HangUp() {
   master_ = -1;
 }
 
+bool TerminalRun::Ended() {
+  if (pid_ > 0 && !ended_ && waitpid(pid_, &end_status_, WNOHANG) == pid_) {
+    ended_ = true;
+  }
+  return pid_ <= 0 || ended_;
+}
+
 ProgramRun TerminalRun::Wait() {
   ProgramRun run;
   if (pid_ <= 0) return run;
-  Clock::time_point until =
-      Clock::now() + std::chrono::seconds(timeout_seconds_);
-  // The screen is read meanwhile: a terminal nobody reads would stop the
-  // program in its next write.
-  AwaitEnd(pid_, until, report_, run, [this] { ReadScreen(2); });
+  if (ended_) {
+    NoteEnd(end_status_, report_, run);
+  } else {
+    Clock::time_point until =
+        Clock::now() + std::chrono::seconds(timeout_seconds_);
+    // The screen is read meanwhile: a terminal nobody reads would stop the
+    // program in its next write.
+    AwaitEnd(pid_, until, report_, run, [this] { ReadScreen(2); });
+    ended_ = true;
+  }
   ReadScreen(0);
-  ended_ = true;
   run.output = screen_;
   return run;
 }

@@ -81,6 +81,9 @@ class TemporaryDirectory {
   std::string path_;
 };
 
+// Every byte of the file `path`; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // Who leads the session of a program on a pseudo-terminal: the one process
 // that the terminal's hang-up signals.
 enum class SessionLeader {
@@ -121,6 +124,10 @@ class TerminalRun {
   // Hangs the terminal up: the test's side is closed.
   void HangUp();
 
+  // Whether the process that leads the session has ended, without waiting;
+  // Wait then reports that end.
+  bool Ended();
+
   // Waits for the end of the program, at most the options' timeout; then
   // it is killed with its process group and reported as timed out.
   ProgramRun Wait();
@@ -136,10 +143,11 @@ class TerminalRun {
 
   int timeout_seconds_;
   int master_ = -1;
-  int slave_ = -1;   // the test's own handle, for the terminal's settings
-  int report_ = -1;  // the launcher's report of the program's end
-  int pid_ = -1;     // the process that leads the session
-  bool ended_ = false;
+  int slave_ = -1;      // the test's own handle, for the terminal's settings
+  int report_ = -1;     // the launcher's report of the program's end
+  int pid_ = -1;        // the process that leads the session
+  bool ended_ = false;  // the session leader is ended and reaped
+  int end_status_ = 0;  // its wait status, when Ended found it ended
   std::string screen_;
   size_t seen_ = 0;  // how much of the screen earlier waits found
   termios settings_before_{};
