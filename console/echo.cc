@@ -97,13 +97,13 @@ void EchoRenderer::Show(std::string_view line, size_t cursor,
 void EchoRenderer::StandAfterText(std::string_view line, std::string& out) {
   Place end = CursorOf(line.size(), line.size());
   MoveTo(end, out);
-  if (end.column < row_width_ || line.empty()) return;
-  // Just past a full row: a terminal as wide as the row cannot be moved
-  // there, only left there by writing the row's last character. Written
-  // again, it makes what follows start the next row instead of overwriting
-  // that character.
-  MoveTo(CellOf(line.size() - 1), out);
-  Put(static_cast<uint8_t>(line.back()), out);
+  if (end.column < row_width_) return;
+  // Just past a full row what follows starts the next row, as the output
+  // breaks after column 80. The terminal's own wrap cannot be relied on: a
+  // screen wider than 80 columns would go on in column 81, and one exactly
+  // as wide leaves its cursor on the row's last character after a move.
+  out += "\r\n";
+  at_ = {at_.row + 1, 0};
 }
 
 }  // namespace korvat

@@ -67,9 +67,9 @@ TEST(EchoRenderer, WiderRowsStillBreakAtColumn80) {
 
 TEST(EchoRenderer, StandsAfterTheText) {
   // A line that ends in column 80, left by Home and Ctrl-C: CHA cannot pass
-  // column 80 of an 80-column screen, so the last character is written
-  // again and the break message starts the next row instead of overwriting
-  // it.
+  // column 80 of an 80-column screen, and a wider screen would take the
+  // break message in column 81, so it is put at the start of the next row
+  // instead of overwriting the last character.
   LineEditor editor;
   EchoRenderer echo(7, 80, false);  // after "x(1) = "
   std::string text(72, 'a');
@@ -78,7 +78,14 @@ TEST(EchoRenderer, StandsAfterTheText) {
   EXPECT_EQ(Act(editor, echo, EditAction::kBreak), "\x1b[81G");
   std::string out;
   echo.StandAfterText(editor.line(), out);
-  EXPECT_EQ(out, "\x1b[80Gz");
+  EXPECT_EQ(out, "\r\n");
+  // Ctrl-C right after the character in column 80: the same line end.
+  LineEditor typed;
+  EchoRenderer typed_echo(7, 80, false);
+  TypeAndShow(typed, typed_echo, text + "z");
+  out.clear();
+  typed_echo.StandAfterText(typed.line(), out);
+  EXPECT_EQ(out, "\r\n");
   // Short of the end of the row the cursor is there already.
   LineEditor short_line;
   EchoRenderer short_echo(7, 80, false);
