@@ -8,12 +8,12 @@
 #include "console/redirected_input.h"
 #include "console/terminal.h"
 #include "errors/console_flags.h"
+#include "errors/error_numbers.h"
 #include "errors/run_end.h"
 
 namespace korvat {
 namespace {
 
-constexpr uint8_t kInputPastEndOfFile = 62;
 constexpr char kBeep = 7;
 
 // Shows what the editor changed: the echo on the screen, the cursor shape,
@@ -96,7 +96,7 @@ std::string ReadEditedLine(FailurePoint where) {
     if (!FeedNextInput(editor)) {
       editor.FinishAtEnd();
       screen.Show(editor);
-      RaiseError(kInputPastEndOfFile, where);
+      RaiseError(kInputPastEndOfFileError, where);
     }
   }
   screen.Show(editor);

@@ -4,13 +4,11 @@
 #include <cassert>
 
 #include "console/power_of_ten.h"
+#include "errors/error_numbers.h"
 #include "errors/run_end.h"
 
 namespace korvat {
 namespace {
-
-constexpr uint8_t kOverflowError = 6;
-constexpr uint8_t kTypeMismatchError = 13;
 
 constexpr ExtendedReal FromEntry(PowerOfTenEntry entry) {
   return ExtendedReal::FromParts(false, entry.biased_exponent,

@@ -5,9 +5,9 @@
 #include <cerrno>
 
 #include "console/number_text.h"
-#include "datafile/error_numbers.h"
 #include "datafile/file_name.h"
 #include "datafile/host_files.h"
+#include "errors/error_numbers.h"
 #include "errors/run_end.h"
 
 namespace korvat {
@@ -75,20 +75,20 @@ void OpenDevice(const Device& device, FailurePoint where) {
       return;
     }
     case kPipeDevice:
-      RaiseError(kDeviceUnavailable, where);
+      RaiseError(kDeviceUnavailableError, where);
     default:  // the screen, the console output and the printers
-      RaiseError(kBadFileMode, where);
+      RaiseError(kBadFileModeError, where);
   }
 }
 
 }  // namespace
 
 void OpenDataFile(std::string_view name, FailurePoint where) {
-  if (name.empty()) RaiseError(kBadFileNameOrNumber, where);
+  if (name.empty()) RaiseError(kBadFileNameOrNumberError, where);
   const Device* device = FindDevice(name);
   FullName full;
   if (device == nullptr) full = QualifyFileName(name, where);
-  if (data_file.open) RaiseError(kFileAlreadyOpen, where);
+  if (data_file.open) RaiseError(kFileAlreadyOpenError, where);
   InstallDataFileCloser(&CloseAtEndOfRun);
 
   if (device != nullptr) {
@@ -100,10 +100,10 @@ void OpenDataFile(std::string_view name, FailurePoint where) {
 }
 
 bool DataFileAtEnd(FailurePoint where) {
-  if (!data_file.open) RaiseError(kBadFileNameOrNumber, where);
+  if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
   if (record.deviceKind == kKeyboardDevice) {
-    RaiseError(kIllegalFunctionCall, where);
+    RaiseError(kIllegalFunctionCallError, where);
   }
   if (!record.moreData) return true;
   if (ReadDataByte(record, where) == kDataEnd) return true;
@@ -112,11 +112,11 @@ bool DataFileAtEnd(FailurePoint where) {
 }
 
 void ReadDataItems(std::initializer_list<Single*> targets, FailurePoint where) {
-  if (!data_file.open) RaiseError(kBadFileNameOrNumber, where);
+  if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
   // The keyboard device gives no data to this program's reads.
   if (record.deviceKind == kKeyboardDevice) {
-    RaiseError(kIllegalFunctionCall, where);
+    RaiseError(kIllegalFunctionCallError, where);
   }
   for (Single* target : targets) {
     std::string item = ScanDataItem(record, where);

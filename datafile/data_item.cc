@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "datafile/error_numbers.h"
+#include "errors/error_numbers.h"
 #include "errors/run_end.h"
 
 namespace korvat {
@@ -15,7 +15,8 @@ constexpr int kBlank = 32;
 constexpr int kComma = 44;
 
 void AppendToItem(std::string& item, int byte, FailurePoint where) {
-  if (item.size() == kMaxItemLength) RaiseError(kIllegalFunctionCall, where);
+  if (item.size() == kMaxItemLength)
+    RaiseError(kIllegalFunctionCallError, where);
   item.push_back(static_cast<char>(byte));
 }
 
@@ -74,7 +75,7 @@ std::string ScanDataItem(DataFile& file, FailurePoint where) {
   int byte;
   do {
     byte = ReadDataByte(file, where);
-    if (byte == kDataEnd) RaiseError(kInputPastEndOfFile, where);
+    if (byte == kDataEnd) RaiseError(kInputPastEndOfFileError, where);
   } while (byte == kBlank);
 
   std::string item;

@@ -1,7 +1,7 @@
 #include "datafile/file_name.h"
 
-#include "datafile/error_numbers.h"
 #include "datafile/host_files.h"
+#include "errors/error_numbers.h"
 #include "errors/run_end.h"
 
 namespace korvat {
@@ -74,22 +74,23 @@ bool FitNameAndExtension(std::string_view component, std::string& shown) {
 void AppendComponent(std::string_view component, std::string_view spelling,
                      char separator_after, FullName& full, FailurePoint where) {
   for (char c : component) {
-    if (IsForbidden(c)) RaiseError(kBadFileName, where);
+    if (IsForbidden(c)) RaiseError(kBadFileNameError, where);
   }
   if (component == ".") return;
   if (component == "..") {
-    if (full.path.empty()) RaiseError(kBadFileName, where);  // above the root
+    if (full.path.empty())
+      RaiseError(kBadFileNameError, where);  // above the root
     full.path.pop_back();
     // The component before the one dropped keeps its separator, so a name
     // that ends in two dots ends in a separator.
     return;
   }
   if (!component.empty() && component.front() == '.') {
-    RaiseError(kBadFileName, where);
+    RaiseError(kBadFileNameError, where);
   }
   NameComponent appended{std::string(), std::string(spelling), separator_after};
   if (!FitNameAndExtension(component, appended.shown)) {
-    RaiseError(kBadFileName, where);
+    RaiseError(kBadFileNameError, where);
   }
   full.path.push_back(std::move(appended));
 }
@@ -171,9 +172,9 @@ FullName QualifyFileNameIn(
   // A path that does not begin at the root continues the drive's current
   // directory. Only drive C has one.
   if (path.empty() || !IsSeparator(path.front())) {
-    if (full.drive != kCurrentDrive) RaiseError(kDeviceUnavailable, where);
+    if (full.drive != kCurrentDrive) RaiseError(kDeviceUnavailableError, where);
     std::optional<WorkingDirectory> current = current_directory();
-    if (!current) RaiseError(kPathNotFound, where);
+    if (!current) RaiseError(kPathNotFoundError, where);
     for (size_t i = 0; i < current->shown.size(); ++i) {
       AppendComponent(current->shown[i], current->host[i], '\\', full, where);
     }
@@ -195,7 +196,7 @@ FullName QualifyFileNameIn(
   }
 
   if (full.Text().size() > kMaxFullNameLength) {
-    RaiseError(kBadFileName, where);
+    RaiseError(kBadFileNameError, where);
   }
   return full;
 }

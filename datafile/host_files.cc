@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "datafile/error_numbers.h"
+#include "errors/error_numbers.h"
 #include "errors/run_end.h"
 
 namespace korvat {
@@ -73,13 +73,13 @@ std::optional<uint8_t> DriveFailureError(int error) {
     case EIO:
       return kDeviceIoError;
     case EBUSY:
-      return kPermissionDenied;
+      return kPermissionDeniedError;
     case ENXIO:
     case ENODEV:
-      return kDeviceUnavailable;
+      return kDeviceUnavailableError;
 #if defined(ENOMEDIUM)
     case ENOMEDIUM:
-      return kDiskNotReady;
+      return kDiskNotReadyError;
 #endif
 #if defined(EMEDIUMTYPE)
     case EMEDIUMTYPE:
@@ -95,20 +95,20 @@ uint8_t OpenFailureError(int error) {
   if (std::optional<uint8_t> drive = DriveFailureError(error)) return *drive;
   switch (error) {
     case ENOENT:
-      return kFileNotFound;
+      return kFileNotFoundError;
     case ENOTDIR:
-      return kPathNotFound;
+      return kPathNotFoundError;
     case EACCES:
     case EPERM:
     case EISDIR:
       return kPathFileAccessError;
     case EWOULDBLOCK:  // a lease that another program holds
     case EROFS:
-      return kPermissionDenied;
+      return kPermissionDeniedError;
     case ETIMEDOUT:
-      return kDeviceTimeout;
+      return kDeviceTimeoutError;
     default:  // no descriptor left (EMFILE, ENFILE), and anything else
-      return kFileNotFound;
+      return kFileNotFoundError;
   }
 }
 
@@ -118,7 +118,7 @@ uint8_t DirectoryFailureError(int error) {
     case ENOENT:
     case ENOTDIR:
     case ELOOP:
-      return kPathNotFound;
+      return kPathNotFoundError;
     default:
       return OpenFailureError(error);
   }
@@ -230,7 +230,7 @@ std::optional<WorkingDirectory> ReadWorkingDirectory() {
 
 int OpenHostFile(const FullName& full, FailurePoint where) {
   // No drive but C exists; its root is the host root.
-  if (full.drive != kCurrentDrive) RaiseError(kPathNotFound, where);
+  if (full.drive != kCurrentDrive) RaiseError(kPathNotFoundError, where);
   UniqueFd directory(open("/", kDirectoryFlags));
   if (!directory) RaiseError(DirectoryFailureError(errno), where);
 
@@ -258,7 +258,8 @@ int OpenHostFile(const FullName& full, FailurePoint where) {
       entry = FindEntry(directory.get(), component, where);
     }
     ++depth;
-    if (!entry) RaiseError(last ? kFileNotFound : kPathNotFound, where);
+    if (!entry)
+      RaiseError(last ? kFileNotFoundError : kPathNotFoundError, where);
     if (last) return OpenEntry(directory.get(), *entry, where);
     UniqueFd next(openat(directory.get(), entry->c_str(), kDirectoryFlags));
     if (!next) RaiseError(DirectoryFailureError(errno), where);
@@ -270,11 +271,11 @@ int OpenHostFile(const FullName& full, FailurePoint where) {
 int OpenSerialPort(int port, FailurePoint where) {
   UniqueFd device(open(kSerialPorts[port], kOpenFlags));
   if (!device || !IsCharacterDevice(device.get())) {
-    RaiseError(kDeviceUnavailable, where);
+    RaiseError(kDeviceUnavailableError, where);
   }
   int flags = fcntl(device.get(), F_GETFL);
   if (flags < 0 || fcntl(device.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    RaiseError(kDeviceUnavailable, where);
+    RaiseError(kDeviceUnavailableError, where);
   }
   return device.Release();
 }
@@ -319,7 +320,7 @@ ssize_t ReadHostBytes(int handle, uint8_t* buffer, size_t size) {
 
 uint8_t TransferFailureError(int error, bool character_device) {
   if (character_device) {
-    return error == ETIMEDOUT ? kDeviceTimeout : kDeviceIoError;
+    return error == ETIMEDOUT ? kDeviceTimeoutError : kDeviceIoError;
   }
   return DriveFailureError(error).value_or(kPathFileAccessError);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "errors/error_numbers.h"
 #include "errors/run_end.h"
 #include "errors/write_all.h"
 
@@ -18,10 +19,6 @@ using Wide = unsigned __int128;
 
 constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
 constexpr uint64_t kQuietBit = uint64_t{1} << 62;
-
-// The error numbers of the arithmetic faults.
-constexpr uint8_t kOverflowError = 6;
-constexpr uint8_t kDivisionByZeroError = 11;
 
 // A finite value taken apart: (-1)^negative * significand *
 // 2^(exponent - 16383 - 63), the significand shifted until bit 63 is set

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "errors/error_numbers.h"
+
 namespace korvat {
 namespace {
 
@@ -13,25 +15,28 @@ struct Message {
 
 // Searched from the front; the first match wins.
 constexpr std::array kMessageTable = {
-    Message{5, kRunTimeErrorClass, "Illegal function call"},
-    Message{6, kRunTimeErrorClass, "Overflow"},
-    Message{11, kRunTimeErrorClass, "Division by zero"},
-    Message{13, kRunTimeErrorClass, "Type mismatch"},
-    Message{14, kRunTimeErrorClass, "Out of string space"},
-    Message{24, kRunTimeErrorClass, "Device timeout"},
-    Message{52, kRunTimeErrorClass, "Bad file name or number"},
-    Message{53, kRunTimeErrorClass, "File not found"},
-    Message{54, kRunTimeErrorClass, "Bad file mode"},
-    Message{55, kRunTimeErrorClass, "File already open"},
-    Message{57, kRunTimeErrorClass, "Device I/O error"},
-    Message{62, kRunTimeErrorClass, "Input past end of file"},
-    Message{64, kRunTimeErrorClass, "Bad file name"},
-    Message{68, kRunTimeErrorClass, "Device unavailable"},
-    Message{70, kRunTimeErrorClass, "Permission denied"},
-    Message{71, kRunTimeErrorClass, "Disk not ready"},
-    Message{72, kRunTimeErrorClass, "Disk-media error"},
-    Message{75, kRunTimeErrorClass, "Path/File access error"},
-    Message{76, kRunTimeErrorClass, "Path not found"},
+    Message{kIllegalFunctionCallError, kRunTimeErrorClass,
+            "Illegal function call"},
+    Message{kOverflowError, kRunTimeErrorClass, "Overflow"},
+    Message{kDivisionByZeroError, kRunTimeErrorClass, "Division by zero"},
+    Message{kTypeMismatchError, kRunTimeErrorClass, "Type mismatch"},
+    Message{kOutOfStringSpaceError, kRunTimeErrorClass, "Out of string space"},
+    Message{kDeviceTimeoutError, kRunTimeErrorClass, "Device timeout"},
+    Message{kBadFileNameOrNumberError, kRunTimeErrorClass,
+            "Bad file name or number"},
+    Message{kFileNotFoundError, kRunTimeErrorClass, "File not found"},
+    Message{kBadFileModeError, kRunTimeErrorClass, "Bad file mode"},
+    Message{kFileAlreadyOpenError, kRunTimeErrorClass, "File already open"},
+    Message{kDeviceIoError, kRunTimeErrorClass, "Device I/O error"},
+    Message{kInputPastEndOfFileError, kRunTimeErrorClass,
+            "Input past end of file"},
+    Message{kBadFileNameError, kRunTimeErrorClass, "Bad file name"},
+    Message{kDeviceUnavailableError, kRunTimeErrorClass, "Device unavailable"},
+    Message{kPermissionDeniedError, kRunTimeErrorClass, "Permission denied"},
+    Message{kDiskNotReadyError, kRunTimeErrorClass, "Disk not ready"},
+    Message{kDiskMediaError, kRunTimeErrorClass, "Disk-media error"},
+    Message{kPathFileAccessError, kRunTimeErrorClass, "Path/File access error"},
+    Message{kPathNotFoundError, kRunTimeErrorClass, "Path not found"},
     Message{kUnprintableError, kRunTimeErrorClass, "Unprintable error"},
     Message{kRedoFromStart, kConsoleMessageClass, "Redo from start"},
     Message{kHitAnyKey, kConsoleMessageClass,

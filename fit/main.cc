@@ -1,5 +1,6 @@
 #include <new>
 
+#include "errors/error_numbers.h"
 #include "errors/failure_point.h"
 #include "errors/run_end.h"
 #include "fit/dialogue.h"
@@ -10,7 +11,6 @@ namespace {
 // most 255 characters, a data item of at most 32,766. Should the host refuse
 // even that, the run ends with the program's own error for an exhausted
 // string store rather than by an uncaught exception.
-constexpr uint8_t kOutOfStringSpace = 14;
 constexpr korvat::FailurePoint kStringSpacePoint = korvat::AtOffset(0x0601);
 
 }  // namespace
@@ -19,6 +19,6 @@ int main() {
   try {
     korvat::RunDialogue();
   } catch (const std::bad_alloc&) {
-    korvat::RaiseError(kOutOfStringSpace, kStringSpacePoint);
+    korvat::RaiseError(korvat::kOutOfStringSpaceError, kStringSpacePoint);
   }
 }
