@@ -129,24 +129,11 @@ bool LetterFunctionKey(uint8_t final_byte, uint8_t& number) {
   return true;
 }
 
-// rxvt's shifted arrows (CSI a to d) and ctrl arrows (SS3 a to d).
+// rxvt's shifted arrows (CSI a to d) and ctrl arrows (SS3 a to d): the
+// arrows of CSI A to D, in lower case.
 bool RxvtArrow(uint8_t final_byte, KeyName& name) {
-  switch (final_byte) {
-    case 'a':
-      name = KeyName::kUp;
-      return true;
-    case 'b':
-      name = KeyName::kDown;
-      return true;
-    case 'c':
-      name = KeyName::kRight;
-      return true;
-    case 'd':
-      name = KeyName::kLeft;
-      return true;
-    default:
-      return false;
-  }
+  if (final_byte < 'a' || final_byte > 'd') return false;
+  return LetterKey(static_cast<uint8_t>(final_byte - 'a' + 'A'), name);
 }
 
 // The VT220 numbered keys, CSI n ~ (and rxvt's CSI n ^, $, @). F13 to F20
