@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "console/power_of_ten.h"
+#include "errors/bit_cast.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
 
@@ -374,7 +375,7 @@ size_t ReadTypeMark(std::string_view text, const ScannedNumber& number,
 // A binary64 value, exactly, as an ExtendedReal. Only finite values reach
 // here.
 ExtendedReal FromBinary64(double value) {
-  uint64_t bits = std::bit_cast<uint64_t>(value);
+  uint64_t bits = BitCast<uint64_t>(value);
   bool negative = (bits >> 63) != 0;
   uint64_t field = (bits >> 52) & 0x7FF;
   uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
