@@ -2,7 +2,7 @@
 PRESET ?= release
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test sanitize clang exhaustive bench fuzz install clean
+.PHONY: all build run test sanitize clang exhaustive bench fuzz web web-test install clean
 
 all: build
 
@@ -34,6 +34,20 @@ fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+# The page in build/web (serve that folder with any static server) and the
+# Node build in build/web-node; the terminal emulator comes from npm.
+web:
+	test -d web/node_modules || (cd web && npm ci)
+	cmake --preset web
+	cmake --build --preset web
+	cmake --preset web-node
+	cmake --build --preset web-node
+
+# The Node build through the whole-program tests and the page's scenarios
+# in headless Chromium.
+web-test: web build
+	cd web && npm test
 
 install: build
 	cmake --install build/$(PRESET)

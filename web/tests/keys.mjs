@@ -1,0 +1,19 @@
+// The keys of a scenario, each by the name that the browser's keyboard and
+// the one that tmux send-keys give it. The key line has no browser key: the
+// page's button stands for Ctrl-T there.
+export const kKeys = {
+  Enter: {browser: 'Enter', tmux: 'Enter'},
+  Backspace: {browser: 'Backspace', tmux: 'BSpace'},
+  Delete: {browser: 'Delete', tmux: 'DC'},
+  Insert: {browser: 'Insert', tmux: 'IC'},
+  Left: {browser: 'ArrowLeft', tmux: 'Left'},
+  Right: {browser: 'ArrowRight', tmux: 'Right'},
+  Up: {browser: 'ArrowUp', tmux: 'Up'},
+  WordLeft: {browser: 'Control+ArrowLeft', tmux: 'C-Left'},
+  Home: {browser: 'Home', tmux: 'Home'},
+  End: {browser: 'End', tmux: 'End'},
+  EraseToEnd: {browser: 'Control+End', tmux: 'C-End'},
+  Escape: {browser: 'Escape', tmux: 'Escape'},
+  Break: {browser: 'Control+c', tmux: 'C-c'},
+  KeyLine: {button: '#key-line', tmux: 'C-t'},
+};
