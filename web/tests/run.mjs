@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {kKeys} from './keys.mjs';
 import {Page, startBrowser} from './page.mjs';
 import {kScenarios} from './scenarios.mjs';
 import {serve} from './server.mjs';
@@ -68,13 +69,15 @@ async function runScenario(context, url, scenario) {
       } else if (step.key !== undefined) {
         await page.key(step.key);
         pane?.key(step.key);
+        if (kKeys[step.key].quiet) await sleep(kKeys[step.key].quiet);
       } else if (step.pick !== undefined) {
         await page.pick(step.pick, files[step.pick]);
       } else {
         ++checkpoint;
         const where = `checkpoint ${checkpoint} (${step.at ?? step.shown})`;
         const ready = readyFor(step);
-        const shown = await settle(() => page.screen(), ready);
+        const shown = await settle(() => page.screen(),
+                                   (screen) => ready(screen) && (!step.ended || screen.ended));
         assert.ok(shown.ready, `${where}: the page never showed it\n${showScreen(shown.screen)}`);
         if (pane) {
           const native = await settle(() => pane.screen(kRows), ready);

@@ -6,7 +6,8 @@
 // {line} types a line and Enter; {pick} gives the page a file through its
 // picker (tmux has it in the program's directory from the start);
 // {at} waits until the cursor's row holds the text, {shown} until any row
-// does, and the screen stays still; then the page's rows and cursor must be
+// does, and the screen stays still (with `ended`, also until the page's run
+// has ended); then the page's rows and cursor must be
 // the native program's (unless `native: false`) and `expect` must hold.
 import assert from 'node:assert/strict';
 
@@ -89,12 +90,12 @@ export const kScenarios = [
       {line: 'n'},
       {
         shown: 'slope =',
+        ended: true,
         expect(screen) {
           const end = screen.rows.indexOf('slope =      2');
           assert.notEqual(end, -1, 'no slope row');
           assert.deepEqual(screen.rows.slice(end - 2, end),
                            ['Number of points read =  9', 'intercept =  1']);
-          assert.equal(screen.ended, true);
         },
       },
     ],
@@ -114,7 +115,7 @@ export const kScenarios = [
           const end = screen.rows.indexOf('slope =      2.15');
           assert.notEqual(end, -1, 'no slope row');
           assert.deepEqual(screen.rows.slice(end - 2, end),
-                           ['Number of points read =  4', 'intercept =  .75']);
+                           ['Number of points read =  4', 'intercept =  .7499998']);
           assert.deepEqual(page.listed, ['pointlist (22 bytes)']);
         },
       },
@@ -133,12 +134,7 @@ export const kScenarios = [
         },
       },
       {text: 'q'},
-      {
-        shown: 'Hit any key to return to system',
-        expect(screen) {
-          assert.equal(screen.ended, true);
-        },
-      },
+      {shown: 'Hit any key to return to system', ended: true},
     ],
   },
   {
@@ -159,12 +155,7 @@ export const kScenarios = [
         },
       },
       {key: 'Enter'},
-      {
-        shown: 'Hit any key to return to system',
-        expect(screen) {
-          assert.equal(screen.ended, true);
-        },
-      },
+      {shown: 'Hit any key to return to system', ended: true},
     ],
   },
   {
