@@ -7,12 +7,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/key_reader.h"
 #include "console/out_channel.h"
 #include "console/terminal.h"
 #include "console/vt_screen.h"
 #include "errors/console_flags.h"
-#include "errors/raw_mode.h"
 
 namespace korvat {
 namespace {
@@ -21,10 +19,6 @@ namespace {
 // standard output or on the controlling terminal.
 OutChannel controlling_terminal(-1);
 int screen_stream = -1;
-
-// The keyboard's settings from start; read by LeaveKeyboardRawMode, which
-// may run in a signal handler.
-RawMode keyboard_settings;
 
 volatile sig_atomic_t size_changed = 0;
 
@@ -56,14 +50,7 @@ VtDialect ScreenDialect() {
 
 extern "C" void NoteSizeChange(int) { size_changed = 1; }
 
-KeyReader& KeyboardReader() {
-  static KeyReader keyboard(STDIN_FILENO, keyboard_settings.EraseCharacter());
-  return keyboard;
-}
-
 }  // namespace
-
-void KeepKeyboardSettings() { keyboard_settings.Keep(STDIN_FILENO); }
 
 Screen* OpenEchoScreen() {
   OutChannel* channel = nullptr;
@@ -105,23 +92,5 @@ bool TakeScreenSizeChange() {
   size_changed = 0;
   return true;
 }
-
-void EnterKeyboardRawMode() {
-  if (keyboard_settings.on()) return;
-  RawModeOptions options;
-  options.untranslated = true;
-  if (keyboard_settings.Enter(options) != RawSwitch::kSwitched) return;
-  // What is queued now was typed in canonical mode, where Enter became a
-  // line feed.
-  size_t queued =
-      keyboard_settings.TranslatesEnter() ? keyboard_settings.QueuedBytes() : 0;
-  if (queued > 0) {
-    KeyboardReader().RestoreTypedAheadEnter(queued);
-  }
-}
-
-void LeaveKeyboardRawMode() { keyboard_settings.Leave(); }
-
-KeySource& Keyboard() { return KeyboardReader(); }
 
 }  // namespace korvat
