@@ -2,6 +2,12 @@
 // files call: the standard streams' terminal tests, the output, the screen
 // size and the keys of a terminal. Files and redirected input go through
 // Node's own file calls (NODERAWFS) instead.
+// The program sees the process's environment (NO87), which the runtime
+// leaves out by default.
+Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+  Object.assign(ENV, process.env);
+});
+
 Module['korvatHost'] = (function () {
   const fs = require('fs');
   const tty = require('tty');
@@ -51,21 +57,31 @@ Module['korvatHost'] = (function () {
     },
     // Every byte is written before the call returns; a pipe that is full
     // for the moment is waited for, one that is gone drops the rest.
-    write(bytes) {
+    write(stream, bytes) {
       let done = 0;
       while (done < bytes.length) {
         try {
-          done += fs.writeSync(1, bytes, done, bytes.length - done);
+          done += fs.writeSync(stream, bytes, done, bytes.length - done);
         } catch (error) {
           if (error.code !== 'EAGAIN') return;
         }
       }
     },
+    // 0: the size is not known.
     columns() {
-      return process.stdout.isTTY ? process.stdout.columns : 80;
+      return process.stdout.isTTY ? process.stdout.columns : 0;
     },
     rows() {
-      return process.stdout.isTTY ? process.stdout.rows : 25;
+      return process.stdout.isTTY ? process.stdout.rows : 0;
+    },
+    // The controlling terminal, for the echo while standard output is
+    // redirected.
+    echoStream() {
+      try {
+        return fs.openSync('/dev/tty', 'r+');
+      } catch {
+        return -1;
+      }
     },
     // Up to `most` bytes as soon as there is one; none once `milliseconds`
     // have passed (never, when negative); null when the input has ended.

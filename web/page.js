@@ -79,13 +79,20 @@
     run = thisRun;
     status.textContent = 'Running.';
     const host = {
-      isTerminal: (fd) => fd === 0 || fd === 1,
+      // The keyboard and the screen are the terminal emulator.
+      isTerminal: (stream) => stream === 0 || stream === 1,
       // The bytes are copied: they are a view of the program's memory.
-      write(bytes) {
-        if (!thisRun.over) terminal.write(bytes.slice());
+      write(stream, bytes) {
+        if (thisRun.over) return;
+        if (stream === 1) {
+          terminal.write(bytes.slice());
+        } else {
+          console.error(new TextDecoder().decode(bytes));
+        }
       },
       columns: () => terminal.cols,
       rows: () => terminal.rows,
+      echoStream: () => -1,
       // A run in the browser has no end of input: the keyboard never ends.
       readBytes: (most, milliseconds) => keys.read(most, milliseconds),
       bytesWaiting: () => keys.bytes.length,
@@ -109,6 +116,13 @@
     });
     terminal.focus();
   }
+
+  // A run ends by exit() while it resumes from a wait for a key: the
+  // runtime throws its ExitStatus through the promise that brought the key
+  // to stop the program there. That is the end of the run, not a fault.
+  window.addEventListener('unhandledrejection', (event) => {
+    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  });
 
   terminal.onData((data) => {
     if (run && !run.ended) run.keys.push(encoder.encode(data));
@@ -158,8 +172,8 @@
     terminal.focus();
   });
 
-  // For the page's tests: the screen's rows and cursor once everything
-  // written so far has been drawn.
+  // For the page's tests: the screen's rows, without the blanks at their
+  // ends, and the cursor once everything written so far has been drawn.
   window.korvatPage = {
     terminal,
     screen() {
@@ -167,7 +181,7 @@
         const buffer = terminal.buffer.active;
         const rows = [];
         for (let y = 0; y < terminal.rows; ++y) {
-          rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
+          rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true).trimEnd());
         }
         resolve({rows, cursor: [buffer.cursorX, buffer.cursorY], ended: run.ended});
       }));
