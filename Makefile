@@ -46,9 +46,12 @@ web:
 	cmake --preset web-node
 	cmake --build --preset web-node
 
-# The Node build through the whole-program tests and the page's scenarios
-# in headless Chromium.
+# The Node build through the whole-program tests and the host comparison,
+# then the page's scenarios in headless Chromium.
 web-test: web build
+	ctest --preset web-node-whole -E '^HostCompare\.'
+	KORVAT_COMPARE_RUNS=$(COMPARE_RUNS) \
+	  ctest --preset web-node-whole -R '^HostCompare\.' --verbose
 	cd web && npm test
 
 # The cross builds: their unit tests under qemu, then the release build's

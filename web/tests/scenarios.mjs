@@ -56,10 +56,19 @@ export const kScenarios = [
       },
       {key: 'Enter'},
       {at: 'y(1) = '},
-      // 33, Left, Backspace: the first 3 goes; abc and Esc: the line goes.
+      // 33, Left, Backspace: the first 3 goes.
       {text: '33'}, {key: 'Left'}, {key: 'Backspace'}, {key: 'Enter'},
       {at: 'More data (Y/n)? '}, {key: 'Enter'},
-      {at: 'x(2) = '}, {text: 'abc'}, {key: 'Escape'}, {line: '2'},
+      // abc and Esc: the line goes; q is no number and is asked again.
+      {at: 'x(2) = '}, {text: 'abc'}, {key: 'Escape'}, {line: 'q'},
+      {
+        shown: 'Redo from start',
+        expect(screen) {
+          assert.deepEqual(screen.rows.slice(10, 13), ['x(2) = q', '', 'Redo from start']);
+          assert.deepEqual(screen.cursor, [0, 13]);
+        },
+      },
+      {line: '2'},
       {at: 'y(2) = '},
       // 50, Ctrl-Left to its start, Ctrl-End erases it all; then 5.
       {text: '50'}, {key: 'WordLeft'}, {key: 'EraseToEnd'}, {line: '5'},
@@ -69,8 +78,8 @@ export const kScenarios = [
         at: 'More data (Y/n)? ',
         expect(screen) {
           assert.equal(screen.rows[24], kKeyLine);
-          assert.equal(screen.rows[12], 'More data (Y/n)?');
-          assert.deepEqual(screen.cursor, ['More data (Y/n)? '.length, 12]);
+          assert.equal(screen.rows[15], 'More data (Y/n)?');
+          assert.deepEqual(screen.cursor, ['More data (Y/n)? '.length, 15]);
         },
       },
       {key: 'Enter'},
