@@ -1,6 +1,8 @@
 // The page's scenarios in headless Chromium, each beside the native program
-// in tmux. Usage: node tests/run.mjs [page folder] [native program]; by
-// default build/web and build/release/fit/korvat of the repository.
+// and the Node build in tmux panes. Usage:
+//   node tests/run.mjs [page folder] [native program] [Node build]
+// by default build/web, build/release/fit/korvat and
+// build/web-node/korvat.js of the repository.
 // A failed scenario leaves a screenshot of the page in build/web-tests/.
 import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
@@ -15,6 +17,9 @@ import {TmuxPane} from './tmux.mjs';
 const kRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const kPageFolder = resolve(process.argv[2] ?? join(kRoot, 'build/web'));
 const kNative = resolve(process.argv[3] ?? join(kRoot, 'build/release/fit/korvat'));
+const kNodeBuild = resolve(process.argv[4] ?? join(kRoot, 'build/web-node/korvat.js'));
+// The programs that the page's screens must equal, by name.
+const kPaneCommands = {native: [kNative], 'Node build': [process.execPath, kNodeBuild]};
 const kFailures = join(kRoot, 'build/web-tests');
 const kColumns = 80;
 const kRows = 25;
@@ -54,21 +59,25 @@ function readyFor(step) {
 async function runScenario(context, url, scenario) {
   const files = scenario.files ?? {};
   const page = await Page.open(context, url);
-  const pane = scenario.native === false ? null : new TmuxPane(kNative, files, kColumns, kRows);
+  const panes = scenario.native === false ? {} : Object.fromEntries(
+      Object.entries(kPaneCommands).map(([name, command]) => [name, new TmuxPane(command, files, kColumns, kRows)]));
+  const everyPane = (act) => Object.values(panes).forEach(act);
   let checkpoint = 0;
   try {
     for (const step of scenario.steps) {
       if (step.text !== undefined) {
         await page.text(step.text);
-        pane?.text(step.text);
+        everyPane((pane) => pane.text(step.text));
       } else if (step.line !== undefined) {
         await page.text(step.line);
         await page.key('Enter');
-        pane?.text(step.line);
-        pane?.key('Enter');
+        everyPane((pane) => {
+          pane.text(step.line);
+          pane.key('Enter');
+        });
       } else if (step.key !== undefined) {
         await page.key(step.key);
-        pane?.key(step.key);
+        everyPane((pane) => pane.key(step.key));
         if (kKeys[step.key].quiet) await sleep(kKeys[step.key].quiet);
       } else if (step.pick !== undefined) {
         await page.pick(step.pick, files[step.pick]);
@@ -79,12 +88,12 @@ async function runScenario(context, url, scenario) {
         const shown = await settle(() => page.screen(),
                                    (screen) => ready(screen) && (!step.ended || screen.ended));
         assert.ok(shown.ready, `${where}: the page never showed it\n${showScreen(shown.screen)}`);
-        if (pane) {
-          const native = await settle(() => pane.screen(kRows), ready);
-          assert.ok(native.ready, `${where}: the native program never showed it\n${showScreen(native.screen)}`);
-          assert.deepEqual({rows: shown.screen.rows, cursor: shown.screen.cursor}, native.screen,
-                           `${where}: the page's screen is not the native program's\npage:\n` +
-                           `${showScreen(shown.screen)}\nnative:\n${showScreen(native.screen)}`);
+        for (const [name, pane] of Object.entries(panes)) {
+          const other = await settle(() => pane.screen(kRows), ready);
+          assert.ok(other.ready, `${where}: the ${name} never showed it\n${showScreen(other.screen)}`);
+          assert.deepEqual({rows: shown.screen.rows, cursor: shown.screen.cursor}, other.screen,
+                           `${where}: the page's screen is not the ${name}'s\npage:\n` +
+                           `${showScreen(shown.screen)}\n${name}:\n${showScreen(other.screen)}`);
         }
         step.expect?.(shown.screen, {listed: await page.listedFiles()});
       }
@@ -97,7 +106,7 @@ async function runScenario(context, url, scenario) {
     error.message += `\nscreenshot: ${shot}`;
     throw error;
   } finally {
-    pane?.close();
+    everyPane((pane) => pane.close());
     await page.close();
   }
 }

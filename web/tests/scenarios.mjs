@@ -1,14 +1,16 @@
 // What the page's tests do: the steps of each scenario, typed alike into the
-// page and into the native program in tmux, and what the screen shows at
-// each point where the program waits or has ended.
+// page and into the native program and the Node build in tmux, and what the
+// screen shows at each point where the program waits or has ended.
 //
 // Steps: {text} types characters; {key} presses one key of keys.mjs;
 // {line} types a line and Enter; {pick} gives the page a file through its
-// picker (tmux has it in the program's directory from the start);
+// picker (the tmux panes have it in the program's directory from the
+// start);
 // {at} waits until the cursor's row holds the text, {shown} until any row
 // does, and the screen stays still (with `ended`, also until the page's run
 // has ended); then the page's rows and cursor must be
-// the native program's (unless `native: false`) and `expect` must hold.
+// those of the programs in tmux (unless `native: false`) and `expect` must
+// hold.
 import assert from 'node:assert/strict';
 
 const kBanner = [

@@ -1,5 +1,6 @@
-// The native program in a tmux pane of a server of its own, 80 by 25, fed
-// the same steps as the page, its rows and cursor read back.
+// A program in a tmux pane of a server of its own, 80 by 25, fed the same
+// steps as the page, its rows and cursor read back. `command` is the
+// program and its arguments.
 import {execFileSync} from 'node:child_process';
 import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -7,7 +8,7 @@ import {join} from 'node:path';
 import {kKeys} from './keys.mjs';
 
 export class TmuxPane {
-  constructor(program, files, columns, rows) {
+  constructor(command, files, columns, rows) {
     this.folder = mkdtempSync(join(tmpdir(), 'korvat-tmux-'));
     this.socket = join(this.folder, 'tmux.sock');
     const run = join(this.folder, 'run');
@@ -15,7 +16,7 @@ export class TmuxPane {
     for (const [name, data] of Object.entries(files)) writeFileSync(join(run, name), data);
     // The pane stays after the program's end, showing what it left.
     writeFileSync(join(this.folder, 'run.sh'),
-                  `cd '${run}'\n'${program}'\nexec sleep 600\n`);
+                  `cd '${run}'\n${command.map((word) => `'${word}'`).join(' ')}\nexec sleep 600\n`);
     const environment = {...process.env};
     delete environment.TMUX;
     this.environment = environment;
