@@ -5,12 +5,10 @@
 // Steps: {text} types characters; {key} presses one key of keys.mjs;
 // {line} types a line and Enter; {pick} gives the page a file through its
 // picker (the tmux panes have it in the program's directory from the
-// start);
-// {at} waits until the cursor's row holds the text, {shown} until any row
-// does, and the screen stays still (with `ended`, also until the page's run
-// has ended); then the page's rows and cursor must be
-// those of the programs in tmux (unless `native: false`) and `expect` must
-// hold.
+// start); {at} waits until the cursor's row holds the text, {shown} until
+// any row does, and the screen stays still (with `ended`, also until the
+// page's run has ended); then the page's rows and cursor must be those of
+// the programs in tmux (unless `native: false`) and `expect` must hold.
 import assert from 'node:assert/strict';
 
 const kBanner = [
