@@ -142,14 +142,6 @@ void ReportStartupFailure(uint8_t number) {
   TerminateProgram();
 }
 
-void ReportLowLevelFailure(std::string_view text) {
-  FlushOutput();
-  WriteOut(text);
-  WriteOut(kLineEnd);
-  RestoreConsole();
-  std::_Exit(255);
-}
-
 void TerminateProgram() {
   FlushOutput();
   // Taken out of its slot before the call: should closing fail and raise its

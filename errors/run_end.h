@@ -26,10 +26,6 @@ namespace korvat {
 // A failure before the dialogue begins (class 0x98, number `number`).
 [[noreturn]] void ReportStartupFailure(uint8_t number);
 
-// A low-level failure while the program starts (its own platform set-up):
-// `text` and CR LF on standard output, then exit status 255.
-[[noreturn]] void ReportLowLevelFailure(std::string_view text);
-
 // The common end of every run: closes the data file, shows the key prompt
 // after an error or break on the console, restores the console, exits 0.
 [[noreturn]] void TerminateProgram();
