@@ -67,7 +67,7 @@ Single CollectFromFile(PointTable& table) {
   // looked at again.
   while (CompareCounter(kLimit, counter) != Comparison::kGreater &&
          !DataFileAtEnd(kAtEndPoint)) {
-    const int i = PointTable::Cell(CounterToIndex(counter, kPairCellPoint));
+    const size_t i = PointTable::Cell(CounterToIndex(counter, kPairCellPoint));
     // One read statement: the next item is x, the one after it y, wherever
     // they stand on the lines.
     ReadDataItems({&table.x[i], &table.y[i]}, kReadPairPoint);
