@@ -147,8 +147,7 @@ void VtScreen::Restore() {
     window_set_ = 0;
   }
   if (shape_set_) {
-    sink_.WriteNow(dialect_.linux_console ? kLinuxDefaultShape
-                                          : kDefaultShape);
+    sink_.WriteNow(dialect_.linux_console ? kLinuxDefaultShape : kDefaultShape);
     shape_set_ = 0;
   }
 }

@@ -31,7 +31,9 @@ constexpr std::string_view kModuleName = "KORVAT  ";
 constexpr std::string_view kLineEnd = "\r\n";
 
 // The report and the key prompt go straight to standard output.
-void WriteOut(std::string_view bytes) { WriteAll(kStandardOutputStream, bytes); }
+void WriteOut(std::string_view bytes) {
+  WriteAll(kStandardOutputStream, bytes);
+}
 
 void FlushOutput() {
   if (End flush = flush_output.load()) flush();
