@@ -39,7 +39,7 @@ void FlushOutput() {
   if (End flush = flush_output.load()) flush();
 }
 
-void RestoreConsole() {
+void GiveBackConsole() {
   if (End restore = restore_console.load()) restore();
 }
 
@@ -155,7 +155,7 @@ void TerminateProgram() {
       InputIsConsole() && OutputIsConsole()) {
     ShowKeyPrompt();
   }
-  RestoreConsole();
+  GiveBackConsole();
   std::_Exit(0);
 }
 
@@ -171,7 +171,7 @@ void InstallDataFileCloser(void (*close)()) { close_data_file = close; }
 void FinishBeforeSignalEnd() {
   if (End close = close_data_file.load()) close();
   keys_before_prompt.Leave();
-  RestoreConsole();
+  GiveBackConsole();
 }
 
 }  // namespace korvat
