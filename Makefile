@@ -3,13 +3,15 @@ PRESET ?= release
 FUZZ_SECONDS ?= 60
 CROSS_HOSTS ?= aarch64 s390x
 COMPARE_RUNS ?= 300
+# WERROR=ON makes every compiler warning fail the build, as CI does.
+WERROR ?= OFF
 
 .PHONY: all build run test sanitize clang exhaustive bench fuzz cross web web-test install clean
 
 all: build
 
 build:
-	cmake --preset $(PRESET)
+	cmake --preset $(PRESET) -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset $(PRESET)
 
 run: build
@@ -28,12 +30,12 @@ exhaustive: build
 	ctest --preset exhaustive
 
 bench:
-	cmake --preset bench
+	cmake --preset bench -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset bench
 	bash bench/run.sh build/bench
 
 fuzz:
-	cmake --preset fuzz
+	cmake --preset fuzz -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset fuzz
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
@@ -41,9 +43,9 @@ fuzz:
 # Node build in build/web-node; the terminal emulator comes from npm.
 web:
 	test -d web/node_modules || (cd web && npm ci)
-	cmake --preset web
+	cmake --preset web -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset web
-	cmake --preset web-node
+	cmake --preset web-node -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset web-node
 
 # The Node build through the whole-program tests and the host comparison,

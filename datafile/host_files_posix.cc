@@ -275,7 +275,8 @@ int OpenSerialPort(int port, FailurePoint where) {
   if (!device || !IsCharacterDevice(device.get())) {
     RaiseError(kDeviceUnavailableError, where);
   }
-  if (!ClearNonBlocking(device.get())) RaiseError(kDeviceUnavailableError, where);
+  if (!ClearNonBlocking(device.get()))
+    RaiseError(kDeviceUnavailableError, where);
   return device.Release();
 }
 
