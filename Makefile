@@ -3,8 +3,10 @@ PRESET ?= release
 FUZZ_SECONDS ?= 60
 CROSS_HOSTS ?= aarch64 s390x
 COMPARE_RUNS ?= 300
-# WERROR=ON makes every compiler warning fail the build, as CI does.
+# WERROR=ON makes every compiler warning fail the build, as CI does;
+# WEB_WERROR does it for the WebAssembly builds alone.
 WERROR ?= OFF
+WEB_WERROR ?= $(WERROR)
 
 .PHONY: all build run test sanitize clang exhaustive bench fuzz cross web web-test install clean
 
@@ -43,9 +45,9 @@ fuzz:
 # Node build in build/web-node; the terminal emulator comes from npm.
 web:
 	test -d web/node_modules || (cd web && npm ci)
-	cmake --preset web -DKORVAT_WERROR=$(WERROR)
+	cmake --preset web -DKORVAT_WERROR=$(WEB_WERROR)
 	cmake --build --preset web
-	cmake --preset web-node -DKORVAT_WERROR=$(WERROR)
+	cmake --preset web-node -DKORVAT_WERROR=$(WEB_WERROR)
 	cmake --build --preset web-node
 
 # The Node build through the whole-program tests and the host comparison,

@@ -30,6 +30,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 (cd web && npm ci --no-audit --no-fund)
-make web-test
+# A compiler warning fails the WebAssembly builds; the native build they are
+# compared with is the other steps' concern.
+make web-test WEB_WERROR=ON
 
 echo "web CI: $(( $(date +%s) - started )) s"
