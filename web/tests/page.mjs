@@ -68,6 +68,9 @@ export class Page {
     await this.page.setInputFiles('#file-picker', {name, mimeType: 'text/plain', buffer: Buffer.from(data)});
     await this.page.waitForFunction((wanted) => document.getElementById('files').textContent.includes(wanted), name);
   }
+  async restart() {
+    await this.page.click('#restart');
+  }
   async listedFiles() {
     return this.page.$$eval('#files li', (items) => items.map((item) => item.textContent));
   }

@@ -81,6 +81,10 @@ async function runScenario(context, url, scenario) {
         if (kKeys[step.key].quiet) await sleep(kKeys[step.key].quiet);
       } else if (step.pick !== undefined) {
         await page.pick(step.pick, files[step.pick]);
+      } else if (step.restart) {
+        await page.restart();
+        everyPane((pane) => pane.close());
+        for (const name of Object.keys(panes)) delete panes[name];
       } else {
         ++checkpoint;
         const where = `checkpoint ${checkpoint} (${step.at ?? step.shown})`;

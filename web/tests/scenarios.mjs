@@ -5,7 +5,8 @@
 // Steps: {text} types characters; {key} presses one key of keys.mjs;
 // {line} types a line and Enter; {pick} gives the page a file through its
 // picker (the tmux panes have it in the program's directory from the
-// start); {at} waits until the cursor's row holds the text, {shown} until
+// start); {restart} presses the page's Restart, after which the page goes on
+// alone; {at} waits until the cursor's row holds the text, {shown} until
 // any row does, and the screen stays still (with `ended`, also until the
 // page's run has ended); then the page's rows and cursor must be those of
 // the programs in tmux (unless `native: false`) and `expect` must hold.
@@ -126,6 +127,26 @@ export const kScenarios = [
           assert.deepEqual(screen.rows.slice(end - 2, end),
                            ['Number of points read =  4', 'intercept =  .7499998']);
           assert.deepEqual(page.listed, ['pointlist (22 bytes)']);
+        },
+      },
+      // A new run on Restart finds the file still there, under its long
+      // name this time.
+      {restart: true},
+      {at: kFirstPrompt},
+      {key: 'Enter'},
+      {at: 'Filename containing x-y data in 2-column format: '},
+      {line: 'POINTLIS.T'},
+      {
+        shown: 'slope =',
+        ended: true,
+        expect(screen) {
+          assert.deepEqual(screen.rows.slice(5, 10), [
+            kFirstPrompt.trimEnd(),
+            'Filename containing x-y data in 2-column format: POINTLIS.T',
+            'Number of points read =  4',
+            'intercept =  .7499998',
+            'slope =      2.15',
+          ]);
         },
       },
     ],
