@@ -35,9 +35,7 @@ uint8_t RawMode::EraseCharacter() const { return kept_ ? uint8_t{127} : 0; }
 // Enter comes as CR: the keyboard is never in canonical mode.
 bool RawMode::TranslatesEnter() const { return false; }
 
-size_t RawMode::QueuedBytes() const {
-  return kept_ ? WebKeyBytesWaiting() : 0;
-}
+size_t RawMode::QueuedBytes() const { return kept_ ? WebKeyBytesWaiting() : 0; }
 
 void DiscardTypedInput(int stream) {
   if (stream == kStandardInputStream) WebDiscardKeyBytes();

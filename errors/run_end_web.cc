@@ -14,7 +14,9 @@ constexpr int kSequenceWaitMilliseconds = 50;
 
 // The program sleeps in the event loop, which goes on drawing and taking
 // keys meanwhile.
-void Pause(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
+void Pause(int milliseconds) {
+  emscripten_sleep(static_cast<unsigned>(milliseconds));
+}
 
 void AwaitOneKey() {
   uint8_t byte = 0;

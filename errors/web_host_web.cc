@@ -3,7 +3,9 @@
 #include "errors/web_host.h"
 
 // Each call goes to Module.korvatHost; see web/page.js and web/host_node.js
-// for the two sides that provide it.
+// for the two sides that provide it. The bodies are JavaScript, which the
+// C++ formatter would break apart.
+// clang-format off
 
 EM_JS(int, korvat_host_is_terminal, (int stream), {
   return Module['korvatHost'].isTerminal(stream) ? 1 : 0;
@@ -40,6 +42,7 @@ EM_JS(int, korvat_host_rows, (), {
 EM_JS(int, korvat_host_echo_stream, (), {
   return Module['korvatHost'].echoStream();
 });
+// clang-format on
 
 namespace korvat {
 
