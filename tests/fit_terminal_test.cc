@@ -170,7 +170,8 @@ class TerminalEnds
       public ::testing::WithParamInterface<std::tuple<TerminalEnd, bool>> {};
 
 TEST_P(TerminalEnds, StatusAfterTheKeyPromptOrAtOnce) {
-  const auto& [end, output_to_file] = GetParam();
+  const TerminalEnd& end = std::get<0>(GetParam());
+  const bool output_to_file = std::get<1>(GetParam());
   TemporaryDirectory directory;
   directory.WriteFile("POINTS.DAT", "0 1\r\n1 0\r\n");
   directory.WriteFile("PAST.DAT", "1 3\r\n2 5\r\n\r\n");
@@ -231,9 +232,9 @@ TEST_P(TerminalEnds, StatusAfterTheKeyPromptOrAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Ends, TerminalEnds,
                          ::testing::Combine(::testing::ValuesIn(kTerminalEnds),
                                             ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "OutputInAFile"
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) +
+                                  (std::get<1>(test.param) ? "OutputInAFile"
                                                            : "OnTheTerminal");
                          });
 
