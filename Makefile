@@ -8,7 +8,7 @@ COMPARE_RUNS ?= 300
 WERROR ?= OFF
 WEB_WERROR ?= $(WERROR)
 
-.PHONY: all build run test sanitize clang exhaustive bench fuzz cross web web-test install clean
+.PHONY: all build program run test sanitize clang exhaustive bench fuzz cross web web-test install clean
 
 all: build
 
@@ -16,8 +16,13 @@ build:
 	cmake --preset $(PRESET) -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset $(PRESET)
 
-run: build
-	./build/$(PRESET)/fit/korvat
+# The program alone, configured without the tests: it needs no GoogleTest.
+program:
+	cmake --preset program
+	cmake --build --preset program
+
+run: program
+	./build/program/fit/korvat
 
 test: build
 	ctest --preset $(PRESET)
@@ -71,8 +76,8 @@ cross:
 	    ctest --preset $$host-whole -R '^HostCompare\.' --verbose; \
 	done
 
-install: build
-	cmake --install build/$(PRESET)
+install: program
+	cmake --install build/program
 
 clean:
 	rm -rf build
