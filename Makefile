@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 60
 CROSS_HOSTS ?= aarch64 s390x
 COMPARE_RUNS ?= 300
 
-.PHONY: all build run test sanitize clang exhaustive bench fuzz cross install clean
+.PHONY: all build program run test sanitize clang exhaustive bench fuzz cross install clean
 
 all: build
 
@@ -12,8 +12,13 @@ build:
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
 
-run: build
-	./build/$(PRESET)/fit/korvat
+# The program alone, configured without the tests: it needs no GoogleTest.
+program:
+	cmake --preset program
+	cmake --build --preset program
+
+run: program
+	./build/program/fit/korvat
 
 test: build
 	ctest --preset $(PRESET)
@@ -50,8 +55,8 @@ cross:
 	    ctest --preset $$host-whole -R '^HostCompare\.' --verbose; \
 	done
 
-install: build
-	cmake --install build/$(PRESET)
+install: program
+	cmake --install build/program
 
 clean:
 	rm -rf build
