@@ -107,9 +107,11 @@
       preRun: [(module) => {
         for (const [name, data] of files) module.FS.writeFile('/' + name, data);
       }],
-      onExit: () => {
+      onExit: (code) => {
         thisRun.ended = true;
-        if (!thisRun.over) status.textContent = 'The program has ended. Restart runs it again.';
+        if (!thisRun.over) {
+          status.textContent = `The program has ended with status ${code}. Restart runs it again.`;
+        }
       },
     }).then((module) => {
       thisRun.module = module;
