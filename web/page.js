@@ -75,7 +75,7 @@
     if (run) run.over = true;
     terminal.reset();
     const keys = new KeyQueue();
-    const thisRun = {keys, over: false, module: null, ended: false};
+    const thisRun = {keys, over: false, module: null, ended: false, exitStatus: null};
     run = thisRun;
     status.textContent = 'Running.';
     const host = {
@@ -109,6 +109,7 @@
       }],
       onExit: (code) => {
         thisRun.ended = true;
+        thisRun.exitStatus = code;
         if (!thisRun.over) {
           status.textContent = `The program has ended with status ${code}. Restart runs it again.`;
         }
@@ -185,7 +186,8 @@
         for (let y = 0; y < terminal.rows; ++y) {
           rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true).trimEnd());
         }
-        resolve({rows, cursor: [buffer.cursorX, buffer.cursorY], ended: run.ended});
+        resolve({rows, cursor: [buffer.cursorX, buffer.cursorY], ended: run.ended,
+                 exitStatus: run.exitStatus});
       }));
     },
   };

@@ -106,6 +106,7 @@ export const kScenarios = [
           assert.notEqual(end, -1, 'no slope row');
           assert.deepEqual(screen.rows.slice(end - 2, end),
                            ['Number of points read =  9', 'intercept =  1']);
+          assert.equal(screen.exitStatus, 0);
         },
       },
     ],
@@ -164,7 +165,13 @@ export const kScenarios = [
         },
       },
       {text: 'q'},
-      {shown: 'Hit any key to return to system', ended: true},
+      {
+        shown: 'Hit any key to return to system',
+        ended: true,
+        expect(screen) {
+          assert.equal(screen.exitStatus, 130);
+        },
+      },
     ],
   },
   {
@@ -185,7 +192,13 @@ export const kScenarios = [
         },
       },
       {key: 'Enter'},
-      {shown: 'Hit any key to return to system', ended: true},
+      {
+        shown: 'Hit any key to return to system',
+        ended: true,
+        expect(screen) {
+          assert.equal(screen.exitStatus, 53);  // the number of File not found
+        },
+      },
     ],
   },
   {
