@@ -2,6 +2,7 @@
 // files call: the standard streams' terminal tests, the output, the screen
 // size and the keys of a terminal. Files and redirected input go through
 // Node's own file calls (NODERAWFS) instead.
+
 // The program sees the process's environment (NO87), which the runtime
 // leaves out by default.
 Module['preRun'] = [].concat(Module['preRun'] || [], function () {
