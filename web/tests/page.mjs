@@ -68,6 +68,16 @@ export class Page {
     await this.page.setInputFiles('#file-picker', {name, mimeType: 'text/plain', buffer: Buffer.from(data)});
     await this.page.waitForFunction((wanted) => document.getElementById('files').textContent.includes(wanted), name);
   }
+  // Drops a file on the page as a file manager does: a drop event whose
+  // data transfer holds it.
+  async drop(name, data) {
+    await this.page.evaluate(([fileName, text]) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], fileName, {type: 'text/plain'}));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+    }, [name, data]);
+    await this.page.waitForFunction((wanted) => document.getElementById('files').textContent.includes(wanted), name);
+  }
   async restart() {
     await this.page.click('#restart');
   }

@@ -81,6 +81,8 @@ async function runScenario(context, url, scenario) {
         if (kKeys[step.key].quiet) await sleep(kKeys[step.key].quiet);
       } else if (step.pick !== undefined) {
         await page.pick(step.pick, files[step.pick]);
+      } else if (step.drop !== undefined) {
+        await page.drop(step.drop, files[step.drop]);
       } else if (step.restart) {
         await page.restart();
         everyPane((pane) => pane.close());

@@ -4,12 +4,13 @@
 //
 // Steps: {text} types characters; {key} presses one key of keys.mjs;
 // {line} types a line and Enter; {pick} gives the page a file through its
-// picker (the tmux panes have it in the program's directory from the
-// start); {restart} presses the page's Restart, after which the page goes on
-// alone; {at} waits until the cursor's row holds the text, {shown} until
-// any row does, and the screen stays still (with `ended`, also until the
-// page's run has ended); then the page's rows and cursor must be those of
-// the programs in tmux (unless `native: false`) and `expect` must hold.
+// picker, {drop} drops one on the page (the tmux panes have it in the
+// program's directory from the start); {restart} presses the page's
+// Restart, after which the page goes on alone; {at} waits until the
+// cursor's row holds the text, {shown} until any row does, and the screen
+// stays still (with `ended`, also until the page's run has ended); then the
+// page's rows and cursor must be those of the programs in tmux (unless
+// `native: false`) and `expect` must hold.
 import assert from 'node:assert/strict';
 
 const kBanner = [
@@ -148,6 +149,25 @@ export const kScenarios = [
             'intercept =  .7499998',
             'slope =      2.15',
           ]);
+        },
+      },
+    ],
+  },
+  {
+    name: 'a data file dropped on the page during a run',
+    files: {'dropped.dat': '5,1\r\n6,2\r\n'},
+    steps: [
+      {at: kFirstPrompt}, {key: 'Enter'},
+      {at: 'Filename containing x-y data in 2-column format: '},
+      {drop: 'dropped.dat'},
+      {line: 'dropped.dat'},
+      {
+        shown: 'slope =',
+        ended: true,
+        expect(screen, page) {
+          assert.deepEqual(screen.rows.slice(7, 10),
+                           ['Number of points read =  2', 'intercept = -4', 'slope =      1']);
+          assert.deepEqual(page.listed, ['dropped.dat (10 bytes)']);
         },
       },
     ],
