@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "datafile/file_name.h"
-#include "datafile/temp_tree_test_util.h"
+#include "tests/support/temp_tree.h"
 #include "errors/run_end.h"
 
 namespace korvat {

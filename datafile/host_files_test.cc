@@ -13,7 +13,7 @@
 #include <string>
 #include <variant>
 
-#include "datafile/temp_tree_test_util.h"
+#include "tests/support/temp_tree.h"
 #include "errors/run_end.h"
 
 namespace korvat {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace korvat::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tmux_pane.h"
+#include "tests/support/tmux_pane.h"
 
 namespace korvat::testing {
 namespace {

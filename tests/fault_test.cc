@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/korvat_program.h"
-#include "tests/program_run.h"
+#include "tests/support/korvat_program.h"
+#include "tests/support/program_run.h"
 
 namespace korvat::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/korvat_program.h"
-#include "tests/tmux_pane.h"
+#include "tests/support/korvat_program.h"
+#include "tests/support/tmux_pane.h"
 
 namespace korvat::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/korvat_program.h"
+#include "tests/support/korvat_program.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "tests/fit_reference.h"
+#include "tests/support/fit_reference.h"
 
 #include <algorithm>
 #include <bit>

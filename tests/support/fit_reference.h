@@ -1,5 +1,5 @@
-#ifndef KORVAT_TESTS_FIT_REFERENCE_H_
-#define KORVAT_TESTS_FIT_REFERENCE_H_
+#ifndef KORVAT_TESTS_SUPPORT_FIT_REFERENCE_H_
+#define KORVAT_TESTS_SUPPORT_FIT_REFERENCE_H_
 
 // An independent model of the fit's arithmetic for the tests: exact binary
 // fractions on unbounded integers, rounded explicitly to a 64-bit
@@ -89,4 +89,4 @@ FitOutcome ReferenceFit(std::span<const float> x, std::span<const float> y);
 
 }  // namespace korvat::reference
 
-#endif  // KORVAT_TESTS_FIT_REFERENCE_H_
+#endif  // KORVAT_TESTS_SUPPORT_FIT_REFERENCE_H_

@@ -1,5 +1,5 @@
-#ifndef KORVAT_TESTS_PROGRAM_RUN_H_
-#define KORVAT_TESTS_PROGRAM_RUN_H_
+#ifndef KORVAT_TESTS_SUPPORT_PROGRAM_RUN_H_
+#define KORVAT_TESTS_SUPPORT_PROGRAM_RUN_H_
 
 // Runs of a built program as a user or a script starts it: its standard
 // streams redirected to files, pipes or devices, or a pseudo-terminal of
@@ -155,4 +155,4 @@ class TerminalRun {
 
 }  // namespace korvat::testing
 
-#endif  // KORVAT_TESTS_PROGRAM_RUN_H_
+#endif  // KORVAT_TESTS_SUPPORT_PROGRAM_RUN_H_

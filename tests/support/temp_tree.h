@@ -1,5 +1,5 @@
-#ifndef KORVAT_DATAFILE_TEMP_TREE_TEST_UTIL_H_
-#define KORVAT_DATAFILE_TEMP_TREE_TEST_UTIL_H_
+#ifndef KORVAT_TESTS_SUPPORT_TEMP_TREE_H_
+#define KORVAT_TESTS_SUPPORT_TEMP_TREE_H_
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -75,4 +75,4 @@ class TempTreeTest : public ::testing::Test {
 
 }  // namespace korvat
 
-#endif  // KORVAT_DATAFILE_TEMP_TREE_TEST_UTIL_H_
+#endif  // KORVAT_TESTS_SUPPORT_TEMP_TREE_H_
