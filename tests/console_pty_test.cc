@@ -11,7 +11,7 @@
 
 #include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 struct PtyRun {
@@ -124,4 +124,4 @@ TEST(ConsoleOnPty, NoTerminalModeTurnedOn) {
 }
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

@@ -8,7 +8,7 @@
 
 #include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 const std::string kDriver = KORVAT_CONSOLE_DRIVER;
@@ -262,4 +262,4 @@ TEST(RedirectedConsole, AnyBytesEndInOrder) {
 }
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

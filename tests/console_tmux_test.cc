@@ -10,7 +10,7 @@
 
 #include "tests/support/tmux_pane.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 // A pane that runs the driver with `arguments`, after the shell commands
@@ -286,4 +286,4 @@ TEST_F(ConsoleOnTerminal, InputRedirectedEchoOnTheTerminal) {
 }
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

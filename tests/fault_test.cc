@@ -17,7 +17,7 @@
 #include "tests/support/korvat_program.h"
 #include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 const std::string kKeyPrompt = "Hit any key to return to system";
@@ -391,4 +391,4 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kFaults),
                          });
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

@@ -238,7 +238,7 @@ std::string ExpectedEnd(const Points& used) {
                     Formatted(static_cast<float>(used.x.size())) + "\r\n";
   if (fit.fault) {
     const char* text = fit.fault->number == 6 ? "Overflow" : "Division by zero";
-    return end + testing::Report(text, fit.fault->where);
+    return end + test_support::Report(text, fit.fault->where);
   }
   return end + "intercept = " + Formatted(fit.intercept) + "\r\n" +
          "slope =     " + Formatted(fit.slope) + "\r\n";
@@ -270,12 +270,12 @@ void FileRun(std::mt19937_64& rng, Points p, std::string& input,
     p.y.resize(1000);
   }
   input = "\r\nDATA.TXT\r\n";
-  expected = testing::FileDialogue("DATA.TXT") + ExpectedEnd(p);
+  expected = test_support::FileDialogue("DATA.TXT") + ExpectedEnd(p);
 }
 
 void KeyboardRun(const Points& p, std::string& input, std::string& expected) {
   input = "n\r\n";
-  expected = testing::kKeyboardDialogue;
+  expected = test_support::kKeyboardDialogue;
   for (size_t i = 0; i < p.x.size(); ++i) {
     std::string index = std::to_string(i + 1);
     std::string more = i + 1 == p.x.size() ? "n" : "";
@@ -306,12 +306,12 @@ TEST_P(WholeRunsAgainstReference, PrintSameLines) {
     } else {
       FileRun(rng, p, input, expected, data);
     }
-    testing::TemporaryDirectory directory;
+    test_support::TemporaryDirectory directory;
     if (!data.empty()) directory.WriteFile("DATA.TXT", data);
-    testing::RunOptions options =
-        testing::ProgramOptions(input, directory.path());
+    test_support::RunOptions options =
+        test_support::ProgramOptions(input, directory.path());
     options.timeout_seconds = 60;
-    testing::ProgramRun run = testing::RunProgram(options);
+    test_support::ProgramRun run = test_support::RunProgram(options);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " +
                  std::to_string(p.x.size()) + " points");
     ASSERT_FALSE(run.timed_out);

@@ -12,7 +12,7 @@
 #include "tests/support/korvat_program.h"
 #include "tests/support/tmux_pane.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 // The banner as the screen shows it: no blanks at the ends of its rows.
@@ -127,4 +127,4 @@ TEST_F(Terminal, ErrorAwaitsOneKeyAndDiscardsKeysTypedAhead) {
 }
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

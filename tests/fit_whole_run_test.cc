@@ -15,23 +15,23 @@
 namespace korvat {
 namespace {
 
-using testing::FileDialogue;
-using testing::InputKind;
-using testing::kKeyboardDialogue;
-using testing::ProgramRun;
-using testing::Report;
-using testing::TemporaryDirectory;
+using test_support::FileDialogue;
+using test_support::InputKind;
+using test_support::kKeyboardDialogue;
+using test_support::ProgramRun;
+using test_support::Report;
+using test_support::TemporaryDirectory;
 
 // A run of the program in `directory` with `input` as its standard input.
 ProgramRun RunIn(const TemporaryDirectory& directory, const std::string& input,
                  InputKind input_kind = InputKind::kFile,
                  const std::vector<std::string>& environment = {}) {
-  testing::RunOptions options =
-      testing::ProgramOptions(input, directory.path());
+  test_support::RunOptions options =
+      test_support::ProgramOptions(input, directory.path());
   options.input_kind = input_kind;
   options.environment = environment;
   options.timeout_seconds = 60;
-  return testing::RunProgram(options);
+  return test_support::RunProgram(options);
 }
 
 std::string Results(const std::string& intercept, const std::string& slope) {

@@ -10,7 +10,7 @@
 #include "errors/failure_point.h"
 #include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 
 // The path of the built program.
 std::string ProgramPath();
@@ -43,6 +43,6 @@ std::string FileDialogue(const std::string& name,
 std::string Report(std::string_view text, std::string_view address);
 std::string Report(std::string_view text, FailurePoint where);
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support
 
 #endif  // KORVAT_TESTS_SUPPORT_KORVAT_PROGRAM_H_

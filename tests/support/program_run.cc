@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -454,4 +454,4 @@ bool TerminalRun::SettingsKept() const {
          std::memcmp(after.c_cc, settings_before_.c_cc, sizeof after.c_cc) == 0;
 }
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

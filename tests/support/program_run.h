@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvat::testing {
+namespace korvat::test_support {
 
 // Where standard input comes from.
 enum class InputKind {
@@ -153,6 +153,6 @@ class TerminalRun {
   termios settings_before_{};
 };
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support
 
 #endif  // KORVAT_TESTS_SUPPORT_PROGRAM_RUN_H_

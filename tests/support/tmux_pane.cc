@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 // How long a wait for the screen lasts at most, and how often it looks.
@@ -204,4 +204,4 @@ std::string TmuxPane::File(const std::string& name) {
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

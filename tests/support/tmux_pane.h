@@ -14,7 +14,7 @@
 
 #include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 
 struct PaneOptions {
   std::vector<std::string> command;  // the program and its arguments
@@ -88,6 +88,6 @@ class TmuxTest : public ::testing::Test {
   }
 };
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support
 
 #endif  // KORVAT_TESTS_SUPPORT_TMUX_PANE_H_
