@@ -80,19 +80,19 @@ TEST(Reference, RoundsTiesToEvenAndKeepsSubnormals) {
   EXPECT_EQ(Round(above, 24, -149).ToFloat(), 16777220.0f);
   // Half the smallest subnormal is a tie with 0; three halves round to 2.
   Binary half;
-  half.mantissa = reference::Natural(1);
+  half.mantissa = 1;
   half.exponent = -150;
   EXPECT_EQ(Round(half, 24, -149).ToFloat(), 0.0f);
-  half.mantissa = reference::Natural(3);
+  half.mantissa = 3;
   EXPECT_EQ(Round(half, 24, -149).ToFloat(), 2 * 1.401298464e-45f);
   // At 64 bits 1/3 (binary 0.0101...) rounds up, 1/7 (0.001001...) down.
   Binary third =
       DivideRounded(Binary::FromInteger(1), Binary::FromInteger(3), 64, -16445);
-  EXPECT_EQ(third.mantissa.Low64(), 0xAAAAAAAAAAAAAAABull);
+  EXPECT_EQ(reference::Low64(third.mantissa), 0xAAAAAAAAAAAAAAABull);
   EXPECT_EQ(third.exponent, -65);
   Binary seventh =
       DivideRounded(Binary::FromInteger(1), Binary::FromInteger(7), 64, -16445);
-  EXPECT_EQ(seventh.mantissa.Low64(), 0x9249249249249249ull);
+  EXPECT_EQ(reference::Low64(seventh.mantissa), 0x9249249249249249ull);
   EXPECT_EQ(seventh.exponent, -66);
 }
 
