@@ -20,6 +20,8 @@
 namespace korvat {
 namespace {
 
+using test_support::TempTreeTest;
+
 constexpr FailurePoint kHere = AtOffset(0x0400);
 
 using Pair = std::pair<float, float>;

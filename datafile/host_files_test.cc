@@ -19,6 +19,8 @@
 namespace korvat {
 namespace {
 
+using test_support::TempTreeTest;
+
 constexpr FailurePoint kHere = AtOffset(0x0400);
 
 using Opened = std::variant<std::string, int>;  // the bytes read, or an error

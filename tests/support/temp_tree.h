@@ -3,17 +3,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace korvat {
+#include "tests/support/temporary_directory.h"
 
-// A folder of its own under /tmp for the tests of one fixture, with the
+namespace korvat::test_support {
+
+// A temporary folder of its own for each test of a fixture, with the
 // working directory inside it; the working directory comes back and the
 // folder goes at the end. The folder's own name is a valid short name
 // ("kdf" and six characters render as KDFXXXXX.X).
@@ -22,9 +22,8 @@ class TempTreeTest : public ::testing::Test {
   void SetUp() override {
     saved_directory_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(saved_directory_, 0);
-    char name[] = "/tmp/kdfXXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
+    folder_.emplace("/tmp/kdfXXXXXX");
+    root_ = folder_->path();
     ChangeDirectory("");
   }
 
@@ -33,35 +32,20 @@ class TempTreeTest : public ::testing::Test {
       EXPECT_EQ(fchdir(saved_directory_), 0);
       close(saved_directory_);
     }
-    std::error_code ignored;
-    // Folders made unreadable by a test get their permissions back first.
-    for (auto& entry : std::filesystem::recursive_directory_iterator(
-             root_, std::filesystem::directory_options::skip_permission_denied,
-             ignored)) {
-      if (entry.is_directory(ignored)) chmod(entry.path().c_str(), 0755);
-    }
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+    folder_.reset();
   }
 
   // The host path of `relative` inside the folder.
   std::string Path(std::string_view relative) const {
-    return relative.empty() ? root_ : root_ + "/" + std::string(relative);
+    return *folder_ / relative;
   }
 
   // Writes `bytes` to the file `relative`, making its folders first.
   void WriteFile(std::string_view relative, std::string_view bytes) {
-    std::filesystem::path path = Path(relative);
-    std::filesystem::create_directories(path.parent_path());
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
-    close(fd);
+    folder_->WriteFile(relative, bytes);
   }
 
-  void MakeFolder(std::string_view relative) {
-    std::filesystem::create_directories(Path(relative));
-  }
+  void MakeFolder(std::string_view relative) { folder_->MakeFolder(relative); }
 
   void ChangeDirectory(std::string_view relative) {
     ASSERT_EQ(chdir(Path(relative).c_str()), 0) << relative;
@@ -70,9 +54,10 @@ class TempTreeTest : public ::testing::Test {
   std::string root_;
 
  private:
+  std::optional<TemporaryDirectory> folder_;
   int saved_directory_ = -1;
 };
 
-}  // namespace korvat
+}  // namespace korvat::test_support
 
 #endif  // KORVAT_TESTS_SUPPORT_TEMP_TREE_H_
