@@ -12,6 +12,7 @@
 
 #include "errors/console_flags.h"
 #include "errors/message_table.h"
+#include "tests/support/standard_output.h"
 
 namespace korvat {
 namespace {
@@ -136,39 +137,19 @@ TEST(CatchRaisedErrorTest, GivesTheNumberAndClearsTheHook) {
 // output goes to a file that the parent then reads.
 class RunEndDeathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char path[] = "/tmp/korvat_run_end_XXXXXX";
-    int file = mkstemp(path);
-    ASSERT_GE(file, 0);
-    close(file);
-    path_ = path;
-  }
-  void TearDown() override { unlink(path_.c_str()); }
-
   // In the child: standard output to the file, standard input empty (so
   // that a key prompt cannot wait), and the console flags as given.
   void StartChild(bool console) {
-    int output = open(path_.c_str(), O_WRONLY | O_TRUNC);
-    dup2(output, STDOUT_FILENO);
-    close(output);
+    output_.SendHere();
     int input = open("/dev/null", O_RDONLY);
     dup2(input, STDIN_FILENO);
     close(input);
     SetConsoleFlagsForTest(console, console);
   }
 
-  std::string Output() const {
-    std::string bytes;
-    int file = open(path_.c_str(), O_RDONLY);
-    char buffer[256];
-    for (ssize_t got; (got = read(file, buffer, sizeof buffer)) > 0;) {
-      bytes.append(buffer, static_cast<size_t>(got));
-    }
-    close(file);
-    return bytes;
-  }
+  std::string Output() const { return output_.Bytes(); }
 
-  std::string path_;
+  test_support::OutputFile output_;
 };
 
 TEST_F(RunEndDeathTest, RaiseErrorRedirectedWritesTheReportOnly) {
