@@ -25,50 +25,8 @@ namespace {
 using reference::FitOutcome;
 using reference::ReferenceFit;
 
-// --- The reference itself, on worked examples of the fit.
-
-FitOutcome FitOf(std::vector<float> x, std::vector<float> y) {
-  return ReferenceFit(x, y);
-}
-
-TEST(Reference, GivesTheWorkedExamples) {
-  FitOutcome line = FitOf({1, 2, 3}, {3, 5, 7});
-  EXPECT_FALSE(line.fault);
-  EXPECT_EQ(line.intercept, 1.0f);
-  EXPECT_EQ(line.slope, 2.0f);
-
-  FitOutcome falling = FitOf({0, 1}, {1, 0});
-  EXPECT_EQ(falling.intercept, 1.0f);
-  EXPECT_EQ(falling.slope, -1.0f);
-
-  // The product is kept whole and the sum rounded once: 2^24 + 8194, not
-  // the 2^24 + 8192 of a product rounded first.
-  EXPECT_EQ(FitOf({1, 4097}, {0, 0}).sumXX, 16777216.0f + 8194.0f);
-
-  FitOutcome single = FitOf({3}, {4});
-  ASSERT_TRUE(single.fault);
-  EXPECT_EQ(single.fault->number, 6);
-  EXPECT_EQ(single.fault->where.offset, kSlopePoint.offset);
-
-  FitOutcome residue = FitOf({1, 1, 1}, {1, 1, 2});
-  ASSERT_TRUE(residue.fault);
-  EXPECT_EQ(residue.fault->number, 11);
-
-  FitOutcome empty = FitOf({}, {});
-  ASSERT_TRUE(empty.fault);
-  EXPECT_EQ(empty.fault->number, 6);
-  EXPECT_EQ(empty.fault->where.offset, kMeanXPoint.offset);
-
-  FitOutcome tenth = FitOf({0.1f}, {5});
-  EXPECT_FALSE(tenth.fault);
-  EXPECT_NEAR(tenth.slope, -18.181818, 1e-4);
-  EXPECT_NEAR(tenth.intercept, 6.818182, 1e-5);
-
-  FitOutcome big = FitOf({1e20f}, {1});
-  ASSERT_TRUE(big.fault);
-  EXPECT_EQ(big.fault->number, 6);
-  EXPECT_EQ(big.fault->where.offset, kSumXXPoint.offset);
-}
+// --- The reference's rounding; its worked fits stand in
+// fit/fit_line_test.cc, beside the program's.
 
 TEST(Reference, RoundsTiesToEvenAndKeepsSubnormals) {
   using reference::Binary;
