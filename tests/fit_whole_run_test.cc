@@ -78,6 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
              {{"POINTS.DAT", "1 3\r\n2 5\r\n3 7\r\n"}},
              FileDialogue("POINTS.DAT") + "Number of points read =  3 \r\n" +
                  Results(" 1", " 2")},
+        // Only n and N, blanks around them aside, end the typed points:
+        // every other answer asks for one more.
+        Case{"OnlyNEndsThePoints",
+             "n\r\n1\r\n3\r\nno\r\n2\r\n5\r\nnn\r\n3\r\n7\r\n"
+             "Y\r\n4\r\n9\r\n N \r\n",
+             {},
+             kKeyboardDialogue +
+                 "x(1) = 1\r\ny(1) = 3\r\nMore data (Y/n)? no\r\n" +
+                 "x(2) = 2\r\ny(2) = 5\r\nMore data (Y/n)? nn\r\n" +
+                 "x(3) = 3\r\ny(3) = 7\r\nMore data (Y/n)? Y\r\n" +
+                 "x(4) = 4\r\ny(4) = 9\r\nMore data (Y/n)?  N \r\n" +
+                 "Number of points read =  4 \r\n" + Results(" 1", " 2")},
         // Only n and N choose the keyboard: "no" asks for a file name.
         Case{"NoMeansFile",
              "no\r\nPOINTS.DAT\r\n",
