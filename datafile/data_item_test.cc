@@ -65,59 +65,8 @@ class DataItemTest : public ::testing::Test {
   FILE* host_ = nullptr;
 };
 
-TEST_F(DataItemTest, ItemsEndAtBlanksCommasCrAndTheEndOfTheData) {
-  struct Case {
-    std::string_view bytes;
-    std::vector<std::string> items;
-  } cases[] = {
-      {"1 2\r\n3 4\r\n", {"1", "2", "3", "4"}},
-      {"1 2\r\n3 4", {"1", "2", "3", "4"}},
-      {"1 2\r3 4\r", {"1", "2", "3", "4"}},
-      {"1 2\r\n\r\n3 4\r\n", {"1", "2", "", "3", "4"}},
-      {"1 2\r\n3 4\r\n\r\n", {"1", "2", "3", "4", ""}},
-      {"1 2\r\n   ", {"1", "2"}},
-      {"1 2\r\n   \r\n", {"1", "2", ""}},
-      {"1,2", {"1", "2"}},
-      {"1, 2", {"1", "2"}},
-      {"1 ,2", {"1", "2"}},
-      {"1 , 2", {"1", "2"}},
-      {"1,,2\r\n", {"1", "", "2"}},
-      {"1,\r\n", {"1", ""}},
-      {"  \t1", {"\t1"}},
-      {"1\t2\r\n3\t4\r\n", {"1\t2", "3\t4"}},
-      {"5 \t6", {"5", "\t6"}},
-      {"5\t 6", {"5\t", "6"}},
-      // A lone LF belongs to the item; a CR right after LFs is dropped.
-      {"1 2\n3 4\n", {"1", "2\n3", "4\n"}},
-      {"1 2\n", {"1", "2\n"}},
-      {"1\n\n2 3", {"1\n\n2", "3"}},
-      {"1\n\r2 3", {"1\n2", "3"}},
-      {"1\n\r\r2", {"1\n", "2"}},
-      {"1\n\r\n2", {"1\n\n2"}},
-      {"1\n\r", {"1\n"}},
-      {"\n5 6", {"\n5", "6"}},
-      // NUL is dropped; quotation marks are ordinary.
-      {std::string_view("1\0002 3", 5), {"12", "3"}},
-      {"\"1\" 2", {"\"1\"", "2"}},
-      {"12abc 5", {"12abc", "5"}},
-      // The end mark ends the data wherever it stands.
-      {"1 2\r\n\x1a"
-       "3 4",
-       {"1", "2"}},
-      {"1 2\x1a\r\n3 4", {"1", "2"}},
-      {"1 2\r\n3\x1a 4", {"1", "2", "3"}},
-      {"\x1a"
-       "1 2",
-       {}},
-      {"", {}},
-  };
-  for (const Case& c : cases) {
-    Open(c.bytes);
-    Scan scan = ScanAll();
-    EXPECT_EQ(scan.items, c.items) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(scan.error, 62) << testing::PrintToString(c.bytes);
-  }
-}
+// How bytes split into items stands in data_file_test.cc, in one table with
+// the pairs they give.
 
 TEST_F(DataItemTest, ADiskFileIsReadInBlocksOf512Bytes) {
   std::string second(700, '9');
