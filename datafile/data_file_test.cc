@@ -322,28 +322,27 @@ TEST_F(DataFileTest, ASecondOpenIsRefusedAfterTheNameIsChecked) {
   EXPECT_EQ(y.value(), 2);
 }
 
-TEST_F(DataFileTest, TheRecordOfADiskFileAndOfTheKeyboard) {
+// How many descriptors the process holds among the first 1024.
+int OpenDescriptors() {
+  int count = 0;
+  for (int fd = 0; fd < 1024; ++fd) count += fcntl(fd, F_GETFD) != -1;
+  return count;
+}
+
+TEST_F(DataFileTest, ADiskFileHoldsADescriptorUntilTheCloseAndTheKeyboardNone) {
   WriteFile("points.dat", "1 2\r\n");
+  int before = OpenDescriptors();
   OpenDataFile("points.dat", kHere);
-  const DataFile* record = DataFileRecord();
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->mode, 1);
-  EXPECT_GE(record->handle, 0);
-  EXPECT_EQ(record->deviceKind, 0);
-  EXPECT_TRUE(record->moreData);
-  EXPECT_FALSE(record->characterDevice);
-  EXPECT_EQ(record->bufferSize, 512);
-  EXPECT_EQ(record->bufferCount, 0);
-  EXPECT_EQ(record->bufferPosition, 0);
-  int handle = record->handle;
+  EXPECT_EQ(OpenDescriptors(), before + 1);
+  Single x, y;
+  ReadDataItems({&x, &y}, kHere);
+  EXPECT_EQ(y.value(), 2);
   CloseDataFile(kHere);
-  EXPECT_EQ(fcntl(handle, F_GETFD), -1);  // the handle is released
+  EXPECT_EQ(OpenDescriptors(), before);
 
   OpenDataFile("Kybd:", kHere);
-  record = DataFileRecord();
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->deviceKind, 255);
-  EXPECT_EQ(record->handle, -1);
+  EXPECT_NE(DataFileRecord(), nullptr);
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_F(DataFileTest, CharacterDevicesAreReadOneBytePerRead) {
