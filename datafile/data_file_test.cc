@@ -16,8 +16,8 @@
 
 #include "datafile/data_item.h"
 #include "datafile/file_name.h"
-#include "tests/support/temp_tree.h"
 #include "errors/run_end.h"
+#include "tests/support/temp_tree.h"
 
 namespace korvat {
 namespace {
@@ -160,20 +160,25 @@ TEST_F(DataFileTest, FileBytesGiveTheirItemsAndPairs) {
        {{}, 0}},
       {"", Items{}, {{}, 0}},
       // An empty last line, trailing blanks, an empty line between.
-      {"1 2\r\n3 4\r\n\r\n", Items{"1", "2", "3", "4", ""},
+      {"1 2\r\n3 4\r\n\r\n",
+       Items{"1", "2", "3", "4", ""},
        {{{1, 2}, {3, 4}}, 62}},
-      {"1 2\r\n3 4\r\n   ", Items{"1", "2", "3", "4"},
+      {"1 2\r\n3 4\r\n   ", Items{"1", "2", "3", "4"}, {{{1, 2}, {3, 4}}, 62}},
+      {"1 2\r\n3 4\r\n   \r\n",
+       Items{"1", "2", "3", "4", ""},
        {{{1, 2}, {3, 4}}, 62}},
-      {"1 2\r\n3 4\r\n   \r\n", Items{"1", "2", "3", "4", ""},
-       {{{1, 2}, {3, 4}}, 62}},
-      {"1 2   \r\n3 4   \r\n", Items{"1", "2", "3", "4"},
+      {"1 2   \r\n3 4   \r\n",
+       Items{"1", "2", "3", "4"},
        {{{1, 2}, {3, 4}}, 0}},
-      {"1 2\r\n\r\n3 4\r\n", Items{"1", "2", "", "3", "4"},
+      {"1 2\r\n\r\n3 4\r\n",
+       Items{"1", "2", "", "3", "4"},
        {{{1, 2}, {0, 3}}, 62}},
       // Only the order of the items counts.
-      {"1 2 3\r\n4 5 6\r\n", Items{"1", "2", "3", "4", "5", "6"},
+      {"1 2 3\r\n4 5 6\r\n",
+       Items{"1", "2", "3", "4", "5", "6"},
        {{{1, 2}, {3, 4}, {5, 6}}, 0}},
-      {"1\r\n2\r\n3\r\n4\r\n", Items{"1", "2", "3", "4"},
+      {"1\r\n2\r\n3\r\n4\r\n",
+       Items{"1", "2", "3", "4"},
        {{{1, 2}, {3, 4}}, 0}},
       {"1 2 3", Items{"1", "2", "3"}, {{{1, 2}}, 62}},
       // Separators: a comma with blanks around it is one.
@@ -195,7 +200,8 @@ TEST_F(DataFileTest, FileBytesGiveTheirItemsAndPairs) {
       {"\"1\" 2", Items{"\"1\"", "2"}, {{{0, 2}}, 0}},
       {"x y\r\n1 2\r\n", Items{"x", "y", "1", "2"}, {{{0, 0}, {1, 2}}, 0}},
       {"12abc 5", Items{"12abc", "5"}, {{{12, 5}}, 0}},
-      {"-1.5 2.5E3\r\n.25,-0", Items{"-1.5", "2.5E3", ".25", "-0"},
+      {"-1.5 2.5E3\r\n.25,-0",
+       Items{"-1.5", "2.5E3", ".25", "-0"},
        {{{-1.5, 2500}, {0.25, 0}}, 0}},
       {"1E-40 1E-50", Items{"1E-40", "1E-50"}, {{{1E-40f, 0}}, 0}},
       {"1 1E39", Items{"1", "1E39"}, {{}, 6}},
@@ -482,20 +488,44 @@ TEST_F(DataFileTest, AFailingReadOfACharacterDeviceIsADeviceError) {
   EXPECT_NE(DataFileRecord(), nullptr);  // still open until it is closed
 }
 
-TEST_F(DataFileTest, ASerialPortOpensOrIsUnavailable) {
-  for (std::string_view name : {"COM1:", "com2:9600,n,8,1"}) {
-    const char* path = name[3] == '1' ? "/dev/ttyS0" : "/dev/ttyS1";
-    int probe = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+// A serial port by its name, with the host device behind it. A port that
+// opens on this machine is a real one: the test leaves it alone and has
+// nothing to check.
+struct SerialPort {
+  std::string_view name;
+  const char* device;
+};
+
+class DataFileSerialPortTest
+    : public DataFileTest,
+      public ::testing::WithParamInterface<SerialPort> {
+ protected:
+  void SetUp() override {
+    DataFileTest::SetUp();
+    int probe =
+        open(GetParam().device, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (probe >= 0) {
-      close(probe);  // a real port: the test leaves it alone
-      continue;
+      close(probe);
+      GTEST_SKIP() << GetParam().device
+                   << " opens here, so its refusal cannot be seen";
     }
-    EXPECT_EQ(CatchRaisedError([&] { OpenDataFile(name, kHere); }),
-              std::optional<uint8_t>(68))
-        << name;
-    EXPECT_EQ(DataFileRecord(), nullptr);
   }
+};
+
+TEST_P(DataFileSerialPortTest, APortThatCannotBeOpenedIsUnavailable) {
+  EXPECT_EQ(CatchRaisedError([] { OpenDataFile(GetParam().name, kHere); }),
+            std::optional<uint8_t>(68));
+  EXPECT_EQ(DataFileRecord(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, DataFileSerialPortTest,
+                         ::testing::Values(SerialPort{"COM1:", "/dev/ttyS0"},
+                                           SerialPort{"com2:9600,n,8,1",
+                                                      "/dev/ttyS1"}),
+                         [](const ::testing::TestParamInfo<SerialPort>& info) {
+                           return info.index == 0 ? std::string("COM1")
+                                                  : std::string("COM2");
+                         });
 
 }  // namespace
 }  // namespace korvat
