@@ -496,6 +496,8 @@ struct SerialPort {
   const char* device;
 };
 
+void PrintTo(const SerialPort& port, std::ostream* out) { *out << port.name; }
+
 class DataFileSerialPortTest
     : public DataFileTest,
       public ::testing::WithParamInterface<SerialPort> {
@@ -518,14 +520,13 @@ TEST_P(DataFileSerialPortTest, APortThatCannotBeOpenedIsUnavailable) {
   EXPECT_EQ(DataFileRecord(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, DataFileSerialPortTest,
-                         ::testing::Values(SerialPort{"COM1:", "/dev/ttyS0"},
-                                           SerialPort{"com2:9600,n,8,1",
-                                                      "/dev/ttyS1"}),
-                         [](const ::testing::TestParamInfo<SerialPort>& info) {
-                           return info.index == 0 ? std::string("COM1")
-                                                  : std::string("COM2");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ports, DataFileSerialPortTest,
+    ::testing::Values(SerialPort{"COM1:", "/dev/ttyS0"},
+                      SerialPort{"com2:9600,n,8,1", "/dev/ttyS1"}),
+    [](const ::testing::TestParamInfo<SerialPort>& instance) {
+      return instance.index == 0 ? std::string("COM1") : std::string("COM2");
+    });
 
 }  // namespace
 }  // namespace korvat

@@ -131,7 +131,8 @@ TEST_F(DataItemTest, AnItemHoldsAtMost32766Bytes) {
     std::optional<uint8_t> error =
         CatchRaisedError([&] { ScanDataItem(file_, kHere); });
     EXPECT_EQ(error, std::optional<uint8_t>(5)) << size;
-    EXPECT_EQ(BytesRead(), std::min<off_t>(size, 32768)) << size;
+    EXPECT_EQ(BytesRead(), std::min<off_t>(static_cast<off_t>(size), 32768))
+        << size;
   }
 
   // Dropped NULs and the separators are no part of the item.

@@ -36,7 +36,8 @@ class HostFilesTest : public TempTreeTest {
     std::string bytes;
     char block[512];
     ssize_t got;
-    while ((got = read(fd, block, sizeof block)) > 0) bytes.append(block, got);
+    while ((got = read(fd, block, sizeof block)) > 0)
+      bytes.append(block, static_cast<size_t>(got));
     close(fd);
     return bytes;
   }
@@ -237,8 +238,8 @@ TEST_P(SerialPortTest, APortThatCannotBeOpenedIsUnavailable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, SerialPortTest, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "COM" + std::to_string(info.param + 1);
+                         [](const ::testing::TestParamInfo<int>& instance) {
+                           return "COM" + std::to_string(instance.param + 1);
                          });
 
 }  // namespace

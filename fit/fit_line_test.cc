@@ -155,8 +155,9 @@ TEST_P(WorkedFitTest, GivesTheWorkedResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fits, WorkedFitTest, ::testing::Values(&ProgramFit, &ReferenceFit),
-    [](const ::testing::TestParamInfo<Result (*)(const WorkedFit&)>& info) {
-      return std::string(info.param == &ProgramFit ? "Program" : "Reference");
+    [](const ::testing::TestParamInfo<Result (*)(const WorkedFit&)>& instance) {
+      return std::string(instance.param == &ProgramFit ? "Program"
+                                                       : "Reference");
     });
 
 }  // namespace

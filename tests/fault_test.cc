@@ -385,10 +385,11 @@ TEST_P(FaultTest, EndsAsExpected) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultTest, ::testing::ValuesIn(kFaults),
+    [](const ::testing::TestParamInfo<FaultCase>& instance) {
+      return std::string(instance.param.name);
+    });
 
 }  // namespace
 }  // namespace korvat::test_support

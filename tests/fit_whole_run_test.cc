@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "x(2) = 1\r\ny(2) = abc\r\n\r\nRedo from start\r\n0\r\n" +
                  "More data (Y/n)? n\r\n" + "Number of points read =  2 \r\n" +
                  Results(" 1", "-1")}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<Case>& instance) {
+      return std::string(instance.param.name);
     });
 
 // Points whose sums stay exact in Single: half of them (0, 3), half (1, 5),

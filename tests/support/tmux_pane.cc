@@ -120,7 +120,9 @@ std::vector<std::string> TmuxPane::Rows() {
 
 std::string TmuxPane::Row(int row) {
   std::vector<std::string> rows = Rows();
-  return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row] : "";
+  return row >= 0 && row < static_cast<int>(rows.size())
+             ? rows[static_cast<size_t>(row)]
+             : "";
 }
 
 std::string TmuxPane::Screen() {
