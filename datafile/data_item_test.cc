@@ -1,33 +1,31 @@
 #include "datafile/data_item.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "errors/run_end.h"
+#include "tests/support/temporary_directory.h"
 
 namespace korvat {
 namespace {
 
 constexpr FailurePoint kHere = AtOffset(0x0400);
 
-// A data file record over an unnamed temporary file holding `bytes`, read
-// as a disk file or, with `character_device`, one byte per read as a
+// A data file record over a file holding `bytes` in a temporary folder,
+// read as a disk file or, with `character_device`, one byte per read as a
 // character device is.
 class DataItemTest : public ::testing::Test {
  protected:
   void Open(std::string_view bytes, bool character_device = false) {
     Close();
-    host_ = tmpfile();
-    ASSERT_NE(host_, nullptr);
-    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), host_), bytes.size());
-    ASSERT_EQ(fflush(host_), 0);
+    folder_.WriteFile("item.dat", bytes);
     file_ = DataFile();
-    file_.handle = dup(fileno(host_));
-    ASSERT_EQ(lseek(file_.handle, 0, SEEK_SET), 0);
+    file_.handle = open((folder_ / "item.dat").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(file_.handle, 0);
     file_.characterDevice = character_device;
     if (character_device) file_.bufferSize = 1;
   }
@@ -35,8 +33,6 @@ class DataItemTest : public ::testing::Test {
   void Close() {
     if (file_.handle >= 0) close(file_.handle);
     file_.handle = -1;
-    if (host_ != nullptr) fclose(host_);
-    host_ = nullptr;
   }
 
   void TearDown() override { Close(); }
@@ -44,25 +40,10 @@ class DataItemTest : public ::testing::Test {
   // How far into the file the system reads have gone.
   off_t BytesRead() const { return lseek(file_.handle, 0, SEEK_CUR); }
 
-  // Every item text up to the error that ends the scanning.
-  struct Scan {
-    std::vector<std::string> items;
-    int error = 0;
-  };
-  Scan ScanAll() {
-    Scan scan;
-    for (int i = 0; i < 100 && scan.error == 0; ++i) {
-      std::optional<uint8_t> error = CatchRaisedError(
-          [&] { scan.items.push_back(ScanDataItem(file_, kHere)); });
-      if (error) scan.error = *error;
-    }
-    return scan;
-  }
-
   DataFile file_;
 
  private:
-  FILE* host_ = nullptr;
+  test_support::TemporaryDirectory folder_;
 };
 
 // How bytes split into items stands in data_file_test.cc, in one table with
@@ -112,10 +93,12 @@ TEST_F(DataItemTest, UnreadPutsBackTheByteJustRead) {
 
 TEST_F(DataItemTest, OnACharacterDeviceByte26IsOrdinary) {
   Open("1\x1a 2 3", /*character_device=*/true);
-  Scan scan = ScanAll();
-  EXPECT_EQ(scan.items, (std::vector<std::string>{"1\x1a", "2", "3"}));
-  EXPECT_EQ(scan.error, 62);
+  EXPECT_EQ(ScanDataItem(file_, kHere), "1\x1a");
+  EXPECT_EQ(ScanDataItem(file_, kHere), "2");
+  EXPECT_EQ(ScanDataItem(file_, kHere), "3");
   EXPECT_EQ(file_.bufferCount, 1);
+  EXPECT_EQ(CatchRaisedError([&] { ScanDataItem(file_, kHere); }),
+            std::optional<uint8_t>(62));
 }
 
 TEST_F(DataItemTest, AnItemHoldsAtMost32766Bytes) {
