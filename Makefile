@@ -18,7 +18,7 @@ build:
 
 # The program alone, configured without the tests: it needs no GoogleTest.
 program:
-	cmake --preset program
+	cmake --preset program -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset program
 
 run: program
