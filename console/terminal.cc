@@ -262,9 +262,14 @@ void EnterRawMode() {
   raw.c_iflag &= ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  // TCSANOW: the keys typed ahead stay in the input queue.
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
+  // Marked before the switch: a signal that comes just after it must find
+  // the settings to give back.
   raw_mode_on = 1;
+  // TCSANOW: the keys typed ahead stay in the input queue.
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+    raw_mode_on = 0;
+    return;
+  }
   // What is queued now was typed in canonical mode, where Enter became a
   // line feed.
   int queued = 0;

@@ -295,8 +295,13 @@ bool SwitchToRawTransfer(int handle, TerminalState& state) {
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;  // each read waits for one byte, however long
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(handle, TCSANOW, &raw) != 0) return false;
+  // Marked before the switch: a signal that comes just after it must find
+  // the settings to give back.
   state.switched = true;
+  if (tcsetattr(handle, TCSANOW, &raw) != 0) {
+    state.switched = false;
+    return false;
+  }
   return true;
 }
 

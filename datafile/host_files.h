@@ -44,7 +44,7 @@ bool IsCharacterDevice(int handle);
 
 // The terminal settings of a character device while it is the data file.
 struct TerminalState {
-  bool switched = false;  // raw transfer is on and `saved` is to be restored
+  bool switched = false;  // raw transfer may be on: `saved` is to be restored
   termios saved{};
 };
 
