@@ -22,5 +22,5 @@ fi
 runs=${KORVAT_COMPARE_RUNS:-300}
 if [ "$runs" -lt 300 ]; then runs=300; fi
 start=$SECONDS
-make cross COMPARE_RUNS="$runs"
+make cross COMPARE_RUNS="$runs" WERROR=ON
 echo "cross step: $((SECONDS - start)) s"
