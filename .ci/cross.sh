@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libgmp-dev
           g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user)
 missing=()
 for package in "${packages[@]}"; do
