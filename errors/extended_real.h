@@ -3,7 +3,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <string>
 
 #include "errors/failure_point.h"
 #include "errors/single.h"
@@ -139,25 +138,6 @@ ExtendedReal operator/(Single a, Single b);
 // once to Single (to nearest, ties to even, subnormals kept) and raises
 // error 6 when the magnitude is at least 2^128 - 2^103.
 Single Store(ExtendedReal value, FailurePoint where);
-
-// The loop counter as a table index: rounded to nearest with ties to even;
-// error 6 for a value outside -32768..32767 (or not finite).
-int16_t CounterToIndex(ExtendedReal counter, FailurePoint where);
-
-enum class Comparison { kLess, kEqual, kGreater };
-
-// Exact comparison of `counter` with `limit` (+0 equals -0): kLess means the
-// counter is below the limit.
-Comparison CompareCounter(ExtendedReal limit, ExtendedReal counter);
-
-// Establishes the arithmetic settings at start and writes the NO87 line:
-// the value of the environment entry NO87 after its leading blanks and
-// CR LF, straight to standard output; nothing for an empty or blank value.
-void StartArithmetic();
-
-// The bytes of the NO87 line for the environment value `value` (null when
-// the entry is absent): empty, or the value after its leading blanks, CR LF.
-std::string No87Line(const char* value);
 
 }  // namespace korvat
 

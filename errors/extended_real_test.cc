@@ -1,8 +1,6 @@
 #include "errors/extended_real.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
@@ -200,101 +198,6 @@ TEST(ExtendedRealTest, ToBinary64RoundsToNearestEven) {
   EXPECT_EQ((-Scaled(1023, ~0ull)).ToBinary64(), -HUGE_VAL);
   EXPECT_EQ(Scaled(-1074, uint64_t{1} << 63).ToBinary64(), 0x1p-1074);
   EXPECT_EQ(Scaled(-1075, uint64_t{1} << 63).ToBinary64(), 0.0);
-}
-
-TEST(CounterToIndexTest, RoundsToNearestEvenWithinSixteenBits) {
-  struct Case {
-    ExtendedReal counter;
-    std::optional<int> index;  // none: error 6
-  } cases[] = {
-      {E(2.5f), 2},      {E(3.5f), 4},           {E(1001), 1001},
-      {E(-2.5f), -2},    {E(0.5f), 0},           {E(0.75f), 1},
-      {E(-0.0f), 0},     {E(1e-40f), 0},         {E(32767), 32767},
-      {E(32767.5f), {}}, {E(-32768.5f), -32768}, {E(-32768), -32768},
-      {E(-32769), {}},   {E(65536), {}},         {E(1e10f), {}},
-      {E(1) / E(0), {}}, {E(0) / E(0), {}},
-  };
-  for (const Case& c : cases) {
-    int16_t index = 0;
-    std::optional<uint8_t> error =
-        CatchRaisedError([&] { index = CounterToIndex(c.counter, kWhere); });
-    if (c.index) {
-      EXPECT_EQ(error, std::nullopt) << *c.index;
-      EXPECT_EQ(index, *c.index);
-    } else {
-      EXPECT_EQ(error, 6) << c.counter.significand();
-    }
-  }
-}
-
-TEST(CompareCounterTest, ComparesExactly) {
-  const ExtendedReal just_above_one = Scaled(0, (uint64_t{1} << 63) + 1);
-  struct Case {
-    ExtendedReal limit, counter;
-    Comparison result;
-  } cases[] = {
-      {E(1000), E(1001), Comparison::kGreater},
-      {E(1000), E(1000), Comparison::kEqual},
-      {E(1000), E(999), Comparison::kLess},
-      {E(0), E(-0.0f), Comparison::kEqual},
-      {E(-0.0f), E(0), Comparison::kEqual},
-      {E(-1), E(-2), Comparison::kLess},
-      {E(-2), E(-1), Comparison::kGreater},
-      {E(-1), E(1), Comparison::kGreater},
-      {E(1), E(-1), Comparison::kLess},
-      {E(1), just_above_one, Comparison::kGreater},
-      {just_above_one, E(1), Comparison::kLess},
-      {E(0), E(1e-45f), Comparison::kGreater},
-      {E(-1e-45f), E(0), Comparison::kGreater},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CompareCounter(c.limit, c.counter), c.result)
-        << c.limit.biased_exponent() << " " << c.counter.biased_exponent();
-  }
-}
-
-TEST(No87Test, LineIsTheValueAfterLeadingBlanks) {
-  struct Case {
-    const char* value;
-    const char* line;
-  } cases[] = {
-      {nullptr, ""},          {"", ""},       {"   ", ""},
-      {"  abc", "abc\r\n"},   {"x", "x\r\n"}, {" a b ", "a b \r\n"},
-      {"\tabc", "\tabc\r\n"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(No87Line(c.value), c.line) << (c.value ? c.value : "(unset)");
-  }
-}
-
-// Runs StartArithmetic with standard output sent to a file; gives the bytes.
-std::string StartArithmeticOutput() {
-  char path[] = "/tmp/korvat_no87_XXXXXX";
-  int file = mkstemp(path);
-  int saved = dup(STDOUT_FILENO);
-  fflush(stdout);
-  dup2(file, STDOUT_FILENO);
-  StartArithmetic();
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  std::string bytes;
-  char buffer[64];
-  lseek(file, 0, SEEK_SET);
-  for (ssize_t got; (got = read(file, buffer, sizeof buffer)) > 0;) {
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  close(file);
-  unlink(path);
-  return bytes;
-}
-
-TEST(No87Test, StartArithmeticWritesTheLineToStandardOutput) {
-  setenv("NO87", "  abc", 1);
-  EXPECT_EQ(StartArithmeticOutput(), "abc\r\n");
-  setenv("NO87", "  ", 1);
-  EXPECT_EQ(StartArithmeticOutput(), "");
-  unsetenv("NO87");
-  EXPECT_EQ(StartArithmeticOutput(), "");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "datafile/data_file.h"
 #include "errors/console_flags.h"
 #include "errors/extended_real.h"
+#include "errors/loop_counter.h"
+#include "errors/no87.h"
 #include "errors/run_end.h"
 #include "errors/single.h"
 #include "fit/fit_line.h"

@@ -1,0 +1,28 @@
+#ifndef KORVAT_ERRORS_ROUND_TO_NEAREST_H_
+#define KORVAT_ERRORS_ROUND_TO_NEAREST_H_
+
+#include <cstdint>
+
+namespace korvat {
+
+using WideBits = unsigned __int128;
+
+// The one rounding of the arithmetic, behind every operation, every
+// conversion to a narrower format, the loop counter's index and the
+// in-register products of the number conversions: bits / 2^drop rounded to
+// nearest with ties to even, for 1 <= drop <= 127. `sticky` says that
+// further non-zero bits lie below `bits`, so that an exact half is more than
+// half. The result may carry into one bit more than bits / 2^drop has; the
+// caller renormalises.
+constexpr WideBits RoundToNearestEven(WideBits bits, int drop, bool sticky) {
+  const WideBits kept = bits >> drop;
+  const WideBits below = bits & ((WideBits{1} << drop) - 1);
+  const WideBits half = WideBits{1} << (drop - 1);
+  const bool up =
+      below > half || (below == half && (sticky || (kept & 1) != 0));
+  return kept + (up ? 1 : 0);
+}
+
+}  // namespace korvat
+
+#endif  // KORVAT_ERRORS_ROUND_TO_NEAREST_H_
