@@ -1,7 +1,6 @@
 #include "console/parse_number.h"
 
-#include <bit>
-
+#include "console/decimal_scan.h"
 #include "console/power_of_ten.h"
 #include "errors/error_numbers.h"
 #include "errors/extended_real.h"
@@ -10,11 +9,6 @@
 namespace korvat {
 namespace {
 
-// The characters of a number come from at most this many characters.
-constexpr size_t kScanWindow = 255;
-// Significant digits of a decimal mantissa that take part in its value.
-constexpr int kSignificantDigits = 18;
-constexpr int kExponentCap = 32767;
 // The power of ten of the mantissa integer is kept to this range; beyond
 // it every value is 0 or an overflow already.
 constexpr int kLeastScale = -346;
@@ -25,107 +19,27 @@ constexpr int kGreatestScale = 314;
 constexpr uint16_t kBinary64LimitExponent = ExtendedReal::kExponentBias + 1023;
 constexpr uint64_t kBinary64LimitSignificand = ~uint64_t{0} << 9;
 
-bool IsBlankTabOrLineFeed(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n';
-}
+// The blank and the control characters as bits of one word, so that a
+// test is one shift.
+constexpr uint64_t Bit(char c) { return uint64_t{1} << c; }
+constexpr uint64_t kBlankTabOrLineFeed = Bit(' ') | Bit('\t') | Bit('\n');
 
-// Inside a decimal number carriage returns are passed over as well.
-bool IsPassedOverInNumber(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+bool IsBlankTabOrLineFeed(unsigned char c) {
+  return c <= ' ' && (kBlankTabOrLineFeed >> c & 1) != 0;
 }
 
 unsigned char CharAt(std::string_view text, size_t i) {
   return static_cast<unsigned char>(text[i]);
 }
 
-// What the scan of a number found, before its value is worked out.
-struct ScannedNumber {
-  size_t end = 0;             // the first character after the number
-  bool negative = false;      // a "-" sign
-  bool written_whole = true;  // no point and no exponent letter
+// What the scan of a number found, before its value is worked out: the
+// decimal scan's findings, or for a hexadecimal or octal number its sign,
+// end and value.
+struct ScannedNumber : DecimalScan {
   bool hexadecimal_or_octal = false;
-  // Decimal: the first significant digits as an integer, how many there
-  // are (at most 18), and the decimal exponent of the mantissa, that is
-  // the mantissa is 0.d1d2d3... * 10^point_exponent.
-  uint64_t digits = 0;
-  int digit_count = 0;
-  int point_exponent = 0;
-  int exponent = 0;  // the written exponent, with its sign, within +-32767
   // Hexadecimal and octal: the value as a two's-complement integer.
   int32_t integer = 0;
 };
-
-// Step 4: the decimal syntax, passing over blanks, tabs, CR and LF anywhere
-// inside it. Stops at the first character that cannot continue the number
-// (after the passed-over characters) or at the end of the window.
-ScannedNumber ScanDecimal(std::string_view text, size_t start) {
-  ScannedNumber number;
-  const size_t window_end =
-      text.size() - start > kScanWindow ? start + kScanWindow : text.size();
-  size_t i = start;
-  // The next character that counts, or -1 at the end of the window.
-  auto next = [&]() -> int {
-    while (i < window_end && IsPassedOverInNumber(CharAt(text, i))) ++i;
-    return i < window_end ? CharAt(text, i) : -1;
-  };
-
-  int c = next();
-  if (c == '+' || c == '-') {
-    number.negative = c == '-';
-    ++i;
-    c = next();
-  }
-
-  bool seen_point = false;
-  for (;; c = next()) {
-    if (c >= '0' && c <= '9') {
-      int digit = c - '0';
-      ++i;
-      if (number.digit_count == 0 && digit == 0) {
-        // A leading zero: after the point it moves the first significant
-        // digit one place further right.
-        if (seen_point) --number.point_exponent;
-        continue;
-      }
-      // Digits past the 18th are dropped, but before the point they still
-      // move it.
-      if (number.digit_count < kSignificantDigits) {
-        number.digits = number.digits * 10 + static_cast<uint64_t>(digit);
-        ++number.digit_count;
-      }
-      if (!seen_point) ++number.point_exponent;
-    } else if (c == '.' && !seen_point) {
-      seen_point = true;
-      number.written_whole = false;
-      ++i;
-    } else {
-      break;
-    }
-  }
-
-  if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-    // The letter is consumed even without digits after it; then the
-    // exponent is 0.
-    number.written_whole = false;
-    ++i;
-    c = next();
-    bool exponent_negative = false;
-    if (c == '+' || c == '-') {
-      exponent_negative = c == '-';
-      ++i;
-      c = next();
-    }
-    int exponent = 0;
-    for (; c >= '0' && c <= '9'; c = next()) {
-      exponent = exponent * 10 + (c - '0');
-      if (exponent > kExponentCap) exponent = kExponentCap;
-      ++i;
-    }
-    number.exponent = exponent_negative ? -exponent : exponent;
-  }
-  number.end = i;
-  return number;
-}
 
 int DigitValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -205,29 +119,6 @@ size_t ReadTypeMark(std::string_view text, const ScannedNumber& number,
   }
 }
 
-// A binary64 value, exactly, as an ExtendedReal. Only finite values reach
-// here.
-ExtendedReal FromBinary64(double value) {
-  uint64_t bits = std::bit_cast<uint64_t>(value);
-  bool negative = (bits >> 63) != 0;
-  uint64_t field = (bits >> 52) & 0x7FF;
-  uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
-  if (field == 0) {
-    if (fraction == 0) return negative ? -ExtendedReal() : ExtendedReal();
-    // fraction * 2^-1074 with its leading one moved to bit 63.
-    int shift = std::countl_zero(fraction);
-    return ExtendedReal::FromParts(
-        negative,
-        static_cast<uint16_t>(ExtendedReal::kExponentBias + 63 - 1074 - shift),
-        fraction << shift);
-  }
-  // 1.fraction * 2^(field - 1023): the 53 bits move to the top of 64.
-  return ExtendedReal::FromParts(
-      negative,
-      static_cast<uint16_t>(field - 1023 + ExtendedReal::kExponentBias),
-      (uint64_t{1} << 63) | (fraction << 11));
-}
-
 Single WithSign(Single value, bool negative) {
   return negative ? Single::FromBits(value.bits() | 0x80000000u) : value;
 }
@@ -257,9 +148,8 @@ Single DecimalValue(const ScannedNumber& number, FailurePoint where) {
   // Rounded to binary64 and from there, by the store rule, to Single; the
   // store raises error 6 when the Single rounding overflows.
   const ExtendedReal scaled = ExtendedReal::FromParts(
-      false, static_cast<uint16_t>(v.biased_exponent), v.significand);
-  Single rounded = Store(FromBinary64(scaled.ToBinary64()), where);
-  return WithSign(rounded, number.negative);
+      number.negative, static_cast<uint16_t>(v.biased_exponent), v.significand);
+  return StoreThroughBinary64(scaled, where);
 }
 
 // Step 8 for a hexadecimal or octal number: the 32-bit value rounded to
@@ -295,7 +185,7 @@ ParsedNumber ParseNumber(std::string_view text, size_t position,
     }
     number = ScanHexadecimalOrOctal(text, i, base, where);
   } else {
-    number = ScanDecimal(text, i);
+    static_cast<DecimalScan&>(number) = ScanDecimal(text, i);
   }
 
   i = ReadTypeMark(text, number, where);

@@ -1,5 +1,6 @@
 #include "errors/extended_real.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -294,6 +295,29 @@ double ExtendedReal::ToBinary64() const {
   double result;
   std::memcpy(&result, &bits, sizeof result);
   return result;
+}
+
+ExtendedReal ExtendedReal::FromBinary64(double value) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const uint64_t field = (bits >> 52) & 0x7FF;
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  if (field == 0) {
+    if (fraction == 0) return FromParts(negative, 0, 0);
+    // fraction * 2^-1074 with its leading one moved to bit 63.
+    const int shift = std::countl_zero(fraction);
+    return FromParts(negative,
+                     static_cast<uint16_t>(kExponentBias + 63 - 1074 - shift),
+                     fraction << shift);
+  }
+  // 1.fraction * 2^(field - 1023): the 53 bits move to the top of 64.
+  return FromParts(negative,
+                   static_cast<uint16_t>(field - 1023 + kExponentBias),
+                   kIntegerBit | (fraction << 11));
+}
+
+Single StoreThroughBinary64Outside(ExtendedReal value, FailurePoint where) {
+  return Store(ExtendedReal::FromBinary64(value.ToBinary64()), where);
 }
 
 Single Store(ExtendedReal value, FailurePoint where) {

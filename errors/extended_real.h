@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "errors/failure_point.h"
+#include "errors/round_to_nearest.h"
 #include "errors/single.h"
 
 namespace korvat {
@@ -72,6 +73,8 @@ class ExtendedReal {
   // Rounds to IEEE binary64, to nearest with ties to even; too large a
   // magnitude gives an infinity.
   double ToBinary64() const;
+  // A finite binary64 value, exactly.
+  static ExtendedReal FromBinary64(double value);
 
  private:
   // Widest first: 16 bytes, so a value passes in two registers.
@@ -138,6 +141,35 @@ ExtendedReal operator/(Single a, Single b);
 // once to Single (to nearest, ties to even, subnormals kept) and raises
 // error 6 when the magnitude is at least 2^128 - 2^103.
 Single Store(ExtendedReal value, FailurePoint where);
+
+// The store of a value that is first rounded to binary64, as a number read
+// from a text: Store(ExtendedReal::FromBinary64(value.ToBinary64()), where)
+// for a finite value without faults whose binary64 rounding is finite.
+// The values that the roundings in registers below leave out take that
+// definition, in StoreThroughBinary64Outside.
+Single StoreThroughBinary64Outside(ExtendedReal value, FailurePoint where);
+
+inline Single StoreThroughBinary64(ExtendedReal value, FailurePoint where) {
+  // A normal value of 2^-126 up to below 2^127 is a normal binary64, and
+  // so is its rounding; that rounding is a normal Single again and cannot
+  // overflow. Both roundings then drop bits of one integer: 11 of the 64
+  // for binary64, 29 more of the 53 for Single.
+  const int power = value.biased_exponent() - ExtendedReal::kExponentBias;
+  if (value.faults() != kNoFault || power < -126 || power > 126 ||
+      (value.significand() >> 63) == 0) {
+    return StoreThroughBinary64Outside(value, where);
+  }
+  constexpr int kBinary64Drop = 64 - 53;
+  constexpr int kSingleDrop = 53 - 24;
+  WideBits kept = RoundToNearestEven(value.significand(), kBinary64Drop, false);
+  kept = RoundToNearestEven(kept, kSingleDrop, false);
+  // kept lies in [2^23, 2^24]; 2^24 after a carry moves the exponent field
+  // up by one and leaves the fraction field 0.
+  const uint32_t biased = static_cast<uint32_t>(power + 127);
+  const uint32_t bits =
+      (biased << 23) + static_cast<uint32_t>(kept - (WideBits{1} << 23));
+  return Single::FromBits(bits | (value.negative() ? 0x80000000u : 0u));
+}
 
 }  // namespace korvat
 

@@ -5,7 +5,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "errors/run_end.h"
@@ -198,6 +200,46 @@ TEST(ExtendedRealTest, ToBinary64RoundsToNearestEven) {
   EXPECT_EQ((-Scaled(1023, ~0ull)).ToBinary64(), -HUGE_VAL);
   EXPECT_EQ(Scaled(-1074, uint64_t{1} << 63).ToBinary64(), 0x1p-1074);
   EXPECT_EQ(Scaled(-1075, uint64_t{1} << 63).ToBinary64(), 0.0);
+}
+
+// Store through binary64 against its definition, the two general roundings
+// one after the other: over the whole range where the roundings stay in
+// registers and across its ends, with the significands that make ties and
+// carries in either rounding.
+TEST(StoreThroughBinary64Test, EqualsTheTwoRoundingsOneAfterTheOther) {
+  std::mt19937_64 random(1511);
+  // Low bits that decide: a binary64 tie (bit 10 alone), the bits just
+  // around it, a Single tie after the binary64 rounding (bit 39 alone),
+  // all ones (a carry through both), and none.
+  const uint64_t kLowBits[] = {0x400,        0x3FF,      0x401,
+                               0x8000000000, 0x7FFFFFFC00, 0x8000000400,
+                               0xFFFFFFFFFF, 0x0};
+  auto check = [&](ExtendedReal value) {
+    Stored fast;
+    fast.error = CatchRaisedError(
+        [&] { fast.bits = StoreThroughBinary64(value, kWhere).bits(); });
+    Stored general = StoreOf(ExtendedReal::FromBinary64(value.ToBinary64()));
+    EXPECT_EQ(fast.error, general.error) << std::hex << value.significand();
+    EXPECT_EQ(fast.bits, general.bits)
+        << std::hex << value.significand() << std::dec << " at 2^"
+        << value.biased_exponent() - 16383;
+  };
+  for (int power = -200; power <= 140; ++power) {
+    for (int i = 0; i < 400; ++i) {
+      uint64_t significand = random() | uint64_t{1} << 63;
+      if (i % 2 == 0) {
+        // The low 40 bits from the table, or every bit of the top 24 set.
+        significand = (significand & ~uint64_t{0xFFFFFFFFFF}) |
+                      kLowBits[random() % std::size(kLowBits)];
+        if (i % 8 == 0) significand |= 0xFFFFFF0000000000;
+      }
+      check(Scaled(power, significand));
+      check(-Scaled(power, significand));
+    }
+  }
+  // Values from texts reach the store only finite and without faults; a
+  // faulted value still raises its error.
+  check(Scaled(0, uint64_t{1} << 63).WithFaults(kOverflowFault));
 }
 
 }  // namespace
