@@ -18,9 +18,12 @@ constexpr WideBits RoundToNearestEven(WideBits bits, int drop, bool sticky) {
   const WideBits kept = bits >> drop;
   const WideBits below = bits & ((WideBits{1} << drop) - 1);
   const WideBits half = WideBits{1} << (drop - 1);
-  const bool up =
-      below > half || (below == half && (sticky || (kept & 1) != 0));
-  return kept + (up ? 1 : 0);
+  // Up when below the kept bits lies more than half a unit, or exactly half
+  // and the kept bits are odd or more bits follow: that is when below plus
+  // that one bit exceeds half, which the sum below carries into bit `drop`.
+  // No branch, so the cost does not depend on the bits.
+  const WideBits tie_breaker = (kept & 1) | WideBits{sticky};
+  return kept + ((below + tie_breaker + (half - 1)) >> drop);
 }
 
 }  // namespace korvat
