@@ -353,9 +353,14 @@ TextCase RandomText(Random& random) {
     if (i == leading_zeros && digit == '0') digit = '7';
     digits += digit;
   }
-  int point = chance(30) ? -1 : static_cast<int>(random() % (count + 1));
-  std::string before = point < 0 ? digits : digits.substr(0, point);
-  std::string after = point < 0 ? "" : digits.substr(point);
+  int point =
+      chance(30)
+          ? -1
+          : static_cast<int>(random() % static_cast<uint64_t>(count + 1));
+  std::string before =
+      point < 0 ? digits : digits.substr(0, static_cast<size_t>(point));
+  std::string after =
+      point < 0 ? "" : digits.substr(static_cast<size_t>(point));
   number += before;
   if (point >= 0) number += '.' + after;
   c.value = ValueOf(negative, before, after);
@@ -444,13 +449,15 @@ reference::DecimalValue Shortened(reference::DecimalValue value, size_t count,
   value.digits.resize(count);
   if (up) {
     int i = static_cast<int>(count) - 1;
-    while (i >= 0 && value.digits[i] == '9') value.digits[i--] = '0';
+    while (i >= 0 && value.digits[static_cast<size_t>(i)] == '9') {
+      value.digits[static_cast<size_t>(i--)] = '0';
+    }
     if (i < 0) {
       value.digits.insert(value.digits.begin(), '1');
       value.digits.pop_back();
       ++value.point_exponent;
     } else {
-      ++value.digits[i];
+      ++value.digits[static_cast<size_t>(i)];
     }
   }
   while (value.digits.size() > 1 && value.digits.back() == '0') {
