@@ -2,7 +2,7 @@
 PRESET ?= release
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test sanitize clang exhaustive bench fuzz install clean
+.PHONY: all build program run test sanitize clang exhaustive bench fuzz install clean
 
 all: build
 
@@ -10,8 +10,13 @@ build:
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
 
-run: build
-	./build/$(PRESET)/fit/korvat
+# The program alone, configured without the tests: it needs no GoogleTest.
+program:
+	cmake --preset program
+	cmake --build --preset program
+
+run: program
+	./build/program/fit/korvat
 
 test: build
 	ctest --preset $(PRESET)
@@ -35,8 +40,8 @@ fuzz:
 	cmake --build --preset fuzz
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
-install: build
-	cmake --install build/$(PRESET)
+install: program
+	cmake --install build/program
 
 clean:
 	rm -rf build
