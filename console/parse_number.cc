@@ -1,5 +1,8 @@
 #include "console/parse_number.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "console/decimal_scan.h"
 #include "console/power_of_ten.h"
 #include "errors/error_numbers.h"
