@@ -152,43 +152,24 @@ inline NormalValue MultiplyNormal(NormalValue a, PowerOfTenEntry b) {
   return {static_cast<uint64_t>(rounded), exponent};
 }
 
-// The rows of the table with 10^0 in front, for the scaling in registers:
-// a product with 10^0 (2^63 * 2^-63) is exact, so that an octal digit of 0
-// may take part like the others, without a branch that depends on it.
-struct UnitLedRows {
-  PowerOfTenEntry ones[8];
-  PowerOfTenEntry eights[8];
-  PowerOfTenEntry sixty_fours[6];
-};
-
-constexpr UnitLedRows LedByUnit(const PowerOfTenRows& rows) {
-  constexpr PowerOfTenEntry kUnit = {uint64_t{1} << 63,
-                                     ExtendedReal::kExponentBias};
-  UnitLedRows led = {};
-  led.ones[0] = led.eights[0] = led.sixty_fours[0] = kUnit;
-  for (int i = 0; i < 7; ++i) led.ones[i + 1] = rows.ones[i];
-  for (int i = 0; i < 7; ++i) led.eights[i + 1] = rows.eights[i];
-  for (int i = 0; i < 5; ++i) led.sixty_fours[i + 1] = rows.sixty_fours[i];
-  return led;
-}
-
-inline constexpr UnitLedRows kPositiveLedByUnit =
-    LedByUnit(kPositivePowersOfTen);
-inline constexpr UnitLedRows kNegativeLedByUnit =
-    LedByUnit(kNegativePowersOfTen);
-
 // y * 10**k, as ScaleByPowerOfTen gives it, for |k| <= kLargestTablePower.
 // A larger |k| is cut to the table's reach rather than read past its end;
 // the callers here never pass one (ParseNumber cuts its power to -346..314,
 // FormatNumber's lies within the Single range).
 inline NormalValue ScaleNormal(NormalValue y, int k) {
-  const UnitLedRows& rows = k > 0 ? kPositiveLedByUnit : kNegativeLedByUnit;
+  if (k == 0) return y;
+  const PowerOfTenRows& rows =
+      k > 0 ? kPositivePowersOfTen : kNegativePowersOfTen;
   unsigned magnitude =
       k > 0 ? static_cast<unsigned>(k) : 0u - static_cast<unsigned>(k);
   if (magnitude > kLargestTablePower) magnitude = kLargestTablePower;
-  y = MultiplyNormal(y, rows.ones[magnitude & 7]);
-  y = MultiplyNormal(y, rows.eights[(magnitude >> 3) & 7]);
-  return MultiplyNormal(y, rows.sixty_fours[magnitude >> 6]);
+  const unsigned k0 = magnitude & 7;
+  const unsigned k1 = (magnitude >> 3) & 7;
+  const unsigned k2 = magnitude >> 6;
+  if (k0 != 0) y = MultiplyNormal(y, rows.ones[k0 - 1]);
+  if (k1 != 0) y = MultiplyNormal(y, rows.eights[k1 - 1]);
+  if (k2 != 0) y = MultiplyNormal(y, rows.sixty_fours[k2 - 1]);
+  return y;
 }
 
 }  // namespace korvat
