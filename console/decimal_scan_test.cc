@@ -9,7 +9,7 @@
 namespace korvat {
 namespace {
 
-using reference::kSampleDivisor;
+using reference::SampleOf;
 using reference::Random;
 
 void ExpectSameScan(std::string_view text, size_t start) {
@@ -131,7 +131,7 @@ std::string RandomText(Random& random) {
 
 TEST(DecimalScanTest, RandomTextsScanAlike) {
   Random random(3141);
-  const int kTexts = 2000000 / kSampleDivisor;
+  const int kTexts = SampleOf(2000000);
   for (int i = 0; i < kTexts; ++i) {
     const std::string text = RandomText(random);
     ExpectSameScan(text, text.empty() ? 0 : random() % (text.size() + 1));

@@ -13,7 +13,7 @@
 namespace korvat {
 namespace {
 
-using reference::kSampleDivisor;
+using reference::SampleOf;
 using reference::Random;
 
 std::string Format(float value) {
@@ -167,7 +167,7 @@ TEST(FormatNumberReferenceTest, ValuesNearSevenDigitHalfWayPoints) {
   // the whole decimal range, and the Singles closest around each.
   FormatComparison comparison;
   Random random(20240611);
-  const int kPoints = 40000 / kSampleDivisor;
+  const int kPoints = SampleOf(40000);
   for (int i = 0; i < kPoints; ++i) {
     uint64_t p = 1000000 + random() % 9000000;
     int e = -44 + static_cast<int>(random() % 84);
@@ -193,7 +193,7 @@ TEST(FormatNumberReferenceTest, SpreadBitPatterns) {
   // i * an odd constant runs through all 2^32 patterns; a prefix of it is
   // spread evenly over them.
   FormatComparison comparison;
-  const uint32_t kCount = 3000000 / kSampleDivisor;
+  const uint32_t kCount = SampleOf(3000000);
   for (uint32_t i = 0; i < kCount; ++i) {
     uint32_t bits = i * 0x9E3779B1u;
     if ((bits & 0x7F800000) == 0x7F800000) continue;  // the table covers these

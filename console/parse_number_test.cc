@@ -14,7 +14,7 @@
 namespace korvat {
 namespace {
 
-using reference::kSampleDivisor;
+using reference::SampleOf;
 using reference::Random;
 
 constexpr FailurePoint kWhere = AtOffset(0x0234);
@@ -408,7 +408,7 @@ TextCase RandomText(Random& random) {
 TEST(ParseNumberReferenceTest, RandomTexts) {
   ParseComparison comparison;
   Random random(77);
-  const int kTexts = 2000000 / kSampleDivisor;
+  const int kTexts = SampleOf(2000000);
   for (int i = 0; i < kTexts; ++i) comparison.Check(RandomText(random));
 }
 
@@ -487,7 +487,7 @@ TEST(ParseNumberReferenceTest, TextsNearSingleTies) {
   // (2f + 1) * 2^(E - 1), written exactly and cut to 16 to 19 digits.
   ParseComparison comparison;
   Random random(4099);
-  const int kTies = 40000 / kSampleDivisor;
+  const int kTies = SampleOf(40000);
   for (int i = 0; i < kTies; ++i) {
     uint32_t bits = 1 + static_cast<uint32_t>(random() % 0x7F7FFFFE);
     uint32_t field = bits >> 23;
@@ -498,7 +498,7 @@ TEST(ParseNumberReferenceTest, TextsNearSingleTies) {
   }
   // Ties of whole numbers, written with at most 18 digits: exact texts
   // that must round to even.
-  for (int i = 0; i < 20000 / kSampleDivisor; ++i) {
+  for (int i = 0; i < SampleOf(20000); ++i) {
     int shift = static_cast<int>(random() % 36);  // 2^24 .. 2^60
     uint64_t f = 0x800000 | (random() & 0x7FFFFF);
     uint64_t tie = (2 * f + 1) << shift;

@@ -1,6 +1,7 @@
 #ifndef KORVAT_CONSOLE_REDIRECTED_INPUT_H_
 #define KORVAT_CONSOLE_REDIRECTED_INPUT_H_
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -10,7 +11,7 @@ namespace korvat {
 // from blocks read ahead. Bytes read beyond a line stay for the next one.
 class RedirectedInput {
  public:
-  explicit RedirectedInput(int fd) : fd_(fd) {}
+  explicit RedirectedInput(int stream) : stream_(stream) {}
 
   // The next byte, or -1 once the input has ended.
   int NextByte();
@@ -24,12 +25,13 @@ class RedirectedInput {
   void GiveBackUnusedBytes();
 
  private:
-  int fd_;
+  int stream_;
   bool ended_ = false;
-  bool regular_file_ = false;
   bool checked_ = false;
-  size_t start_ = 0;
-  size_t end_ = 0;
+  // Read by GiveBackUnusedBytes, which may run in a signal handler.
+  volatile sig_atomic_t regular_file_ = 0;
+  volatile sig_atomic_t start_ = 0;
+  volatile sig_atomic_t end_ = 0;
   uint8_t buffer_[4096];
 };
 

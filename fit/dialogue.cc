@@ -1,5 +1,6 @@
 #include "fit/dialogue.h"
 
+#include <new>
 #include <string>
 
 #include "console/output.h"
@@ -8,6 +9,7 @@
 #include "errors/console_flags.h"
 #include "errors/extended_real.h"
 #include "errors/loop_counter.h"
+#include "errors/message_table.h"
 #include "errors/no87.h"
 #include "errors/run_end.h"
 #include "errors/single.h"
@@ -23,7 +25,7 @@ const Single kLimit(kMaxPoints);
 // Only "n" and "N" say no; every other answer, the empty one included,
 // takes the default.
 bool SaysNo(const std::string& answer) {
-  return StringEquals(answer, "n") || StringEquals(answer, "N");
+  return answer == "n" || answer == "N";
 }
 
 // Asks for the points one by one until the user says no more or the table
@@ -67,7 +69,7 @@ Single CollectFromFile(PointTable& table) {
   // looked at again.
   while (CompareCounter(kLimit, counter) != Comparison::kGreater &&
          !DataFileAtEnd(kAtEndPoint)) {
-    const int i = PointTable::Cell(CounterToIndex(counter, kPairCellPoint));
+    const size_t i = PointTable::Cell(CounterToIndex(counter, kPairCellPoint));
     // One read statement: the next item is x, the one after it y, wherever
     // they stand on the lines.
     ReadDataItems({&table.x[i], &table.y[i]}, kReadPairPoint);
@@ -81,11 +83,17 @@ Single CollectFromFile(PointTable& table) {
 
 void RunDialogue() {
   // Before anything is printed: the console flags, the arithmetic settings
-  // (with the NO87 line) and the console output from column 1.
+  // (with the NO87 line) and the console output from column 1. Memory that
+  // the start cannot obtain is a start-up failure ("Out of memory"), not an
+  // error of the dialogue.
   TakeConsoleFlags();
   InstallSignalHandlers();
-  StartArithmetic();
-  StartConsoleOutput();
+  try {
+    StartArithmetic();
+    StartConsoleOutput();
+  } catch (const std::bad_alloc&) {
+    ReportStartupFailure(kOutOfMemory);
+  }
 
   PointTable table;
   std::string sourceAnswer;

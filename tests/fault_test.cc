@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/korvat_program.h"
-#include "tests/program_run.h"
+#include "tests/support/korvat_program.h"
+#include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 const std::string kKeyPrompt = "Hit any key to return to system";
@@ -350,7 +350,16 @@ const FaultCase kFaults[] = {
      .keeps_terminal = true},
 };
 
-class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+class FaultTest : public ::testing::TestWithParam<FaultCase> {
+ protected:
+  // Under a launcher the signals, the session and the peak memory would be
+  // the launcher's, not the program's: the faults are this build's own.
+  void SetUp() override {
+    if (!ProgramLauncher().empty()) {
+      GTEST_SKIP() << "KORVAT_LAUNCHER is set: fault runs stay native";
+    }
+  }
+};
 
 TEST_P(FaultTest, EndsAsExpected) {
   const FaultCase& fault = GetParam();
@@ -391,10 +400,11 @@ TEST_P(FaultTest, EndsAsExpected) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultTest, ::testing::ValuesIn(kFaults),
+    [](const ::testing::TestParamInfo<FaultCase>& instance) {
+      return std::string(instance.param.name);
+    });
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

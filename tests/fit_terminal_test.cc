@@ -11,10 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/korvat_program.h"
-#include "tests/tmux_pane.h"
+#include "tests/support/korvat_program.h"
+#include "tests/support/tmux_pane.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 // The banner as the screen shows it: no blanks at the ends of its rows.
@@ -37,7 +37,19 @@ const char kScreenBanner[] =
   return ::testing::AssertionSuccess();
 }
 
-class Terminal : public TmuxTest {
+// Panes that run the program itself: under a launcher its own handling of
+// the terminal would be tested instead of the program's.
+class ProgramTerminalTest : public TmuxTest {
+ protected:
+  void SetUp() override {
+    TmuxTest::SetUp();
+    if (!IsSkipped() && !ProgramLauncher().empty()) {
+      GTEST_SKIP() << "KORVAT_LAUNCHER is set: terminal runs stay native";
+    }
+  }
+};
+
+class Terminal : public ProgramTerminalTest {
  protected:
   // A pane of 80 x 25 that runs the program in the test's directory.
   PaneOptions ProgramPane() const {
@@ -166,7 +178,7 @@ const TerminalEnd kTerminalEnds[] = {
 };
 
 class TerminalEnds
-    : public TmuxTest,
+    : public ProgramTerminalTest,
       public ::testing::WithParamInterface<std::tuple<TerminalEnd, bool>> {};
 
 TEST_P(TerminalEnds, StatusAfterTheKeyPromptOrAtOnce) {
@@ -239,4 +251,4 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalEnds,
                          });
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

@@ -19,28 +19,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sample_scale.h"
+
 namespace korvat::reference {
 
 // ---------------------------------------------------------------------------
 // Shared by the tests of the number conversions.
 
-// The reference comparisons run a fixed sample; sanitizers and unoptimised
-// builds run a smaller one.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr int kSampleDivisor = 25;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr int kSampleDivisor = 25;
-#elif !defined(__OPTIMIZE__)
-inline constexpr int kSampleDivisor = 10;
-#else
-inline constexpr int kSampleDivisor = 1;
-#endif
-#elif !defined(__OPTIMIZE__)
-inline constexpr int kSampleDivisor = 10;
-#else
-inline constexpr int kSampleDivisor = 1;
-#endif
+// The reference comparisons run a fixed sample, cut down under the
+// sanitizers and without optimisation by the kit's one switch.
+constexpr int SampleOf(int full) {
+  return test_support::ScaledSample(full, 25, 10);
+}
 
 // SplitMix64: a fixed, seedable sequence, so that a failure repeats.
 class Random {

@@ -1,5 +1,3 @@
-#include "datafile/host_files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "datafile/entry_match.h"
+#include "datafile/host_files.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
 
@@ -61,6 +61,13 @@ class UniqueFd {
   }
   int fd_;
 };
+
+// Reads on `fd` wait for their bytes again: the open did not wait, and the
+// reads must. False, with errno set, when the host refuses.
+bool ClearNonBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
 
 struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
@@ -124,39 +131,18 @@ uint8_t DirectoryFailureError(int error) {
   }
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'a' && a[i] <= 'z' ? a[i] - 'a' + 'A' : a[i];
-    char y = b[i] >= 'a' && b[i] <= 'z' ? b[i] - 'a' + 'A' : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// How well a host entry's name fits the spelling of the component: 0 spelled
-// the same, 1 the same without regard to case, 2 only the same short name.
-int SpellingRank(std::string_view entry, std::string_view spelling) {
-  if (entry == spelling) return 0;
-  if (SameIgnoringCase(entry, spelling)) return 1;
-  return 2;
-}
-
 // The host entry of `directory` that `component` names, or null.
 std::optional<std::string> FindEntry(int directory,
                                      const NameComponent& component,
                                      FailurePoint where) {
-  std::string key = ShortNameKey(component.shown);
+  EntryMatch match(component);
 
   // The entry spelled as typed needs no search.
-  if (!component.spelling.empty()) {
-    std::optional<std::string> shown = RenderShortName(component.spelling);
-    struct stat status;
-    if (shown && ShortNameKey(*shown) == key &&
-        fstatat(directory, component.spelling.c_str(), &status,
-                AT_SYMLINK_NOFOLLOW) == 0) {
-      return component.spelling;
-    }
+  struct stat status;
+  if (match.SpellingNamesIt() &&
+      fstatat(directory, component.spelling.c_str(), &status,
+              AT_SYMLINK_NOFOLLOW) == 0) {
+    return component.spelling;
   }
 
   UniqueFd listing(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -165,23 +151,14 @@ std::optional<std::string> FindEntry(int directory,
   if (!entries) RaiseError(DirectoryFailureError(errno), where);
   listing.Release();  // now owned by `entries`
 
-  std::optional<std::string> best;
-  int best_rank = 3;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(entries.get());
     if (entry == nullptr) break;
-    std::string_view name = entry->d_name;
-    std::optional<std::string> shown = RenderShortName(name);
-    if (!shown || ShortNameKey(*shown) != key) continue;
-    int rank = SpellingRank(name, component.spelling);
-    if (rank < best_rank || (rank == best_rank && name < *best)) {
-      best = std::string(name);
-      best_rank = rank;
-    }
+    match.Consider(entry->d_name);
   }
   if (errno != 0) RaiseError(TransferFailureError(errno, false), where);
-  return best;
+  return match.best();
 }
 
 // Opens `name` in `directory` as the file to read.
@@ -193,11 +170,7 @@ int OpenEntry(int directory, const std::string& name, FailurePoint where) {
     RaiseError(OpenFailureError(errno), where);
   }
   if (S_ISDIR(status.st_mode)) RaiseError(kPathFileAccessError, where);
-  // Reads wait for their bytes.
-  int flags = fcntl(file.get(), F_GETFL);
-  if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    RaiseError(OpenFailureError(errno), where);
-  }
+  if (!ClearNonBlocking(file.get())) RaiseError(OpenFailureError(errno), where);
   return file.Release();
 }
 
@@ -273,10 +246,8 @@ int OpenSerialPort(int port, FailurePoint where) {
   if (!device || !IsCharacterDevice(device.get())) {
     RaiseError(kDeviceUnavailableError, where);
   }
-  int flags = fcntl(device.get(), F_GETFL);
-  if (flags < 0 || fcntl(device.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (!ClearNonBlocking(device.get()))
     RaiseError(kDeviceUnavailableError, where);
-  }
   return device.Release();
 }
 
@@ -285,37 +256,21 @@ bool IsCharacterDevice(int handle) {
   return fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
-bool SwitchToRawTransfer(int handle, TerminalState& state) {
-  state.switched = false;
-  if (!isatty(handle)) return true;  // nothing translates its bytes
-  if (tcgetattr(handle, &state.saved) != 0) return false;
-  termios raw = state.saved;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
-                   IXON | IXOFF);
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cc[VMIN] = 1;  // each read waits for one byte, however long
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(handle, TCSANOW, &raw) != 0) return false;
-  state.switched = true;
-  return true;
-}
-
-void RestoreTerminal(int handle, TerminalState& state) {
-  if (!state.switched) return;
-  tcsetattr(handle, TCSANOW, &state.saved);
-  state.switched = false;
-}
-
-ssize_t ReadHostBytes(int handle, uint8_t* buffer, size_t size) {
+HostRead ReadHostBytes(int handle, uint8_t* buffer, size_t size) {
   for (;;) {
     ssize_t got = read(handle, buffer, size);
-    if (got >= 0) return got;
+    if (got >= 0) return {static_cast<size_t>(got), 0};
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return {0, errno};
     // Another holder of the descriptor made it non-blocking: wait here.
     pollfd ready{handle, POLLIN, 0};
     poll(&ready, 1, -1);
   }
+}
+
+int CloseHostFile(int handle) {
+  if (close(handle) != 0 && errno != EINTR) return errno;
+  return 0;  // after EINTR the descriptor is released all the same
 }
 
 uint8_t TransferFailureError(int error, bool character_device) {
