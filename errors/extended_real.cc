@@ -197,7 +197,8 @@ uint64_t RoundToNarrow(ExtendedReal x, bool& faulted) {
   int drop = 64 - precision;
   if (power < kMinExponent) drop += kMinExponent - power;
   if (drop > 64) return sign;  // below half the smallest subnormal
-  Wide kept = RoundToNearestEven(u.significand, drop, false);
+  // drop may be 64: the rounding works on the wide form.
+  Wide kept = RoundToNearestEven(Wide{u.significand}, drop, false);
   if (power < kMinExponent) {
     // A subnormal: the kept bits are the fraction field itself; rounding up
     // to 2^(precision - 1) sets the exponent field to 1, the smallest normal.

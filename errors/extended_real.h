@@ -161,13 +161,13 @@ inline Single StoreThroughBinary64(ExtendedReal value, FailurePoint where) {
   }
   constexpr int kBinary64Drop = 64 - 53;
   constexpr int kSingleDrop = 53 - 24;
-  WideBits kept = RoundToNearestEven(value.significand(), kBinary64Drop, false);
+  uint64_t kept = RoundToNearestEven(value.significand(), kBinary64Drop, false);
   kept = RoundToNearestEven(kept, kSingleDrop, false);
   // kept lies in [2^23, 2^24]; 2^24 after a carry moves the exponent field
   // up by one and leaves the fraction field 0.
   const uint32_t biased = static_cast<uint32_t>(power + 127);
   const uint32_t bits =
-      (biased << 23) + static_cast<uint32_t>(kept - (WideBits{1} << 23));
+      (biased << 23) + static_cast<uint32_t>(kept - (uint64_t{1} << 23));
   return Single::FromBits(bits | (value.negative() ? 0x80000000u : 0u));
 }
 

@@ -18,7 +18,8 @@ int16_t CounterToIndex(ExtendedReal counter, FailurePoint where) {
   int drop = ExtendedReal::kExponentBias + 63 - u.exponent;
   if (drop <= 63 - 16) RaiseError(kOverflowError, where);
   if (drop > 64) return 0;  // below 1/2
-  WideBits whole = RoundToNearestEven(u.significand, drop, false);
+  // drop may be 64: the rounding works on the wide form.
+  WideBits whole = RoundToNearestEven(WideBits{u.significand}, drop, false);
   int magnitude = static_cast<int>(whole);  // at most 2^16
   int index = u.negative ? -magnitude : magnitude;
   if (index < -32768 || index > 32767) RaiseError(kOverflowError, where);
