@@ -1,6 +1,8 @@
 #include "console/line_input.h"
 
+#include <cstring>
 #include <optional>
+#include <span>
 
 #include "console/echo.h"
 #include "console/line_editor.h"
@@ -51,9 +53,9 @@ class EditorScreen {
   EchoRenderer echo_;
 };
 
-// One key from the keyboard, or one byte of redirected input, fed to the
-// editor; false once the input has ended.
-bool FeedNextInput(LineEditor& editor) {
+// One key from the keyboard fed to the editor, or bytes of redirected input
+// as far as `extent` lets them go; false once the input has ended.
+bool FeedNextInput(LineEditor& editor, FeedExtent extent) {
   if (InputIsConsole()) {
     // A resize that wakes the wait is followed and shown at once.
     std::optional<Key> key = Keyboard().Next(&FlushConsoleOutput);
@@ -61,15 +63,10 @@ bool FeedNextInput(LineEditor& editor) {
     editor.Feed(ActionOfKey(*key), Keyboard().KeyWaiting());
     return true;
   }
-  for (;;) {
-    int byte = StandardInput().NextByte();
-    if (byte < 0) return false;
-    std::optional<EditInput> input =
-        ActionOfRedirectedByte(static_cast<uint8_t>(byte));
-    if (!input) continue;  // byte 10 is passed over
-    editor.Feed(*input, true);
-    return true;
-  }
+  std::span<const uint8_t> bytes = StandardInput().BufferedBytes();
+  if (bytes.empty()) return false;
+  StandardInput().Take(FeedRedirectedBytes(editor, bytes, extent));
+  return true;
 }
 
 // Whether the next key or byte is there already, so that reading it does
@@ -81,14 +78,19 @@ bool InputWaiting() {
 
 }  // namespace
 
-std::string ReadEditedLine(FailurePoint where) {
+EditedLine ReadEditedLine(FailurePoint where) {
   if (InputIsConsole()) EnterRawMode();
   LineEditor editor;
   EditorScreen screen(EchoScreen());
+  // Without an echo only the beeps and the key-line flips are shown, and
+  // their number is all that counts: redirected bytes then go in as far
+  // as the end of the line between two showings.
+  FeedExtent extent = EchoScreen() != nullptr ? FeedExtent::kOneChange
+                                              : FeedExtent::kWholeLine;
   while (editor.state() == LineEditor::State::kEditing) {
     screen.Show(editor);
     if (!InputWaiting()) FlushConsoleOutput();  // all out before a wait
-    if (!FeedNextInput(editor)) {
+    if (!FeedNextInput(editor, extent)) {
       editor.FinishAtEnd();
       screen.Show(editor);
       RaiseError(kInputPastEndOfFileError, where);
@@ -108,7 +110,10 @@ std::string ReadEditedLine(FailurePoint where) {
     // The line end that follows it is shown on the keyboard's screen too.
     if (EchoScreen() != nullptr) EchoScreen()->NextRow();
   }
-  return editor.line();
+  EditedLine accepted;
+  accepted.length = editor.line().size();
+  std::memcpy(accepted.text, editor.line().data(), accepted.length);
+  return accepted;
 }
 
 }  // namespace korvat
