@@ -215,8 +215,8 @@ void LineEditor::EnterPendingGroup() {
 // beep when it would make the line longer than 255. In overwrite mode only
 // the characters that reach past the end of the line lengthen it.
 void LineEditor::EnterGroup(const uint8_t* characters, size_t count) {
-  size_t new_length = insert_mode_ ? length_ + count
-                                   : std::max(length_, cursor_ + count);
+  size_t new_length =
+      insert_mode_ ? length_ + count : std::max(length_, cursor_ + count);
   if (new_length > kMaxLineLength) {
     ++update_.beeps;
     return;
@@ -333,8 +333,7 @@ void LineEditor::EraseFrom(size_t position) {
 
 // Takes out the character at `position`, which is within the line.
 void LineEditor::RemoveAt(size_t position) {
-  std::memmove(line_ + position, line_ + position + 1,
-               length_ - position - 1);
+  std::memmove(line_ + position, line_ + position + 1, length_ - position - 1);
   --length_;
   Changed(position);
 }
@@ -361,8 +360,8 @@ size_t FeedRedirectedBytes(LineEditor& editor, std::span<const uint8_t> bytes,
     std::optional<EditInput> input = ActionOfRedirectedByte(bytes[i++]);
     if (!input) continue;  // byte 10 is passed over
     editor.Feed(*input, true);
-    if (one_change && (input->action != EditAction::kCharacter ||
-                       editor.pending() == 0)) {
+    if (one_change &&
+        (input->action != EditAction::kCharacter || editor.pending() == 0)) {
       break;
     }
   }

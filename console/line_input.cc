@@ -85,8 +85,8 @@ EditedLine ReadEditedLine(FailurePoint where) {
   // Without an echo only the beeps and the key-line flips are shown, and
   // their number is all that counts: redirected bytes then go in as far
   // as the end of the line between two showings.
-  FeedExtent extent = EchoScreen() != nullptr ? FeedExtent::kOneChange
-                                              : FeedExtent::kWholeLine;
+  FeedExtent extent =
+      EchoScreen() != nullptr ? FeedExtent::kOneChange : FeedExtent::kWholeLine;
   while (editor.state() == LineEditor::State::kEditing) {
     screen.Show(editor);
     if (!InputWaiting()) FlushConsoleOutput();  // all out before a wait
