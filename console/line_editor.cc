@@ -174,14 +174,16 @@ void LineEditor::Hold(uint8_t character, bool key_waiting) {
   }
 }
 
-void LineEditor::FeedCharacters(const uint8_t* characters, size_t count) {
+void LineEditor::FeedCharacters(const uint8_t* characters, size_t count,
+                                bool group_ends) {
   if (state_ != State::kEditing) return;
   while (count > 0) {
-    if (pending_length_ == 0 && count >= kPendingGroupSize) {
-      // A whole group straight from the input, as if held and entered.
-      EnterGroup(characters, kPendingGroupSize);
-      characters += kPendingGroupSize;
-      count -= kPendingGroupSize;
+    if (pending_length_ == 0 && (count >= kPendingGroupSize || group_ends)) {
+      // A group straight from the input, as if held and entered.
+      size_t group = std::min(count, kPendingGroupSize);
+      EnterGroup(characters, group);
+      characters += group;
+      count -= group;
       continue;
     }
     size_t taken = std::min(count, kPendingGroupSize - pending_length_);
@@ -189,7 +191,9 @@ void LineEditor::FeedCharacters(const uint8_t* characters, size_t count) {
     pending_length_ += taken;
     characters += taken;
     count -= taken;
-    if (pending_length_ == kPendingGroupSize) EnterPendingGroup();
+    if (pending_length_ == kPendingGroupSize || (count == 0 && group_ends)) {
+      EnterPendingGroup();
+    }
   }
 }
 
@@ -340,6 +344,7 @@ void LineEditor::RemoveAt(size_t position) {
 
 size_t FeedRedirectedBytes(LineEditor& editor, std::span<const uint8_t> bytes,
                            FeedExtent extent) {
+  constexpr uint8_t kPassedOver = 10;
   bool one_change = extent == FeedExtent::kOneChange;
   size_t i = 0;
   while (i < bytes.size() && editor.state() == LineEditor::State::kEditing) {
@@ -352,13 +357,22 @@ size_t FeedRedirectedBytes(LineEditor& editor, std::span<const uint8_t> bytes,
     size_t end = i;
     while (end < limit && kEntersAsItself[bytes[end]]) ++end;
     if (end > i) {
-      editor.FeedCharacters(bytes.data() + i, end - i);
+      // With kOneChange a group that fills is a change of its own; else a
+      // byte after the run that is no character (byte 10 is passed over
+      // and byte 0 enters 254) ends the group, which is then shown with
+      // that byte's change.
+      bool fills =
+          one_change && end - i == kPendingGroupSize - editor.pending();
+      bool group_ends = !fills && end < bytes.size() && bytes[end] != 0 &&
+                        bytes[end] != kPassedOver &&
+                        !kEntersAsItself[bytes[end]];
+      editor.FeedCharacters(bytes.data() + i, end - i, group_ends);
       i = end;
-      if (one_change && editor.pending() == 0) break;  // a group entered
+      if (fills) break;
       continue;
     }
     std::optional<EditInput> input = ActionOfRedirectedByte(bytes[i++]);
-    if (!input) continue;  // byte 10 is passed over
+    if (!input) continue;  // byte 10
     editor.Feed(*input, true);
     if (one_change &&
         (input->action != EditAction::kCharacter || editor.pending() == 0)) {

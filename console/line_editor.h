@@ -81,8 +81,10 @@ class LineEditor {
 
   // Ordinary characters of redirected input, entered as Feed enters each
   // with a key waiting: they fill the pending group, which is entered
-  // whenever it holds 16, and the rest stays pending.
-  void FeedCharacters(const uint8_t* characters, size_t count);
+  // whenever it holds 16, and the rest stays pending. `group_ends` says
+  // that a key that is not a character follows, before which the group is
+  // entered anyway: it is entered at once.
+  void FeedCharacters(const uint8_t* characters, size_t count, bool group_ends);
 
   // The input ended inside the line: the pending group is entered and the
   // cursor goes to the end of the text.
@@ -113,12 +115,12 @@ class LineEditor {
 
   // The line in place: a line never grows beyond 255, so it needs no
   // allocation.
-  uint8_t line_[kMaxLineLength] = {};
+  uint8_t line_[kMaxLineLength];  // the first length_ hold the line
   size_t length_ = 0;
   size_t cursor_ = 0;
   bool insert_mode_ = false;
   State state_ = State::kEditing;
-  uint8_t pending_[kPendingGroupSize] = {};
+  uint8_t pending_[kPendingGroupSize];  // the first pending_length_
   size_t pending_length_ = 0;
   ScreenUpdate update_;
 };

@@ -14,7 +14,7 @@ OutChannel standard_output(kStandardOutputStream);
 
 }  // namespace
 
-void OutChannel::Write(std::string_view bytes) {
+void OutChannel::WriteLong(std::string_view bytes) {
   while (!bytes.empty()) {
     if (length_ == sizeof(buffer_)) Flush();
     size_t taken = std::min(bytes.size(), sizeof(buffer_) - length_);
