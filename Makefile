@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 60
 # WERROR=ON makes every compiler warning fail the build, as CI does.
 WERROR ?= OFF
 
-.PHONY: all build run test sanitize clang exhaustive bench fuzz install clean
+.PHONY: all build program run test sanitize clang exhaustive bench fuzz install clean
 
 all: build
 
@@ -12,8 +12,13 @@ build:
 	cmake --preset $(PRESET) -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset $(PRESET)
 
-run: build
-	./build/$(PRESET)/fit/korvat
+# The program alone, configured without the tests: it needs no GoogleTest.
+program:
+	cmake --preset program -DKORVAT_WERROR=$(WERROR)
+	cmake --build --preset program
+
+run: program
+	./build/program/fit/korvat
 
 test: build
 	ctest --preset $(PRESET)
@@ -37,8 +42,8 @@ fuzz:
 	cmake --build --preset fuzz
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
-install: build
-	cmake --install build/$(PRESET)
+install: program
+	cmake --install build/program
 
 clean:
 	rm -rf build
