@@ -194,9 +194,10 @@ std::vector<size_t> RandomBlocks(std::mt19937& random) {
 
 std::string Escaped(const std::string& bytes) {
   std::string text;
-  for (unsigned char c : bytes) {
+  for (char byte : bytes) {
+    auto c = static_cast<unsigned char>(byte);
     if (c >= 32 && c < 127 && c != '\\') {
-      text.push_back(static_cast<char>(c));
+      text.push_back(byte);
     } else {
       text += '\\';
       text += std::to_string(c);
