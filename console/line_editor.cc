@@ -348,6 +348,10 @@ size_t FeedRedirectedBytes(LineEditor& editor, std::span<const uint8_t> bytes,
   bool one_change = extent == FeedExtent::kOneChange;
   size_t i = 0;
   while (i < bytes.size() && editor.state() == LineEditor::State::kEditing) {
+    if (bytes[i] == kPassedOver) {  // as after the 13 of the line before
+      ++i;
+      continue;
+    }
     // A run of bytes that enter as themselves; with kOneChange no further
     // than the byte that fills the pending group.
     size_t limit = bytes.size();
