@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace korvat {
@@ -53,6 +54,26 @@ constexpr std::array<bool, 256> kEntersAsItself = [] {
   }
   return table;
 }();
+
+// The length of the run of printable ASCII (32 to 127) that `bytes` start
+// with, counted eight bytes at a time and so short of it by up to seven.
+// All of these bytes enter as themselves.
+size_t PrintableRunLength(std::span<const uint8_t> bytes) {
+  // A byte b below 128 is 32 or more when b + 96 reaches 128; the sum stays
+  // below 256, so no byte carries into the next.
+  constexpr uint64_t kTopBits = 0x8080808080808080;
+  constexpr uint64_t kPlus96 = 0x6060606060606060;
+  size_t length = 0;
+  while (length + 8 <= bytes.size()) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes.data() + length, 8);
+    if ((eight & kTopBits) != 0 || ((eight + kPlus96) & kTopBits) != kTopBits) {
+      break;
+    }
+    length += 8;
+  }
+  return length;
+}
 
 EditInput ActionOfCode(uint8_t code) {
   if (code >= 32) return {EditAction::kCharacter, code};
@@ -359,7 +380,10 @@ size_t FeedRedirectedBytes(LineEditor& editor, std::span<const uint8_t> bytes,
       limit = std::min(limit, i + kPendingGroupSize - editor.pending());
     }
     size_t end = i;
-    while (end < limit && kEntersAsItself[bytes[end]]) ++end;
+    if (kEntersAsItself[bytes[i]]) {
+      end += PrintableRunLength(bytes.subspan(i, limit - i));
+      while (end < limit && kEntersAsItself[bytes[end]]) ++end;
+    }
     if (end > i) {
       // With kOneChange a group that fills is a change of its own; else a
       // byte after the run that is no character (byte 10 is passed over
