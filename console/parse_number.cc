@@ -148,7 +148,10 @@ ParsedNumber ParseNumber(std::string_view text, size_t position,
     }
     number = ScanHexadecimalOrOctal(text, i, base, where);
   } else {
-    static_cast<DecimalScan&>(number) = ScanDecimal(text, i);
+    // The quick scan fills `number` in place, saving a copy per number.
+    if (!ScanPlainDecimal(text, i, number)) {
+      static_cast<DecimalScan&>(number) = ScanDecimalByCharacter(text, i);
+    }
   }
 
   i = ReadTypeMark(text, number, where);
