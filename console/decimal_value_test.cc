@@ -101,9 +101,9 @@ TEST(QuickDecimalValueTest, AgreesNextToRoundingBoundaries) {
   Random random(16);
   const int count = SampleOf(2'000'000);
   for (int n = 0; n < count; ++n) {
-    // A binary64 midpoint (2c + 1) * 2^-(k + 1) in [1, 2^53) / 10^f ...,
-    // written with f decimals, then nudged by a few units of the last.
-    const int f = 1 + static_cast<int>(random() % 19);
+    // A binary64 midpoint m written with f decimals (10^f of at most 50
+    // bits), then nudged by a unit of the last.
+    const int f = 1 + static_cast<int>(random() % 15);
     const uint64_t power = kWholePowersOfTen[f];
     // A midpoint m of 54 bits scaled so that m * 10^f stays below 2^53.
     const int bits = 64 - std::countl_zero(power);
@@ -117,7 +117,8 @@ TEST(QuickDecimalValueTest, AgreesNextToRoundingBoundaries) {
     const uint64_t c =
         (((2 * t + 1) << 29) + ((random() & 1) != 0 ? 1 : 0) - 1) / 2;
     // m = (2c + 1) / 2^(54 - width'), with width' in 1..width.
-    const int whole_bits = 1 + static_cast<int>(random() % width);
+    const int whole_bits =
+        1 + static_cast<int>(random() % static_cast<uint64_t>(width));
     const int fraction_bits = 54 - whole_bits;
     const WideBits scaled = static_cast<WideBits>(2 * c + 1) * power;
     uint64_t digits = static_cast<uint64_t>(scaled >> fraction_bits);
@@ -145,9 +146,12 @@ TEST(QuickDecimalValueTest, AgreesNextToRoundingBoundaries) {
     if (r == 0) continue;
     const uint64_t mask = (uint64_t{1} << shift) - 1;
     const uint64_t base = static_cast<uint64_t>(r) * inverse & mask;
-    const uint64_t steps =
-        ((uint64_t{1} << (53 + shift)) / five_power - (uint64_t{1} << 53)) >>
-        shift;
+    // o in [2^53, 2^54), and below 2^(53 + shift) / 5^f.
+    const WideBits top = (WideBits{1} << (53 + shift)) / five_power;
+    const uint64_t o_end = top < (WideBits{1} << 54)
+                               ? static_cast<uint64_t>(top)
+                               : uint64_t{1} << 54;
+    const uint64_t steps = (o_end - (uint64_t{1} << 53)) >> shift;
     if (steps == 0) continue;
     const uint64_t o = (uint64_t{1} << 53) + base + (random() % steps << shift);
     if ((o & 1) == 0) continue;  // an even r: no midpoint
