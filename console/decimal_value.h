@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/decimal_scan.h"
+#include "errors/bit_cast.h"
 #include "errors/failure_point.h"
 #include "errors/round_to_nearest.h"
 #include "errors/single.h"
@@ -79,7 +80,7 @@ inline bool QuickDecimalValue(const DecimalScan& number, Single& value) {
   } else {
     const int f = -e;
     q = digits / kPowers[f];
-    const uint64_t bits = std::bit_cast<uint64_t>(q);
+    const uint64_t bits = BitCast<uint64_t>(q);
     // Fraction field (52 bits) and biased exponent (bias 1075 with the
     // fraction read as an integer): q = Q * 2^t, t <= 0 as q < 2^53.
     constexpr uint64_t kFraction = (uint64_t{1} << 52) - 1;
