@@ -2,7 +2,7 @@
 PRESET ?= release
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test sanitize clang exhaustive bench fuzz install clean
+.PHONY: all build run test sanitize clang windows windows-test exhaustive bench fuzz install clean
 
 all: build
 
@@ -21,6 +21,15 @@ sanitize:
 
 clang:
 	$(MAKE) test PRESET=clang
+
+# korvat.exe for 64-bit Windows, cross-built with MinGW-w64:
+# build/windows/fit/korvat.exe. windows-test runs its unit tests under Wine.
+windows:
+	cmake --preset windows
+	cmake --build --preset windows
+
+windows-test: windows
+	ctest --preset windows
 
 exhaustive: build
 	ctest --preset exhaustive
