@@ -1,10 +1,10 @@
 #ifndef KORVAT_CONSOLE_ECHO_H_
 #define KORVAT_CONSOLE_ECHO_H_
 
-#include <string>
 #include <string_view>
 
 #include "console/line_editor.h"
+#include "console/screen.h"
 
 namespace korvat {
 
@@ -17,19 +17,19 @@ namespace korvat {
 class EchoRenderer {
  public:
   // `start_offset` is the output column minus 1 where the echo begins
-  // (0 to 80); `utf8` tells whether the screen takes UTF-8 text.
-  EchoRenderer(int start_offset, int row_width, bool utf8);
+  // (0 to 80).
+  EchoRenderer(int start_offset, int row_width);
 
-  // Appends to `out` the bytes that redisplay `line` from the update's
-  // first changed position, blank what a shortened line no longer covers,
-  // and put the cursor at line position `cursor`.
+  // Redisplays `line` on `screen` from the update's first changed position,
+  // blanks what a shortened line no longer covers, and puts the cursor at
+  // line position `cursor`.
   void Show(std::string_view line, size_t cursor, const ScreenUpdate& update,
-            std::string& out);
+            Screen& screen);
 
-  // Appends to `out` the bytes that leave the terminal's cursor just after
-  // the shown `line`, where text written next continues it: the break
-  // message follows the whole typed text.
-  void StandAfterText(std::string_view line, std::string& out);
+  // Leaves the screen's cursor just after the shown `line`, where text
+  // written next continues it: the break message follows the whole typed
+  // text.
+  void StandAfterText(std::string_view line, Screen& screen);
 
  private:
   struct Place {
@@ -38,19 +38,13 @@ class EchoRenderer {
   };
   Place CellOf(size_t position) const;
   Place CursorOf(size_t position, size_t length) const;
-  void MoveTo(Place place, std::string& out);
-  void Put(uint8_t c, std::string& out);
+  void MoveTo(Place place, Screen& screen);
+  void Put(uint8_t c, Screen& screen);
 
   int start_offset_;
   int row_width_;
-  bool utf8_;
   Place at_;  // where the terminal's cursor stands now
 };
-
-// The bytes that show character `c` in one screen column: printable ASCII
-// as itself; control codes, 127 and 128 to 159 as a letter in reverse
-// video; 160 to 255 as the Latin-1 character (in UTF-8 on a UTF-8 screen).
-std::string EchoGlyph(uint8_t c, bool utf8);
 
 }  // namespace korvat
 

@@ -4,8 +4,21 @@
 
 #include <string>
 
+#include "console/vt_screen.h"
+
 namespace korvat {
 namespace {
+
+// The bytes that an echo sends to a terminal taking escape sequences.
+class VtBytes {
+ public:
+  Screen& screen() { return screen_; }
+  std::string Take() { return sink_.Take(); }
+
+ private:
+  StringSink sink_;
+  VtScreen screen_{sink_, VtDialect{}};
+};
 
 // Types `text` into `editor` and returns the bytes that show it.
 std::string TypeAndShow(LineEditor& editor, EchoRenderer& echo,
@@ -13,21 +26,21 @@ std::string TypeAndShow(LineEditor& editor, EchoRenderer& echo,
   for (char c : text)
     editor.Feed({EditAction::kCharacter, static_cast<uint8_t>(c)}, true);
   editor.Feed({EditAction::kIgnored}, false);
-  std::string out;
-  echo.Show(editor.line(), editor.cursor(), editor.TakeUpdate(), out);
-  return out;
+  VtBytes out;
+  echo.Show(editor.line(), editor.cursor(), editor.TakeUpdate(), out.screen());
+  return out.Take();
 }
 
 std::string Act(LineEditor& editor, EchoRenderer& echo, EditAction action) {
   editor.Feed({action}, false);
-  std::string out;
-  echo.Show(editor.line(), editor.cursor(), editor.TakeUpdate(), out);
-  return out;
+  VtBytes out;
+  echo.Show(editor.line(), editor.cursor(), editor.TakeUpdate(), out.screen());
+  return out.Take();
 }
 
 TEST(EchoRenderer, ShowsOnlyFromTheFirstChange) {
   LineEditor editor;
-  EchoRenderer echo(10, 80, false);  // after a 10-character prompt
+  EchoRenderer echo(10, 80);  // after a 10-character prompt
   EXPECT_EQ(TypeAndShow(editor, echo, "abcd"), "abcd");
   // Moving the cursor writes no text.
   EXPECT_EQ(Act(editor, echo, EditAction::kLeft), "\x1b[14G");
@@ -39,7 +52,7 @@ TEST(EchoRenderer, ShowsOnlyFromTheFirstChange) {
 
 TEST(EchoRenderer, TextContinuesOnTheNextRow) {
   LineEditor editor;
-  EchoRenderer echo(78, 80, false);
+  EchoRenderer echo(78, 80);
   EXPECT_EQ(TypeAndShow(editor, echo, "ab"), "ab");  // fills the row
   // The next character starts the next row: IND scrolls when needed.
   EXPECT_EQ(TypeAndShow(editor, echo, "cd"),
@@ -58,7 +71,7 @@ TEST(EchoRenderer, WiderRowsStillBreakAtColumn80) {
   // On a screen wider than 80 columns the break comes at 80 as well, and
   // the cursor after a full row rests just past column 80.
   LineEditor editor;
-  EchoRenderer echo(0, 80, false);
+  EchoRenderer echo(0, 80);
   std::string row(80, 'r');
   EXPECT_EQ(TypeAndShow(editor, echo, row + "s"), row + "\r\ns");
   EXPECT_EQ(Act(editor, echo, EditAction::kDeleteLeft),
@@ -71,34 +84,32 @@ TEST(EchoRenderer, StandsAfterTheText) {
   // break message in column 81, so it is put at the start of the next row
   // instead of overwriting the last character.
   LineEditor editor;
-  EchoRenderer echo(7, 80, false);  // after "x(1) = "
+  EchoRenderer echo(7, 80);  // after "x(1) = "
   std::string text(72, 'a');
   EXPECT_EQ(TypeAndShow(editor, echo, text + "z"), text + "z");
   EXPECT_EQ(Act(editor, echo, EditAction::kHome), "\x1b[8G");
   EXPECT_EQ(Act(editor, echo, EditAction::kBreak), "\x1b[81G");
-  std::string out;
-  echo.StandAfterText(editor.line(), out);
-  EXPECT_EQ(out, "\r\n");
+  VtBytes out;
+  echo.StandAfterText(editor.line(), out.screen());
+  EXPECT_EQ(out.Take(), "\r\n");
   // Ctrl-C right after the character in column 80: the same line end.
   LineEditor typed;
-  EchoRenderer typed_echo(7, 80, false);
+  EchoRenderer typed_echo(7, 80);
   TypeAndShow(typed, typed_echo, text + "z");
-  out.clear();
-  typed_echo.StandAfterText(typed.line(), out);
-  EXPECT_EQ(out, "\r\n");
+  typed_echo.StandAfterText(typed.line(), out.screen());
+  EXPECT_EQ(out.Take(), "\r\n");
   // Short of the end of the row the cursor is there already.
   LineEditor short_line;
-  EchoRenderer short_echo(7, 80, false);
+  EchoRenderer short_echo(7, 80);
   TypeAndShow(short_line, short_echo, "abc");
-  out.clear();
-  short_echo.StandAfterText(short_line.line(), out);
-  EXPECT_EQ(out, "");
+  short_echo.StandAfterText(short_line.line(), out.screen());
+  EXPECT_EQ(out.Take(), "");
 }
 
 TEST(EchoRenderer, StartsAfterAFullRow) {
   // The output stood at column 81: the first character goes to the next row.
   LineEditor editor;
-  EchoRenderer echo(80, 80, false);
+  EchoRenderer echo(80, 80);
   EXPECT_EQ(TypeAndShow(editor, echo, "a"),
             "\x1b"
             "D\x1b[1Ga");
@@ -106,7 +117,7 @@ TEST(EchoRenderer, StartsAfterAFullRow) {
 
 TEST(EchoRenderer, NarrowScreen) {
   LineEditor editor;
-  EchoRenderer echo(0, 40, false);
+  EchoRenderer echo(0, 40);
   EXPECT_EQ(TypeAndShow(editor, echo, std::string(41, 'n')),
             std::string(40, 'n') + "\r\nn");
 }

@@ -4,6 +4,7 @@
 
 #include "console/echo.h"
 #include "console/line_editor.h"
+#include "console/out_channel.h"
 #include "console/output.h"
 #include "console/redirected_input.h"
 #include "console/terminal.h"
@@ -20,10 +21,9 @@ constexpr char kBeep = 7;
 // the function-key line, and the beeps on standard output.
 class EditorScreen {
  public:
-  explicit EditorScreen(OutChannel* screen)
+  explicit EditorScreen(Screen* screen)
       : screen_(screen),
-        echo_(OutputIsConsole() ? CurrentColumn() - 1 : 0, EchoRowWidth(),
-              ScreenTakesUtf8()) {
+        echo_(OutputIsConsole() ? CurrentColumn() - 1 : 0, EchoRowWidth()) {
     if (screen_ != nullptr) SetCursorShape(false);
   }
 
@@ -33,17 +33,13 @@ class EditorScreen {
     for (int i = 0; i < update.key_line_flips; ++i) FlipKeyLine();
     if (screen_ == nullptr) return;
     if (update.mode_changed) SetCursorShape(editor.insert_mode());
-    bytes_.clear();
-    echo_.Show(editor.line(), editor.cursor(), update, bytes_);
-    screen_->Write(bytes_);
+    echo_.Show(editor.line(), editor.cursor(), update, *screen_);
   }
 
   // The break message is written next, right after the typed text.
   void StandAfterText(const LineEditor& editor) {
     if (screen_ == nullptr) return;
-    bytes_.clear();
-    echo_.StandAfterText(editor.line(), bytes_);
-    screen_->Write(bytes_);
+    echo_.StandAfterText(editor.line(), *screen_);
   }
 
   void Finish() {
@@ -51,9 +47,8 @@ class EditorScreen {
   }
 
  private:
-  OutChannel* screen_;
+  Screen* screen_;
   EchoRenderer echo_;
-  std::string bytes_;
 };
 
 // One key from the keyboard, or one byte of redirected input, fed to the
@@ -111,7 +106,7 @@ std::string ReadEditedLine(FailurePoint where) {
   } else {
     WriteText(editor.line());  // the accepted line, once, to standard output
     // The line end that follows it is shown on the keyboard's screen too.
-    if (EchoScreen() != nullptr) EchoScreen()->Write("\r\n");
+    if (EchoScreen() != nullptr) EchoScreen()->NextRow();
   }
   return editor.line();
 }

@@ -1,6 +1,7 @@
 #include "console/output.h"
 
 #include "console/number_text.h"
+#include "console/out_channel.h"
 #include "console/redirected_input.h"
 #include "console/terminal.h"
 #include "errors/console_flags.h"
@@ -16,7 +17,7 @@ int current_column = 1;
 // terminal as it was, and a redirected input file's offset just after the
 // last byte used.
 void RestoreConsole() {
-  RestoreTerminal();
+  RestoreConsoleTerminal();
   if (!InputIsConsole()) StandardInput().GiveBackUnusedBytes();
 }
 
@@ -77,8 +78,9 @@ void PrintNumberLine(Single x) {
 void FlushConsoleOutput() {
   FollowScreenSize();
   StandardOutput().Flush();
-  OutChannel* screen = EchoScreen();
-  if (screen != nullptr && screen != &StandardOutput()) screen->Flush();
+  // The echo screen may be the controlling terminal; on standard output
+  // nothing is left to send.
+  if (Screen* screen = EchoScreen()) screen->Flush();
 }
 
 void FollowEcho(size_t length) {

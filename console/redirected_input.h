@@ -10,7 +10,7 @@ namespace korvat {
 // from blocks read ahead. Bytes read beyond a line stay for the next one.
 class RedirectedInput {
  public:
-  explicit RedirectedInput(int fd) : fd_(fd) {}
+  explicit RedirectedInput(int stream) : stream_(stream) {}
 
   // The next byte, or -1 once the input has ended.
   int NextByte();
@@ -24,7 +24,7 @@ class RedirectedInput {
   void GiveBackUnusedBytes();
 
  private:
-  int fd_;
+  int stream_;
   bool ended_ = false;
   bool regular_file_ = false;
   bool checked_ = false;

@@ -1,39 +1,15 @@
 #ifndef KORVAT_CONSOLE_TERMINAL_H_
 #define KORVAT_CONSOLE_TERMINAL_H_
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "console/key_decoder.h"
+#include "console/key_source.h"
+#include "console/screen.h"
 
 namespace korvat {
 
-// Bytes for one file descriptor, held until Flush. A failed write drops
-// what was held: output to a full disk or a closed pipe is lost, and the
-// run goes on.
-class OutChannel {
- public:
-  explicit OutChannel(int fd) : fd_(fd) {}
-  void Write(std::string_view bytes);
-  void Put(char c) {
-    if (length_ == sizeof(buffer_)) Flush();
-    buffer_[length_++] = c;
-  }
-  void Flush();
-  int fd() const { return fd_; }
-  void set_fd(int fd) { fd_ = fd; }
-
- private:
-  int fd_;
-  size_t length_ = 0;
-  char buffer_[4096];
-};
-
-// Standard output, through which all of the program's output goes.
-OutChannel& StandardOutput();
+// The console's terminal: the screen where typed text is echoed, with its
+// text window, function-key line and cursor shape, and the keyboard.
 
 // Sets up the terminal side of the console at start, after the console
 // flags are taken: keeps the keyboard settings for their restoring, picks
@@ -44,20 +20,18 @@ void StartTerminal();
 
 // The screen where the typed text is echoed and the function-key line
 // shown; none when both standard streams are redirected.
-OutChannel* EchoScreen();
+Screen* EchoScreen();
 
 // The width of an echo row: 80, or the screen's width when it is narrower.
 int EchoRowWidth();
-bool ScreenTakesUtf8();
 
-// Handles a change of the screen's size (SIGWINCH): the text window and the
-// function-key line follow the new size.
+// Follows a change of the screen's size, if there was one: the text window
+// and the function-key line follow the new size.
 void FollowScreenSize();
 
 // Ctrl-T: shows the function-key line on the last screen row, or clears it.
 // The flag lasts for the whole run.
 void FlipKeyLine();
-bool KeyLineShown();
 
 // The text of the function-key line for a screen `columns` wide: one field
 // of 8 characters per key for columns / 8 keys, each the key's number and
@@ -75,49 +49,37 @@ void DefaultCursorShape();
 void EnterRawMode();
 void LeaveRawMode();
 
-// Gives the terminal back as it was at start: raw mode, the text window,
-// the function-key line and the cursor shape. Async-signal-safe.
-void RestoreTerminal();
-
-// Keys from a terminal in raw mode, read in blocks and decoded. Bytes read
-// beyond a key stay for the next one, also from one line to the next.
-class KeyReader {
- public:
-  KeyReader(int fd, uint8_t erase_character)
-      : fd_(fd), erase_character_(erase_character) {}
-
-  // Waits for the next key; none when the terminal's input has ended. A
-  // signal that interrupts the wait calls `on_interrupt` first.
-  std::optional<Key> Next(void (*on_interrupt)() = nullptr);
-
-  // Whether another key, or part of one, is already waiting.
-  bool KeyWaiting();
-
-  // The next `count` bytes from the terminal were typed ahead while it was
-  // in canonical mode, where the input's CR to NL translation made Enter a
-  // line feed: they get their CR back.
-  void RestoreTypedAheadEnter(size_t count) { typed_ahead_ = count; }
-
- private:
-  // Reads what is there, waiting at most `milliseconds` (-1: no limit).
-  // False when nothing came: the time ran out or the input ended.
-  bool Fill(int milliseconds, void (*on_interrupt)());
-
-  int fd_;
-  uint8_t erase_character_;
-  bool ended_ = false;
-  size_t typed_ahead_ = 0;
-  size_t start_ = 0;
-  size_t end_ = 0;
-  uint8_t buffer_[256];
-};
-
-// How long the rest of an escape sequence may take to arrive; a lone Esc is
-// known as such when nothing follows within this time.
-inline constexpr int kSequenceWaitMilliseconds = 60;
+// Gives the console's terminal back as it was at start: raw mode, the text
+// window, the function-key line and the cursor shape. Async-signal-safe.
+void RestoreConsoleTerminal();
 
 // The keys of the keyboard (standard input in raw mode).
-KeyReader& Keyboard();
+KeySource& Keyboard();
+
+// --- The host side of the console's terminal (terminal_posix.cc and its
+// kind), used by terminal.cc.
+
+// Keeps the keyboard's settings for raw mode and its end.
+void KeepKeyboardSettings();
+
+// Opens the echo screen as StartTerminal describes it; null for none.
+// The screen lives for the whole run.
+Screen* OpenEchoScreen();
+
+// The echo screen's size; false, and nothing changed, when the host cannot
+// tell it.
+bool ReadScreenSize(int& rows, int& columns);
+
+// From now on a change of the screen's size is noted, and wakes a wait for
+// a key (KeySource::Next calls its `on_interrupt`).
+void WatchScreenSize();
+
+// Whether the size changed since the last call.
+bool TakeScreenSizeChange();
+
+// The keyboard's raw mode; LeaveKeyboardRawMode is async-signal-safe.
+void EnterKeyboardRawMode();
+void LeaveKeyboardRawMode();
 
 }  // namespace korvat
 

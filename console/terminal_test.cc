@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "console/key_reader.h"
+
 namespace korvat {
 namespace {
 

@@ -1,8 +1,6 @@
 #include "datafile/data_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <csignal>
 
 #include "console/number_text.h"
 #include "datafile/file_name.h"
@@ -14,8 +12,9 @@ namespace korvat {
 namespace {
 
 // The one data file of the run: the record exists while `open` is set.
+// Both are read by the end of the run from a signal handler.
 struct OpenDataFileState {
-  bool open = false;
+  volatile sig_atomic_t open = 0;
   DataFile record;
 };
 OpenDataFileState data_file;
@@ -25,27 +24,29 @@ DataFile& StartRecord(int handle, uint8_t device_kind) {
   data_file.record = DataFile();
   data_file.record.handle = handle;
   data_file.record.deviceKind = device_kind;
-  data_file.open = true;
+  data_file.open = 1;
   return data_file.record;
 }
 
 // Releases the host's side of the record: the terminal gets its settings
-// back and the handle is closed. The record is gone before the close can
-// fail, so the data file is not open afterwards whatever happens.
+// back, then the record is dropped, then the handle is closed. A signal
+// that comes between two of the steps finds the terminal restored or the
+// record still open, never a changed terminal without a record. The record
+// is gone before the close can fail, so the data file is not open
+// afterwards whatever happens; gives the host error of the close.
 int ReleaseRecord() {
-  data_file.open = false;
   DataFile& record = data_file.record;
+  record.terminal.Leave();
+  data_file.open = 0;
   if (record.handle < 0) return 0;
-  RestoreTerminal(record.handle, record.terminal);
   int handle = record.handle;
   record.handle = -1;
-  if (close(handle) != 0 && errno != EINTR) return errno;
-  return 0;  // after EINTR the descriptor is released all the same
+  return CloseHostFile(handle);
 }
 
 // The end of the run closes the data file as CloseDataFile does, but
-// raises nothing: the run is already ending. Async-signal-safe (tcsetattr
-// and close only), as a signal that ends the run calls it too.
+// raises nothing: the run is already ending. Async-signal-safe (RawMode::Leave
+// and CloseHostFile only), as a signal that ends the run calls it too.
 void CloseAtEndOfRun() {
   if (data_file.open) ReleaseRecord();
 }
@@ -55,7 +56,13 @@ void CloseAtEndOfRun() {
 void SetUpCharacterDevice(DataFile& record, FailurePoint where) {
   if (!IsCharacterDevice(record.handle)) return;
   record.characterDevice = true;
-  if (!SwitchToRawTransfer(record.handle, record.terminal)) {
+  // Every byte comes through as it is, at once, without echo, and none of
+  // them stands for a signal, a line end or flow control. Nothing to do for
+  // a character device that is no terminal.
+  RawModeOptions transfer;
+  transfer.untranslated = true;
+  transfer.break_as_nul = true;
+  if (record.terminal.Switch(record.handle, transfer) == RawSwitch::kRefused) {
     ReleaseRecord();
     RaiseError(kDeviceIoError, where);
   }

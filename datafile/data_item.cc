@@ -1,7 +1,6 @@
 #include "datafile/data_item.h"
 
-#include <cerrno>
-
+#include "datafile/host_files.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
 
@@ -46,15 +45,15 @@ void ConsumeTrailingSeparators(DataFile& file, FailurePoint where) {
 int ReadDataByte(DataFile& file, FailurePoint where) {
   if (!file.moreData) return kDataEnd;
   if (file.bufferPosition == file.bufferCount) {
-    ssize_t got = ReadHostBytes(file.handle, file.buffer, file.bufferSize);
-    if (got < 0) {
-      RaiseError(TransferFailureError(errno, file.characterDevice), where);
+    HostRead got = ReadHostBytes(file.handle, file.buffer, file.bufferSize);
+    if (got.error != 0) {
+      RaiseError(TransferFailureError(got.error, file.characterDevice), where);
     }
-    if (got == 0) {
+    if (got.count == 0) {
       file.moreData = false;
       return kDataEnd;
     }
-    file.bufferCount = static_cast<uint16_t>(got);
+    file.bufferCount = static_cast<uint16_t>(got.count);
     file.bufferPosition = 0;
   }
   uint8_t byte = file.buffer[file.bufferPosition++];

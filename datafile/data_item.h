@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "datafile/host_files.h"
 #include "errors/failure_point.h"
+#include "errors/raw_mode.h"
 
 namespace korvat {
 
@@ -22,7 +22,7 @@ struct DataFile {
   uint16_t bufferCount = 0;              // bytes held from the last read
   uint16_t bufferPosition = 0;           // index of the next byte to deliver
   uint8_t buffer[kDiskBlockSize] = {};
-  TerminalState terminal;  // a terminal's settings while it is read raw
+  RawMode terminal;  // a terminal's settings while it is read raw
 };
 
 // Reported by ReadDataByte at the end of the data.

@@ -1,9 +1,7 @@
 #ifndef KORVAT_DATAFILE_HOST_FILES_H_
 #define KORVAT_DATAFILE_HOST_FILES_H_
 
-#include <sys/types.h>
-#include <termios.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -12,6 +10,12 @@
 
 namespace korvat {
 
+// The data file's host side: opening, reading and closing a file or
+// device, the matching of short names to the host's directory entries, and
+// the errors that the host's failures raise. Handles are the host's small
+// integers for its open files (the POSIX host's descriptors); a host error
+// is the host's own number for a failure (the POSIX host's errno).
+//
 // How full names meet the POSIX host. Drive C is the host root; its current
 // directory is the process's working directory. A full name is followed
 // from the root one component at a time: a component names the host entry
@@ -42,27 +46,23 @@ int OpenSerialPort(int port, FailurePoint where);
 // Whether `handle` is a character device rather than a disk file.
 bool IsCharacterDevice(int handle);
 
-// The terminal settings of a character device while it is the data file.
-struct TerminalState {
-  bool switched = false;  // raw transfer is on and `saved` is to be restored
-  termios saved{};
+// What one read brought: `count` bytes (0 at the end of the data), or the
+// host error of a failed read.
+struct HostRead {
+  size_t count = 0;
+  int error = 0;  // 0 when the read succeeded
 };
 
-// Switches a terminal to raw transfer: every byte comes through as it is,
-// at once, without echo, and none of them stands for a signal, a line end
-// or flow control. Nothing to do for a character device that is no
-// terminal. False when the terminal refuses.
-bool SwitchToRawTransfer(int handle, TerminalState& state);
+// Reads up to `size` bytes, as one system read. An interrupted read is
+// repeated, and so is one that finds no byte ready.
+HostRead ReadHostBytes(int handle, uint8_t* buffer, size_t size);
 
-// Gives the terminal back its settings from before the switch.
-void RestoreTerminal(int handle, TerminalState& state);
+// Closes `handle`; the host error when the close failed, else 0. The handle
+// is released either way. Async-signal-safe.
+int CloseHostFile(int handle);
 
-// Reads up to `size` bytes, as one system read; -1 with errno set on failure.
-// An interrupted read is repeated, and so is one that finds no byte ready.
-ssize_t ReadHostBytes(int handle, uint8_t* buffer, size_t size);
-
-// The error of a failed read or release of the handle, from the host's
-// errno: 57 on a character device (24 when it reports a timeout); for a file
+// The error of a failed read or release of the handle, from the host
+// error: 57 on a character device (24 when it reports a timeout); for a file
 // 57 for an I/O error, 70 for a lock conflict, 71 and 72 for a missing or
 // unknown medium, 68 for a missing unit, and 75 otherwise.
 uint8_t TransferFailureError(int error, bool character_device);

@@ -1,6 +1,7 @@
 #include "errors/console_flags.h"
 
-#include <unistd.h>
+#include "errors/streams.h"
+#include "errors/write_all.h"
 
 namespace korvat {
 namespace {
@@ -12,8 +13,8 @@ bool output_is_console = false;
 }  // namespace
 
 void TakeConsoleFlags() {
-  input_is_console = isatty(STDIN_FILENO) == 1;
-  output_is_console = isatty(STDOUT_FILENO) == 1;
+  input_is_console = StreamIsTerminal(kStandardInputStream);
+  output_is_console = StreamIsTerminal(kStandardOutputStream);
 }
 
 bool InputIsConsole() { return input_is_console; }

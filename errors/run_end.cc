@@ -1,55 +1,44 @@
 #include "errors/run_end.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <termios.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <atomic>
 #include <cstdlib>
-#include <utility>
 
 #include "errors/console_flags.h"
 #include "errors/message_table.h"
+#include "errors/raw_mode.h"
+#include "errors/run_end_host.h"
 #include "errors/write_all.h"
 
 namespace korvat {
 namespace {
 
-// The shared state of the end of the run.
+// The shared state of the end of the run. The ends installed by the other
+// folders are read by a signal's end of the run as well, hence atomic.
 uint16_t error_code = 0;
 internal::ErrorHook error_hook = nullptr;
-void (*flush_output)() = nullptr;
-void (*restore_console)() = nullptr;
-void (*close_data_file)() = nullptr;
+using End = void (*)();
+std::atomic<End> flush_output{nullptr};
+std::atomic<End> restore_console{nullptr};
+std::atomic<End> close_data_file{nullptr};
+static_assert(std::atomic<End>::is_always_lock_free);
 
 // The terminal's settings from before the key prompt, while the prompt has
 // the terminal in a mode of its own: a signal that ends the program
 // meanwhile puts them back.
-termios settings_before_keys;
-volatile sig_atomic_t keys_quiet = 0;
+RawMode keys_before_prompt;
 
 constexpr std::string_view kModuleName = "KORVAT  ";
 constexpr std::string_view kLineEnd = "\r\n";
 
 // The report and the key prompt go straight to standard output.
-void WriteOut(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+void WriteOut(std::string_view bytes) { WriteAll(kStandardOutputStream, bytes); }
 
 void FlushOutput() {
-  if (flush_output != nullptr) flush_output();
+  if (End flush = flush_output.load()) flush();
 }
 
-void Pause(long nanoseconds) {
-  timespec delay{0, nanoseconds};
-  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
-  }
-}
-
-// Whether a byte arrives on standard input within `milliseconds`.
-bool ByteArrives(int milliseconds) {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, milliseconds) > 0 && (input.revents & POLLIN) != 0;
+void RestoreConsole() {
+  if (End restore = restore_console.load()) restore();
 }
 
 // Keys on the terminal without echo, without Enter and without signal
@@ -57,39 +46,15 @@ bool ByteArrives(int milliseconds) {
 // found before.
 class QuietKeys {
  public:
-  QuietKeys() {
-    if (tcgetattr(STDIN_FILENO, &settings_before_keys) != 0) return;
-    termios keys = settings_before_keys;
-    keys.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
-    keys.c_iflag &= ~(IXON | ICRNL);
-    keys.c_cc[VMIN] = 1;
-    keys.c_cc[VTIME] = 0;
-    keys_quiet = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
-  }
-  ~QuietKeys() {
-    if (!keys_quiet) return;
-    tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_keys);
-    keys_quiet = 0;
-  }
+  QuietKeys() { keys_before_prompt.Switch(kStandardInputStream, {}); }
+  ~QuietKeys() { keys_before_prompt.Leave(); }
   QuietKeys(const QuietKeys&) = delete;
   QuietKeys& operator=(const QuietKeys&) = delete;
 };
 
-// Waits for one key. A key that sends an escape sequence is read to its
-// end, so that nothing of it is left for the shell after the program.
-void AwaitOneKey() {
-  unsigned char byte;
-  ssize_t got;
-  do {
-    got = read(STDIN_FILENO, &byte, 1);
-  } while (got < 0 && errno == EINTR);
-  if (got == 1 && byte == 0x1B) {
-    // The rest of a sequence follows at once; a lone Esc has nothing after it.
-    while (ByteArrives(50) && read(STDIN_FILENO, &byte, 1) == 1) {
-    }
-  }
-}
+// How long the prompt stands before keys count: keys typed with the error
+// do not dismiss it unseen.
+constexpr int kPromptPauseMilliseconds = 200;
 
 // Echo is off from before the prompt is written, so that keys typed during
 // the pause are discarded without showing on the screen.
@@ -98,8 +63,9 @@ void ShowKeyPrompt() {
     QuietKeys quiet;
     WriteOut(kLineEnd);
     WriteOut(*MessageText(kConsoleMessageClass, kHitAnyKey));
-    Pause(200'000'000);
-    tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed before now do not count
+    Pause(kPromptPauseMilliseconds);
+    // Keys typed before now do not count.
+    DiscardTypedInput(kStandardInputStream);
     AwaitOneKey();
   }
   WriteOut(kLineEnd);
@@ -115,14 +81,6 @@ void AppendHex4(std::string& text, uint16_t value) {
 [[noreturn]] void EndRun(uint16_t code) {
   error_code = code;
   TerminateProgram();
-}
-
-extern "C" void EndOnSignal(int signal_number) {
-  if (close_data_file != nullptr) close_data_file();
-  if (keys_quiet) tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_keys);
-  if (restore_console != nullptr) restore_console();
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
 }
 
 }  // namespace
@@ -165,7 +123,7 @@ void RaiseError(uint8_t number, FailurePoint where) {
 }
 
 void BreakProgram() {
-  if (InputIsConsole()) tcflush(STDIN_FILENO, TCIFLUSH);
+  if (InputIsConsole()) DiscardTypedInput(kStandardInputStream);
   error_code = static_cast<uint16_t>(kConsoleMessageClass << 8 | kBreakMessage);
   FlushOutput();
   WriteOut(*MessageText(kConsoleMessageClass, kBreakMessage));
@@ -188,7 +146,7 @@ void ReportLowLevelFailure(std::string_view text) {
   FlushOutput();
   WriteOut(text);
   WriteOut(kLineEnd);
-  if (restore_console != nullptr) restore_console();
+  RestoreConsole();
   std::_Exit(255);
 }
 
@@ -197,14 +155,13 @@ void TerminateProgram() {
   // Taken out of its slot before the call: should closing fail and raise its
   // own error, that end of the run finds nothing left to close instead of
   // closing again without end.
-  void (*close)() = std::exchange(close_data_file, nullptr);
-  if (close != nullptr) close();
+  if (End close = close_data_file.exchange(nullptr)) close();
   uint8_t message_class = static_cast<uint8_t>(error_code >> 8);
   if (error_code != 0 && message_class < kStartupFailureClass &&
       InputIsConsole() && OutputIsConsole()) {
     ShowKeyPrompt();
   }
-  if (restore_console != nullptr) restore_console();
+  RestoreConsole();
   std::_Exit(0);
 }
 
@@ -217,14 +174,10 @@ void InstallConsoleEnds(void (*flush)(), void (*restore)()) {
 
 void InstallDataFileCloser(void (*close)()) { close_data_file = close; }
 
-void InstallSignalHandlers() {
-  struct sigaction ending {};
-  ending.sa_handler = EndOnSignal;
-  sigemptyset(&ending.sa_mask);
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    sigaction(signal_number, &ending, nullptr);
-  }
-  signal(SIGPIPE, SIG_IGN);
+void FinishBeforeSignalEnd() {
+  if (End close = close_data_file.load()) close();
+  keys_before_prompt.Leave();
+  RestoreConsole();
 }
 
 }  // namespace korvat

@@ -53,13 +53,23 @@ std::optional<uint8_t> CatchRaisedError(Operation&& operation);
 // everything printed so far to standard output before the report;
 // `restore_console` gives the terminal back as it was when the program
 // started; `close_data_file` closes the data file if it is open, giving a
-// terminal read as the data file its settings back. These two must be
-// async-signal-safe, since a signal that ends the program runs them too.
+// terminal read as the data file its settings back.
+//
+// The signal contract. A signal that ends the program runs
+// `close_data_file`, then gives back the key prompt's terminal settings,
+// then runs `restore_console`, and ends the process as the signal
+// conventionally does. Its handler runs with the other ending signals
+// blocked, so that two ends never interleave. So these two ends, and all
+// they reach, must be async-signal-safe: host calls such as write, close,
+// lseek and tcsetattr only, no allocation, no buffered output; and every
+// flag or pointer they read is volatile sig_atomic_t or a lock-free
+// std::atomic, written so that a signal between two steps finds either
+// state whole.
 void InstallConsoleEnds(void (*flush_output)(), void (*restore_console)());
 void InstallDataFileCloser(void (*close_data_file)());
 
-// Makes SIGTERM, SIGHUP, SIGINT and SIGQUIT restore the console before they end
-// the program as they conventionally do; SIGPIPE is ignored.
+// Makes SIGTERM, SIGHUP, SIGINT and SIGQUIT end the run as above; SIGPIPE is
+// ignored.
 void InstallSignalHandlers();
 
 // --- Implementation of the template above.

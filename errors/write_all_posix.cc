@@ -1,14 +1,14 @@
-#include "errors/write_all.h"
-
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "errors/write_all.h"
+
 namespace korvat {
 
-void WriteAll(int fd, std::string_view bytes) {
+void WriteAll(int stream, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t written = write(fd, bytes.data(), bytes.size());
+    ssize_t written = write(stream, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return;

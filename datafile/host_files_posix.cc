@@ -1,5 +1,3 @@
-#include "datafile/host_files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "datafile/host_files.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
 
@@ -61,6 +60,13 @@ class UniqueFd {
   }
   int fd_;
 };
+
+// Reads on `fd` wait for their bytes again: the open did not wait, and the
+// reads must. False, with errno set, when the host refuses.
+bool ClearNonBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
 
 struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
@@ -193,11 +199,7 @@ int OpenEntry(int directory, const std::string& name, FailurePoint where) {
     RaiseError(OpenFailureError(errno), where);
   }
   if (S_ISDIR(status.st_mode)) RaiseError(kPathFileAccessError, where);
-  // Reads wait for their bytes.
-  int flags = fcntl(file.get(), F_GETFL);
-  if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    RaiseError(OpenFailureError(errno), where);
-  }
+  if (!ClearNonBlocking(file.get())) RaiseError(OpenFailureError(errno), where);
   return file.Release();
 }
 
@@ -273,10 +275,7 @@ int OpenSerialPort(int port, FailurePoint where) {
   if (!device || !IsCharacterDevice(device.get())) {
     RaiseError(kDeviceUnavailableError, where);
   }
-  int flags = fcntl(device.get(), F_GETFL);
-  if (flags < 0 || fcntl(device.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    RaiseError(kDeviceUnavailableError, where);
-  }
+  if (!ClearNonBlocking(device.get())) RaiseError(kDeviceUnavailableError, where);
   return device.Release();
 }
 
@@ -285,37 +284,21 @@ bool IsCharacterDevice(int handle) {
   return fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
-bool SwitchToRawTransfer(int handle, TerminalState& state) {
-  state.switched = false;
-  if (!isatty(handle)) return true;  // nothing translates its bytes
-  if (tcgetattr(handle, &state.saved) != 0) return false;
-  termios raw = state.saved;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
-                   IXON | IXOFF);
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cc[VMIN] = 1;  // each read waits for one byte, however long
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(handle, TCSANOW, &raw) != 0) return false;
-  state.switched = true;
-  return true;
-}
-
-void RestoreTerminal(int handle, TerminalState& state) {
-  if (!state.switched) return;
-  tcsetattr(handle, TCSANOW, &state.saved);
-  state.switched = false;
-}
-
-ssize_t ReadHostBytes(int handle, uint8_t* buffer, size_t size) {
+HostRead ReadHostBytes(int handle, uint8_t* buffer, size_t size) {
   for (;;) {
     ssize_t got = read(handle, buffer, size);
-    if (got >= 0) return got;
+    if (got >= 0) return {static_cast<size_t>(got), 0};
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return {0, errno};
     // Another holder of the descriptor made it non-blocking: wait here.
     pollfd ready{handle, POLLIN, 0};
     poll(&ready, 1, -1);
   }
+}
+
+int CloseHostFile(int handle) {
+  if (close(handle) != 0 && errno != EINTR) return errno;
+  return 0;  // after EINTR the descriptor is released all the same
 }
 
 uint8_t TransferFailureError(int error, bool character_device) {

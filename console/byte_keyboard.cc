@@ -1,0 +1,42 @@
+// The keyboard of a host whose keyboard is standard input, a terminal that
+// sends bytes: the POSIX host's, and the browser's terminal. Its keys are
+// decoded by KeyReader; its raw mode is RawMode's.
+#include "console/key_reader.h"
+#include "console/terminal.h"
+#include "errors/raw_mode.h"
+#include "errors/write_all.h"
+
+namespace korvat {
+namespace {
+
+// The keyboard's settings from start; read by LeaveKeyboardRawMode, which
+// may run in a signal handler.
+RawMode keyboard_settings;
+
+KeyReader& KeyboardReader() {
+  static KeyReader keyboard(kStandardInputStream,
+                            keyboard_settings.EraseCharacter());
+  return keyboard;
+}
+
+}  // namespace
+
+void KeepKeyboardSettings() { keyboard_settings.Keep(kStandardInputStream); }
+
+void EnterKeyboardRawMode() {
+  if (keyboard_settings.on()) return;
+  RawModeOptions options;
+  options.untranslated = true;
+  if (keyboard_settings.Enter(options) != RawSwitch::kSwitched) return;
+  // What is queued now was typed in canonical mode, where Enter became a
+  // line feed.
+  size_t queued =
+      keyboard_settings.TranslatesEnter() ? keyboard_settings.QueuedBytes() : 0;
+  if (queued > 0) KeyboardReader().RestoreTypedAheadEnter(queued);
+}
+
+void LeaveKeyboardRawMode() { keyboard_settings.Leave(); }
+
+KeySource& Keyboard() { return KeyboardReader(); }
+
+}  // namespace korvat

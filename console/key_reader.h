@@ -1,0 +1,72 @@
+#ifndef KORVAT_CONSOLE_KEY_READER_H_
+#define KORVAT_CONSOLE_KEY_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "console/key_decoder.h"
+#include "console/key_source.h"
+
+namespace korvat {
+
+// How long the rest of an escape sequence may take to arrive; a lone Esc is
+// known as such when nothing follows within this time.
+inline constexpr int kSequenceWaitMilliseconds = 60;
+
+// Keys from a terminal stream in raw mode, read in blocks and decoded.
+// Bytes read beyond a key stay for the next one, also from one line to the
+// next.
+class KeyReader final : public KeySource {
+ public:
+  KeyReader(int stream, uint8_t erase_character)
+      : stream_(stream), erase_character_(erase_character) {}
+
+  std::optional<Key> Next(void (*on_interrupt)() = nullptr) override;
+  bool KeyWaiting() override;
+  void DiscardWaiting() override;
+
+  // The next `count` bytes from the terminal were typed ahead while it was
+  // in canonical mode, where the input's CR to NL translation made Enter a
+  // line feed: they get their CR back.
+  void RestoreTypedAheadEnter(size_t count) { typed_ahead_ = count; }
+
+ private:
+  // Reads what is there, waiting at most `milliseconds` (-1: no limit).
+  // False when nothing came: the time ran out or the input ended.
+  bool Fill(int milliseconds, void (*on_interrupt)());
+
+  int stream_;
+  uint8_t erase_character_;
+  bool ended_ = false;
+  size_t typed_ahead_ = 0;
+  size_t start_ = 0;
+  size_t end_ = 0;
+  uint8_t buffer_[256];
+};
+
+// The host side of KeyReader (key_reader_posix.cc and its kind).
+
+// What one wait for the terminal's bytes brought.
+enum class KeyBytesResult : uint8_t {
+  kRead,         // `count` bytes, at least one
+  kTimedOut,     // nothing within the time
+  kInterrupted,  // a signal woke the wait
+  kEnded,        // the end of input, a hang-up or a read error
+};
+struct KeyBytes {
+  KeyBytesResult result;
+  size_t count = 0;
+};
+
+// Waits at most `milliseconds` (-1: no limit) for bytes on `stream`, then
+// reads up to `size` of them into `buffer`.
+KeyBytes ReadKeyBytes(int stream, uint8_t* buffer, size_t size,
+                      int milliseconds);
+
+// Whether a byte can be read from `stream` without waiting.
+bool KeyBytesWaiting(int stream);
+
+}  // namespace korvat
+
+#endif  // KORVAT_CONSOLE_KEY_READER_H_

@@ -1,0 +1,28 @@
+#ifndef KORVAT_ERRORS_STREAMS_H_
+#define KORVAT_ERRORS_STREAMS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace korvat {
+
+// The host's side of the standard streams besides writing (write_all.h).
+// Streams are numbered as in write_all.h.
+
+// Whether `stream` is a terminal: the keyboard or a screen.
+bool StreamIsTerminal(int stream);
+
+// Whether `stream` is a regular disk file, whose offset can be moved.
+bool StreamIsRegularFile(int stream);
+
+// Reads up to `size` bytes as one read, again after an interruption; 0 at
+// the end of the stream and after a read error, which ends it as well.
+size_t ReadStream(int stream, uint8_t* buffer, size_t size);
+
+// Moves the offset of a regular file back by `count` bytes.
+// Async-signal-safe.
+void MoveStreamOffsetBack(int stream, size_t count);
+
+}  // namespace korvat
+
+#endif  // KORVAT_ERRORS_STREAMS_H_
