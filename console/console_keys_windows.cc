@@ -1,5 +1,7 @@
 #include "console/console_keys_windows.h"
 
+#include "errors/console_input_windows.h"
+
 namespace korvat {
 namespace {
 
@@ -76,40 +78,16 @@ std::optional<Key> SpecialKey(const KEY_EVENT_RECORD& event,
   }
 }
 
-bool IsModifierOrLock(WORD key) {
-  switch (key) {
-    case VK_SHIFT:
-    case VK_CONTROL:
-    case VK_MENU:
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-    case VK_LMENU:
-    case VK_RMENU:
-    case VK_LWIN:
-    case VK_RWIN:
-    case VK_CAPITAL:
-    case VK_NUMLOCK:
-    case VK_SCROLL:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 std::optional<Key> KeyOfConsoleEvent(const KEY_EVENT_RECORD& event) {
+  if (!IsKeyPress(event)) return std::nullopt;
   WCHAR character = event.uChar.UnicodeChar;
   if (!event.bKeyDown) {
     // A character typed as Alt and its code on the keypad comes when Alt
     // goes up.
-    if (event.wVirtualKeyCode == VK_MENU && character != 0) {
-      if (character > 0xFF) return Key{KeyName::kUnknown, 0, 0};
-      return CharacterKey(static_cast<uint8_t>(character));
-    }
-    return std::nullopt;
+    if (character > 0xFF) return Key{KeyName::kUnknown, 0, 0};
+    return CharacterKey(static_cast<uint8_t>(character));
   }
   DWORD control_keys = event.dwControlKeyState;
   bool alt_gr = IsAltGr(control_keys);
@@ -118,10 +96,7 @@ std::optional<Key> KeyOfConsoleEvent(const KEY_EVENT_RECORD& event) {
   if (std::optional<Key> special = SpecialKey(event, modifiers)) {
     return special;
   }
-  if (character == 0) {
-    if (IsModifierOrLock(event.wVirtualKeyCode)) return std::nullopt;
-    return Key{KeyName::kUnknown, 0, 0};
-  }
+  if (character == 0) return Key{KeyName::kUnknown, 0, 0};
   if (character > 0xFF) return Key{KeyName::kUnknown, 0, 0};
   uint8_t code = static_cast<uint8_t>(character);
   // Alt with a key is ESC and the key from a terminal; Ctrl with a letter

@@ -107,7 +107,7 @@ bool DriveError(Failure failure, uint8_t& error) {
 
 }  // namespace
 
-uint8_t OpenFailureError(DWORD code) {
+uint8_t OpenErrorOfCode(DWORD code) {
   Failure failure;
   if (!FailureOf(code, failure)) return kFileNotFoundError;
   uint8_t error;
@@ -124,7 +124,7 @@ uint8_t OpenFailureError(DWORD code) {
   }
 }
 
-uint8_t TransferFailureError(DWORD code, bool character_device) {
+uint8_t TransferErrorOfCode(DWORD code, bool character_device) {
   Failure failure;
   bool known = FailureOf(code, failure);
   if (character_device) {

@@ -53,10 +53,10 @@ const Case kCases[] = {
 
 TEST(HostErrorsTest, EachRequestMapsTheCodeToItsOwnError) {
   for (const Case& c : kCases) {
-    EXPECT_EQ(OpenFailureError(c.code), c.open) << c.meaning;
-    EXPECT_EQ(TransferFailureError(c.code, false), c.file_transfer)
+    EXPECT_EQ(OpenErrorOfCode(c.code), c.open) << c.meaning;
+    EXPECT_EQ(TransferErrorOfCode(c.code, false), c.file_transfer)
         << c.meaning;
-    EXPECT_EQ(TransferFailureError(c.code, true), c.device_transfer)
+    EXPECT_EQ(TransferErrorOfCode(c.code, true), c.device_transfer)
         << c.meaning;
   }
 }
