@@ -1,8 +1,10 @@
 # A thin wrapper over the CMake presets; see CMakePresets.json.
 PRESET ?= release
 FUZZ_SECONDS ?= 60
+CROSS_HOSTS ?= aarch64 s390x
+COMPARE_RUNS ?= 300
 
-.PHONY: all build run test sanitize clang windows windows-test exhaustive bench fuzz install clean
+.PHONY: all build run test sanitize clang windows windows-test exhaustive bench fuzz cross install clean
 
 all: build
 
@@ -43,6 +45,19 @@ fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+# The cross builds: their unit tests under qemu, then the release build's
+# whole-program tests and its host comparison on each cross-built korvat.
+cross:
+	$(MAKE) build PRESET=release
+	set -e; for host in $(CROSS_HOSTS); do \
+	  cmake --preset $$host; \
+	  cmake --build --preset $$host; \
+	  ctest --preset $$host; \
+	  ctest --preset $$host-whole -E '^HostCompare\.'; \
+	  KORVAT_COMPARE_RUNS=$(COMPARE_RUNS) \
+	    ctest --preset $$host-whole -R '^HostCompare\.' --verbose; \
+	done
 
 install: build
 	cmake --install build/$(PRESET)

@@ -37,6 +37,14 @@ const char kScreenBanner[] =
 
 class Terminal : public TmuxTest {
  protected:
+  // The pane runs the program itself: a launcher's own handling of the
+  // terminal would be tested instead of the program's.
+  void SetUp() override {
+    TmuxTest::SetUp();
+    if (!IsSkipped() && !ProgramLauncher().empty()) {
+      GTEST_SKIP() << "KORVAT_LAUNCHER is set: terminal runs stay native";
+    }
+  }
   // A pane of 80 x 25 that runs the program in the test's directory.
   PaneOptions ProgramPane() const {
     PaneOptions options;
