@@ -39,10 +39,20 @@ trap finish EXIT
 "$wineserver" -p
 "$wine" wineboot -i >/dev/null 2>&1 || true
 
-make windows
+# korvat.exe and its unit tests, a warning failing the build; the unit
+# tests under Wine.
+cmake --preset windows -DKORVAT_WERROR=ON
+cmake --build --preset windows
 ctest --preset windows
 
+# The Linux build runs the whole-program tests, the named name-rule cases
+# and the console tests on korvat.exe, then compares random whole runs of
+# both byte for byte.
 make build PRESET=release
-ctest --preset windows-whole
+ctest --preset windows-whole -E '^HostCompare\.'
+runs=${KORVAT_COMPARE_RUNS:-300}
+if [ "$runs" -lt 300 ]; then runs=300; fi
+KORVAT_COMPARE_RUNS=$runs ctest --preset windows-whole -R '^HostCompare\.' \
+  --verbose
 
 echo "Windows step: $(( $(date +%s) - started )) s"

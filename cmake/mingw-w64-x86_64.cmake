@@ -28,3 +28,7 @@ find_program(KORVAT_WINE NAMES wine64 wine
 if(KORVAT_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KORVAT_WINE})
 endif()
+
+# The test programs are listed when the tests run, not when they are built:
+# building korvat.exe needs no Wine.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
