@@ -173,6 +173,14 @@ int OpenHostFile(const FullName& full, FailurePoint where) {
     }
     if (component.separatorAfter != 0) path.push_back(L'\\');
   }
+  // A name that ends in a separator names a directory: an existing one is
+  // no file to read, and anything else is a directory that is not there.
+  if (!full.path.empty() && full.path.back().shown.empty()) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    bool directory = attributes != INVALID_FILE_ATTRIBUTES &&
+                     (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    RaiseError(directory ? kPathFileAccessError : kPathNotFoundError, where);
+  }
   // Read access only, and no sharing refused to other programs.
   HANDLE file = CreateFileW(
       path.c_str(), GENERIC_READ,

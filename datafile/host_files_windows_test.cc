@@ -141,6 +141,11 @@ TEST_F(HostFilesWindowsTest, TheSystemsFailuresRaiseTheirErrors) {
       {"MISSING.TXT", kFileNotFoundError},
       {"NODIR\\DATA.TXT", kPathNotFoundError},
       {"SUB", kPathFileAccessError},
+      // A name that ends in a separator names a directory.
+      {"SUB\\", kPathFileAccessError},
+      {"SUB\\..\\", kPathFileAccessError},
+      {"HELD.TXT\\", kPathNotFoundError},
+      {"NODIR\\", kPathNotFoundError},
       {"HELD.TXT", kPermissionDeniedError},
   };
   for (const Case& c : kCases) {
