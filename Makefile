@@ -3,13 +3,15 @@ PRESET ?= release
 FUZZ_SECONDS ?= 60
 CROSS_HOSTS ?= aarch64 s390x
 COMPARE_RUNS ?= 300
+# WERROR=ON makes every compiler warning fail the build, as CI does.
+WERROR ?= OFF
 
 .PHONY: all build run test sanitize clang windows windows-test exhaustive bench fuzz cross install clean
 
 all: build
 
 build:
-	cmake --preset $(PRESET)
+	cmake --preset $(PRESET) -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset $(PRESET)
 
 run: build
@@ -27,7 +29,7 @@ clang:
 # korvat.exe for 64-bit Windows, cross-built with MinGW-w64:
 # build/windows/fit/korvat.exe. windows-test runs its unit tests under Wine.
 windows:
-	cmake --preset windows
+	cmake --preset windows -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset windows
 
 windows-test: windows
@@ -37,12 +39,12 @@ exhaustive: build
 	ctest --preset exhaustive
 
 bench:
-	cmake --preset bench
+	cmake --preset bench -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset bench
 	bash bench/run.sh build/bench
 
 fuzz:
-	cmake --preset fuzz
+	cmake --preset fuzz -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset fuzz
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 

@@ -41,14 +41,13 @@ trap finish EXIT
 
 # korvat.exe and its unit tests, a warning failing the build; the unit
 # tests under Wine.
-cmake --preset windows -DKORVAT_WERROR=ON
-cmake --build --preset windows
+make windows WERROR=ON
 ctest --preset windows
 
 # The Linux build runs the whole-program tests, the named name-rule cases
 # and the console tests on korvat.exe, then compares random whole runs of
 # both byte for byte.
-make build PRESET=release
+make build PRESET=release WERROR=ON
 ctest --preset windows-whole -E '^HostCompare\.'
 runs=${KORVAT_COMPARE_RUNS:-300}
 if [ "$runs" -lt 300 ]; then runs=300; fi

@@ -14,8 +14,8 @@ bool KeyReader::Fill(int milliseconds, void (*on_interrupt)()) {
     start_ = 0;
   }
   if (end_ == sizeof(buffer_) || ended_) return false;
-  KeyBytes got =
-      ReadKeyBytes(stream_, buffer_ + end_, sizeof(buffer_) - end_, milliseconds);
+  KeyBytes got = ReadKeyBytes(stream_, buffer_ + end_, sizeof(buffer_) - end_,
+                              milliseconds);
   switch (got.result) {
     case KeyBytesResult::kRead:
       for (; typed_ahead_ > 0 && got.count > 0;

@@ -43,7 +43,8 @@ bool LocaleIsUtf8() {
 VtDialect ScreenDialect() {
   const char* term = std::getenv("TERM");
   VtDialect dialect;
-  dialect.linux_console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  dialect.linux_console =
+      term != nullptr && std::strncmp(term, "linux", 5) == 0;
   dialect.utf8 = LocaleIsUtf8();
   return dialect;
 }

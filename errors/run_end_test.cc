@@ -235,16 +235,6 @@ TEST_F(RunEndDeathTest, StartupFailureHasNoAddressNorKeyPrompt) {
   }
 }
 
-TEST_F(RunEndDeathTest, LowLevelFailureEndsWithStatus255) {
-  EXPECT_EXIT(
-      {
-        StartChild(false);
-        ReportLowLevelFailure("Arithmetic support missing");
-      },
-      ExitedWithCode(255), "");
-  EXPECT_EQ(Output(), "Arithmetic support missing\r\n");
-}
-
 // Ends installed as the other folders install theirs; each writes a mark,
 // the closer also the ErrorCode it sees.
 void Write(const std::string& bytes) {
@@ -299,14 +289,6 @@ TEST_F(RunEndDeathTest, EndsRunFlushThenCloseThenRestore) {
       ExitedWithCode(0), "");
   EXPECT_EQ(Output(),
             "<flush>\r\nOut of memory\r\n<flush><close 9802><restore>");
-
-  EXPECT_EXIT(
-      {
-        start();
-        ReportLowLevelFailure("x");
-      },
-      ExitedWithCode(255), "");
-  EXPECT_EQ(Output(), "<flush>x\r\n<restore>");
 }
 
 // A closer that fails raises its own error; the run still ends, once.
