@@ -6,7 +6,7 @@ COMPARE_RUNS ?= 300
 # WERROR=ON makes every compiler warning fail the build, as CI does.
 WERROR ?= OFF
 
-.PHONY: all build run test sanitize clang windows windows-test exhaustive bench fuzz cross install clean
+.PHONY: all build program run test sanitize clang windows windows-test exhaustive bench fuzz cross install clean
 
 all: build
 
@@ -14,8 +14,13 @@ build:
 	cmake --preset $(PRESET) -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset $(PRESET)
 
-run: build
-	./build/$(PRESET)/fit/korvat
+# The program alone, configured without the tests: it needs no GoogleTest.
+program:
+	cmake --preset program -DKORVAT_WERROR=$(WERROR)
+	cmake --build --preset program
+
+run: program
+	./build/program/fit/korvat
 
 test: build
 	ctest --preset $(PRESET)
@@ -61,8 +66,8 @@ cross:
 	    ctest --preset $$host-whole -R '^HostCompare\.' --verbose; \
 	done
 
-install: build
-	cmake --install build/$(PRESET)
+install: program
+	cmake --install build/program
 
 clean:
 	rm -rf build

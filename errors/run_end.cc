@@ -156,10 +156,19 @@ void TerminateProgram() {
     ShowKeyPrompt();
   }
   GiveBackConsole();
-  std::_Exit(0);
+  std::_Exit(ExitStatus(error_code));
 }
 
 uint16_t ErrorCode() { return error_code; }
+
+int ExitStatus(uint16_t code) {
+  // 128 plus the number of the interrupt signal (2), the status a shell
+  // gives a program that Ctrl-C ended.
+  constexpr int kBreakStatus = 130;
+  constexpr uint16_t kBreakCode = kConsoleMessageClass << 8 | kBreakMessage;
+  if (code == kBreakCode) return kBreakStatus;
+  return code & 0xFF;  // the number in the low byte; 0 for a normal end
+}
 
 void InstallConsoleEnds(void (*flush)(), void (*restore)()) {
   flush_output = flush;

@@ -27,12 +27,19 @@ namespace korvat {
 [[noreturn]] void ReportStartupFailure(uint8_t number);
 
 // The common end of every run: closes the data file, shows the key prompt
-// after an error or break on the console, restores the console, exits 0.
+// after an error or break on the console, restores the console, exits with
+// ExitStatus(ErrorCode()).
 [[noreturn]] void TerminateProgram();
 
 // The 16-bit ErrorCode of the run: class in the high byte, number in the low
 // byte; 0 until the run starts to end.
 uint16_t ErrorCode();
+
+// The process exit status of a run that ends with ErrorCode `code`, so that
+// a script can tell a fit from a failure: 0 for a normal end, the error's
+// number after a numbered error report or a start-up failure, and 130 after
+// the break, as a shell reports a program ended by Ctrl-C.
+int ExitStatus(uint16_t code);
 
 // The bytes of the report of numbered error `number` at `where`: CR LF, the
 // text, " in ", "module ", "KORVAT  ", " at address ", SSSS:OOOO, CR LF.

@@ -24,10 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/korvat_program.h"
-#include "tests/program_run.h"
+#include "tests/support/korvat_program.h"
+#include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 using Random = std::mt19937_64;
@@ -503,4 +503,4 @@ TEST(HostCompare, SameBytesAndExitStatus) {
 }
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

@@ -17,10 +17,10 @@
 #include <string>
 #include <thread>
 
-#include "tests/korvat_program.h"
-#include "tests/tmux_pane.h"
+#include "tests/support/korvat_program.h"
+#include "tests/support/tmux_pane.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 const char kScreenBanner[] =
@@ -196,8 +196,10 @@ TEST_F(WindowsConsole, TheBreakThenTheKeyPromptAndTheConsoleGivenBack) {
   // The prompt waits for its key; the key line is still there meanwhile.
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   EXPECT_EQ(pane.Screen().find("[exit"), std::string::npos);
+  EXPECT_EQ(pane.Row(23), kKeyLine) << pane.ScreenText();
   pane.Keys("x");
-  ASSERT_TRUE(pane.WaitForText("[exit 0]")) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("[exit 130]")) << pane.ScreenText();
+  // The break ends with the status a shell gives a program ended by Ctrl-C.
   // Given back: the key line cleared, the terminal's settings as before.
   EXPECT_EQ(pane.Row(23), "") << pane.ScreenText();
   EXPECT_TRUE(pane.SettingsKept());
@@ -224,9 +226,9 @@ TEST_F(WindowsConsole, AnErrorAwaitsOneKeyAndDiscardsKeysTypedAhead) {
                 "\n"
                 "Hit any key to return to system\n");
   pane.Keys("q");
-  ASSERT_TRUE(pane.WaitForText("[exit 0]")) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitForText("[exit 53]")) << pane.ScreenText();
   EXPECT_TRUE(pane.SettingsKept());
 }
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

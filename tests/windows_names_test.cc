@@ -12,10 +12,10 @@
 #include <ostream>
 #include <string>
 
-#include "tests/korvat_program.h"
-#include "tests/program_run.h"
+#include "tests/support/korvat_program.h"
+#include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 bool OtherIsWindows() {
@@ -100,4 +100,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowsNames, ::testing::ValuesIn(kCases),
                          CaseName);
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

@@ -1,4 +1,4 @@
-#include "tests/korvat_program.h"
+#include "tests/support/korvat_program.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 // The words of `text`, split at blanks and tabs.
@@ -96,4 +96,4 @@ std::string Report(std::string_view text, FailurePoint where) {
   return Report(text, address);
 }
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

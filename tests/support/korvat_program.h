@@ -1,5 +1,5 @@
-#ifndef KORVAT_TESTS_KORVAT_PROGRAM_H_
-#define KORVAT_TESTS_KORVAT_PROGRAM_H_
+#ifndef KORVAT_TESTS_SUPPORT_KORVAT_PROGRAM_H_
+#define KORVAT_TESTS_SUPPORT_KORVAT_PROGRAM_H_
 
 // The built korvat for the whole-program tests: where it is, and the texts
 // that a run with redirected streams shows, byte for byte.
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "errors/failure_point.h"
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 
 // The korvat that the tests run: this build's own, unless the environment
 // names another. KORVAT_PROGRAM is the path of another build of it, such as
@@ -52,6 +52,6 @@ std::string FileDialogue(const std::string& name,
 std::string Report(std::string_view text, std::string_view address);
 std::string Report(std::string_view text, FailurePoint where);
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support
 
-#endif  // KORVAT_TESTS_KORVAT_PROGRAM_H_
+#endif  // KORVAT_TESTS_SUPPORT_KORVAT_PROGRAM_H_
