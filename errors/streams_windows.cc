@@ -1,9 +1,20 @@
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
+#include <initializer_list>
 
 #include "errors/handles_windows.h"
 #include "errors/streams.h"
 
 namespace korvat {
+
+void KeepStandardStreamsUntranslated() {
+  for (FILE* stream : {stdin, stdout, stderr}) {
+    _setmode(_fileno(stream), _O_BINARY);
+  }
+}
 
 // The console, not merely a character device: the null device is one too.
 bool StreamIsTerminal(int stream) { return IsConsoleHandle(HandleOf(stream)); }

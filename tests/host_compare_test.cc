@@ -26,6 +26,7 @@
 
 #include "tests/support/korvat_program.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temporary_directory.h"
 
 namespace korvat::test_support {
 namespace {
@@ -456,6 +457,7 @@ TEST(HostCompare, SameBytesAndExitStatus) {
   for (std::thread& worker : workers) worker.join();
 
   std::map<std::string, int> ends;
+  std::map<int, int> statuses;
   std::vector<std::string> differences;
   int unended = 0;
   int asked_again = 0;  // runs where a typed line was refused
@@ -463,6 +465,7 @@ TEST(HostCompare, SameBytesAndExitStatus) {
     uint64_t seed = first_seed + static_cast<uint64_t>(i);
     const Outcome& seen = outcomes[static_cast<size_t>(i)];
     ++ends[EndOf(seen.native)];
+    ++statuses[seen.native.exit_status];
     if (seen.native.output.find("Redo from start") != std::string::npos) {
       ++asked_again;
     }
@@ -489,6 +492,10 @@ TEST(HostCompare, SameBytesAndExitStatus) {
           static_cast<unsigned long long>(runs) - 1);
   for (const auto& [end, count] : ends) {
     std::printf(" %s %d;", end.c_str(), count);
+  }
+  std::printf("\n  exit statuses:");
+  for (const auto& [status, count] : statuses) {
+    std::printf(" %d (%d runs);", status, count);
   }
   std::printf("\n  runs with a typed line asked again: %d\n", asked_again);
   std::fflush(stdout);

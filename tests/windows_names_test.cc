@@ -35,22 +35,24 @@ struct NameCase {
   const char* file;    // the file in the run's directory
   const char* typed;   // the name typed
   std::string posix_end;
+  int posix_status;
   std::string windows_end;
+  int windows_status;
 };
 
 const NameCase kCases[] = {
     {"DriveC",
      "drive C is the host root on POSIX; on Windows it is the system's C:, "
      "and the run's directory is on another drive",
-     "DATA.TXT", "C:DATA.TXT", kFitEnd, "File not found"},
+     "DATA.TXT", "C:DATA.TXT", kFitEnd, 0, "File not found", 53},
     {"LongHostName",
      "POSIX renders a host name of ten letters as NAME8.EXT itself; Windows "
      "asks the volume, whose short name for it is another",
-     "ABCDEFGHIJ", "abcdefghij", kFitEnd, "File not found"},
+     "ABCDEFGHIJ", "abcdefghij", kFitEnd, 0, "File not found", 53},
     {"DeviceName",
      "NUL in any directory is the null device on Windows: no data, so the "
      "fit divides 0 by 0; on POSIX it is a file name like any other",
-     "DATA.TXT", "NUL", "File not found", "Overflow"},
+     "DATA.TXT", "NUL", "File not found", 53, "Overflow", 6},
 };
 
 void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
@@ -82,9 +84,10 @@ TEST_P(WindowsNames, EachHostComesToItsOwnEnd) {
   ProgramRun windows = RunOn(c, false);
   std::string dialogue = FileDialogue(c.typed);
   for (const ProgramRun* run : {&posix, &windows}) {
-    EXPECT_EQ(run->exit_status, 0);
     EXPECT_EQ(run->output.substr(0, dialogue.size()), dialogue);
   }
+  EXPECT_EQ(posix.exit_status, c.posix_status);
+  EXPECT_EQ(windows.exit_status, c.windows_status);
   EXPECT_NE(posix.output.find(c.posix_end, dialogue.size()), std::string::npos)
       << c.reason << "\nPOSIX: " << posix.output;
   EXPECT_NE(windows.output.find(c.windows_end, dialogue.size()),
