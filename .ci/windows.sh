@@ -48,7 +48,10 @@ ctest --preset windows
 # and the console tests on korvat.exe, then compares random whole runs of
 # both byte for byte.
 make build PRESET=release WERROR=ON
-ctest --preset windows-whole -E '^HostCompare\.'
+ctest --preset windows-whole -E '^(HostCompare|WindowsConsole)\.'
+# The console tests by themselves: every Wine program of the prefix talks
+# to the one Wine server, and the whole runs above start hundreds of them.
+ctest --preset windows-whole -R '^WindowsConsole\.'
 runs=${KORVAT_COMPARE_RUNS:-300}
 if [ "$runs" -lt 300 ]; then runs=300; fi
 KORVAT_COMPARE_RUNS=$runs ctest --preset windows-whole -R '^HostCompare\.' \
