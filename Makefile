@@ -58,7 +58,7 @@ fuzz:
 cross:
 	$(MAKE) build PRESET=release
 	set -e; for host in $(CROSS_HOSTS); do \
-	  cmake --preset $$host; \
+	  cmake --preset $$host -DKORVAT_WERROR=$(WERROR); \
 	  cmake --build --preset $$host; \
 	  ctest --preset $$host; \
 	  ctest --preset $$host-whole -E '^HostCompare\.'; \

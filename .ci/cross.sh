@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libgmp-dev
           g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user)
 missing=()
 for package in "${packages[@]}"; do
@@ -22,5 +22,5 @@ fi
 runs=${KORVAT_COMPARE_RUNS:-300}
 if [ "$runs" -lt 300 ]; then runs=300; fi
 start=$SECONDS
-make cross COMPARE_RUNS="$runs"
+make cross COMPARE_RUNS="$runs" WERROR=ON
 echo "cross step: $((SECONDS - start)) s"
