@@ -48,6 +48,34 @@ const std::string kKeyLine =
   return ::testing::AssertionSuccess();
 }
 
+// Types `text` at the source question, the program's first prompt. On a
+// busy machine Wine's console can lose what is typed before the program
+// first reads its input, so the first character is typed again until the
+// screen shows it (a character that is only late shows within the wait).
+::testing::AssertionResult TypeAtFirstPrompt(TmuxPane& pane,
+                                             const std::string& text) {
+  const std::string prompt = "Read data from a file (Y/n)? ";
+  if (!pane.WaitForText(prompt.substr(0, prompt.size() - 1))) {
+    return ::testing::AssertionFailure() << "never shown: " << prompt << "\n"
+                                         << pane.ScreenText();
+  }
+  constexpr int kTries = 4;
+  constexpr auto kShowsWithin = std::chrono::seconds(3);
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    pane.Text(text.substr(0, 1));
+    auto until = std::chrono::steady_clock::now() + kShowsWithin;
+    while (std::chrono::steady_clock::now() < until) {
+      if (pane.Screen().find(prompt + text.substr(0, 1)) != std::string::npos) {
+        pane.Text(text.substr(1));
+        return ::testing::AssertionSuccess();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  return ::testing::AssertionFailure() << "never took " << text << "\n"
+                                       << pane.ScreenText();
+}
+
 class WindowsConsole : public TmuxTest {
  protected:
   void SetUp() override {
@@ -77,7 +105,8 @@ class WindowsConsole : public TmuxTest {
 
 TEST_F(WindowsConsole, TheDialogueToTheFit) {
   TmuxPane pane(ProgramPane());
-  ASSERT_TRUE(Answer(pane, "Read data from a file (Y/n)?", "n"));
+  ASSERT_TRUE(TypeAtFirstPrompt(pane, "n"));
+  pane.Keys("Enter");
   const char* const points[][2] = {{"1", "3"}, {"2", "5"}};
   for (int i = 0; i < 2; ++i) {
     std::string index = std::to_string(i + 1);
@@ -104,8 +133,6 @@ TEST_F(WindowsConsole, TheDialogueToTheFit) {
 
 TEST_F(WindowsConsole, EditingKeys) {
   TmuxPane pane(ProgramPane());
-  ASSERT_TRUE(pane.WaitForText("Read data from a file (Y/n)?"))
-      << pane.ScreenText();
   const std::string prompt = "Read data from a file (Y/n)? ";
   const int start = static_cast<int>(prompt.size());
   struct Step {
@@ -113,7 +140,7 @@ TEST_F(WindowsConsole, EditingKeys) {
     const char* line;  // the row after the keys
     int cursor;        // the cursor's column after the keys, in the line
   } const kSteps[] = {
-      {"text:abc", "abc", 3},
+      {"", "abc", 3},  // typed at the first prompt
       {"Left Left", "abc", 1},
       {"text:X", "aXc", 2},  // overwrite mode
       {"BSpace", "ac", 1},
@@ -130,7 +157,9 @@ TEST_F(WindowsConsole, EditingKeys) {
   };
   for (const Step& step : kSteps) {
     std::string keys = step.keys;
-    if (keys.rfind("text:", 0) == 0) {
+    if (keys.empty()) {
+      ASSERT_TRUE(TypeAtFirstPrompt(pane, step.line));
+    } else if (keys.rfind("text:", 0) == 0) {
       pane.Text(keys.substr(5));
     } else if (size_t text = keys.find(" text:"); text != std::string::npos) {
       pane.Keys(keys.substr(0, text));
@@ -153,7 +182,8 @@ TEST_F(WindowsConsole, EditingKeys) {
 
 TEST_F(WindowsConsole, TheKeyLineStaysOnTheLastRowWhileLinesScroll) {
   TmuxPane pane(ProgramPane());
-  ASSERT_TRUE(Answer(pane, "Read data from a file (Y/n)?", "n"));
+  ASSERT_TRUE(TypeAtFirstPrompt(pane, "n"));
+  pane.Keys("Enter");
   ASSERT_TRUE(pane.WaitForText("x(1) =")) << pane.ScreenText();
   pane.Keys("C-t");
   ASSERT_TRUE(pane.WaitUntil([&] { return pane.Row(23) == kKeyLine; }))
@@ -182,12 +212,10 @@ TEST_F(WindowsConsole, TheKeyLineStaysOnTheLastRowWhileLinesScroll) {
 
 TEST_F(WindowsConsole, TheBreakThenTheKeyPromptAndTheConsoleGivenBack) {
   TmuxPane pane(ProgramPane());
-  ASSERT_TRUE(pane.WaitForText("Read data from a file (Y/n)?"))
-      << pane.ScreenText();
+  ASSERT_TRUE(TypeAtFirstPrompt(pane, "no"));
   pane.Keys("C-t");
   ASSERT_TRUE(pane.WaitUntil([&] { return pane.Row(23) == kKeyLine; }))
       << pane.ScreenText();
-  pane.Text("no");
   pane.Keys("C-c");
   ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"))
       << pane.ScreenText();
@@ -207,7 +235,9 @@ TEST_F(WindowsConsole, TheBreakThenTheKeyPromptAndTheConsoleGivenBack) {
 
 TEST_F(WindowsConsole, AnErrorAwaitsOneKeyAndDiscardsKeysTypedAhead) {
   TmuxPane pane(ProgramPane());
-  ASSERT_TRUE(Answer(pane, "Read data from a file (Y/n)?", ""));
+  // Any answer but n asks for a file.
+  ASSERT_TRUE(TypeAtFirstPrompt(pane, "y"));
+  pane.Keys("Enter");
   ASSERT_TRUE(pane.WaitForText("2-column format:")) << pane.ScreenText();
   // The name and, right behind it, keys typed before the key prompt shows:
   // they must not end the wait.
@@ -218,7 +248,7 @@ TEST_F(WindowsConsole, AnErrorAwaitsOneKeyAndDiscardsKeysTypedAhead) {
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   EXPECT_EQ(pane.Screen(),
             std::string(kScreenBanner) +
-                "Read data from a file (Y/n)?\n"
+                "Read data from a file (Y/n)? y\n"
                 "Filename containing x-y data in 2-column format: "
                 "MISSING.DAT\n"
                 "\n"
