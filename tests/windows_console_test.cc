@@ -48,10 +48,10 @@ const std::string kKeyLine =
   return ::testing::AssertionSuccess();
 }
 
-// Types `text` at the source question, the program's first prompt. On a
-// busy machine Wine's console can lose what is typed before the program
-// first reads its input, so the first character is typed again until the
-// screen shows it (a character that is only late shows within the wait).
+// Types `text` at the source question, the program's first prompt, and
+// waits until it shows. A new Wine prefix on a busy machine can take many
+// seconds before the first console program gets its first key, and then
+// gets them all at once: the wait is longer than the pane's own.
 ::testing::AssertionResult TypeAtFirstPrompt(TmuxPane& pane,
                                              const std::string& text) {
   const std::string prompt = "Read data from a file (Y/n)? ";
@@ -59,18 +59,14 @@ const std::string kKeyLine =
     return ::testing::AssertionFailure() << "never shown: " << prompt << "\n"
                                          << pane.ScreenText();
   }
-  constexpr int kTries = 4;
-  constexpr auto kShowsWithin = std::chrono::seconds(3);
-  for (int attempt = 0; attempt < kTries; ++attempt) {
-    pane.Text(text.substr(0, 1));
-    auto until = std::chrono::steady_clock::now() + kShowsWithin;
-    while (std::chrono::steady_clock::now() < until) {
-      if (pane.Screen().find(prompt + text.substr(0, 1)) != std::string::npos) {
-        pane.Text(text.substr(1));
-        return ::testing::AssertionSuccess();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pane.Text(text);
+  constexpr auto kFirstKeyWithin = std::chrono::seconds(40);
+  auto until = std::chrono::steady_clock::now() + kFirstKeyWithin;
+  while (std::chrono::steady_clock::now() < until) {
+    if (pane.Screen().find(prompt + text) != std::string::npos) {
+      return ::testing::AssertionSuccess();
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return ::testing::AssertionFailure() << "never took " << text << "\n"
                                        << pane.ScreenText();
