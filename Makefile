@@ -8,7 +8,7 @@ COMPARE_RUNS ?= 300
 WERROR ?= OFF
 WEB_WERROR ?= $(WERROR)
 
-.PHONY: all build program run test sanitize clang exhaustive bench fuzz cross web web-test install clean
+.PHONY: all build program run test sanitize clang windows windows-test exhaustive bench fuzz cross web web-test install clean
 
 all: build
 
@@ -32,6 +32,15 @@ sanitize:
 
 clang:
 	$(MAKE) test PRESET=clang
+
+# korvat.exe for 64-bit Windows, cross-built with MinGW-w64:
+# build/windows/fit/korvat.exe. windows-test runs its unit tests under Wine.
+windows:
+	cmake --preset windows -DKORVAT_WERROR=$(WERROR)
+	cmake --build --preset windows
+
+windows-test: windows
+	ctest --preset windows
 
 exhaustive: build
 	ctest --preset exhaustive

@@ -201,6 +201,13 @@ std::optional<WorkingDirectory> ReadWorkingDirectory() {
   return working;
 }
 
+char CurrentDrive() { return kCurrentDrive; }
+
+DriveDirectory ReadDriveDirectory(char drive) {
+  if (drive != kCurrentDrive) return DriveDirectory{};
+  return DriveDirectory{true, ReadWorkingDirectory()};
+}
+
 int OpenHostFile(const FullName& full, FailurePoint where) {
   // No drive but C exists; its root is the host root.
   if (full.drive != kCurrentDrive) RaiseError(kPathNotFoundError, where);
