@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "console/utf8_text.h"
 #include "datafile/host_files.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
@@ -140,6 +141,30 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Host names are bytes in the locale's character set, typed names the
+// program's characters (0 to 255). With UTF-8 a host name is decoded before
+// it is compared, and a typed name encoded before it is looked up: été.dat
+// on the disk is the typed name été.dat. A host name with a character
+// beyond 255, or that is no UTF-8, cannot be typed: none. Without UTF-8
+// both are the same bytes.
+std::optional<std::string> TypedForm(std::string_view host_name) {
+  if (!LocaleIsUtf8()) return std::string(host_name);
+  return Latin1FromUtf8(host_name);
+}
+
+std::string HostForm(std::string_view typed_name) {
+  if (!LocaleIsUtf8()) return std::string(typed_name);
+  return Utf8FromLatin1(typed_name);
+}
+
+// The name that the full name shows for a host component: its short name,
+// or null when the name rules refuse it or it cannot be typed.
+std::optional<std::string> ShownHostName(std::string_view host_name) {
+  std::optional<std::string> typed = TypedForm(host_name);
+  if (!typed) return std::nullopt;
+  return RenderShortName(*typed);
+}
+
 // How well a host entry's name fits the spelling of the component: 0 spelled
 // the same, 1 the same without regard to case, 2 only the same short name.
 int SpellingRank(std::string_view entry, std::string_view spelling) {
@@ -157,11 +182,11 @@ std::optional<std::string> FindEntry(int directory,
   // The entry spelled as typed needs no search.
   if (!component.spelling.empty()) {
     std::optional<std::string> shown = RenderShortName(component.spelling);
+    std::string host = HostForm(component.spelling);
     struct stat status;
     if (shown && ShortNameKey(*shown) == key &&
-        fstatat(directory, component.spelling.c_str(), &status,
-                AT_SYMLINK_NOFOLLOW) == 0) {
-      return component.spelling;
+        fstatat(directory, host.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+      return host;
     }
   }
 
@@ -178,9 +203,11 @@ std::optional<std::string> FindEntry(int directory,
     const dirent* entry = readdir(entries.get());
     if (entry == nullptr) break;
     std::string_view name = entry->d_name;
-    std::optional<std::string> shown = RenderShortName(name);
+    std::optional<std::string> typed = TypedForm(name);
+    if (!typed) continue;
+    std::optional<std::string> shown = RenderShortName(*typed);
     if (!shown || ShortNameKey(*shown) != key) continue;
-    int rank = SpellingRank(name, component.spelling);
+    int rank = SpellingRank(*typed, component.spelling);
     if (rank < best_rank || (rank == best_rank && name < *best)) {
       best = std::string(name);
       best_rank = rank;
@@ -221,7 +248,7 @@ std::optional<WorkingDirectory> ReadWorkingDirectory() {
     if (end == std::string::npos) end = path.size();
     if (end > start) {
       std::string host = path.substr(start, end - start);
-      std::optional<std::string> shown = RenderShortName(host);
+      std::optional<std::string> shown = ShownHostName(host);
       working.shown.push_back(shown ? *shown : ShortAlias(host));
       working.host.push_back(std::move(host));
     }
