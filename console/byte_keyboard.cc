@@ -3,7 +3,7 @@
 // decoded by KeyReader; its raw mode is RawMode's.
 #include "console/key_reader.h"
 #include "console/terminal.h"
-#include "console/utf8_text.h"
+#include "errors/console_flags.h"
 #include "errors/raw_mode.h"
 #include "errors/write_all.h"
 

@@ -8,7 +8,6 @@
 
 #include "console/out_channel.h"
 #include "console/terminal.h"
-#include "console/utf8_text.h"
 #include "console/vt_screen.h"
 #include "errors/console_flags.h"
 

@@ -1,7 +1,5 @@
 #include "console/utf8_text.h"
 
-#include <cstdlib>
-
 namespace korvat {
 namespace {
 
@@ -41,21 +39,6 @@ const LeadByte* FindLead(uint8_t byte) {
 
 Utf8Character Malformed(size_t length) {
   return {Utf8Character::Kind::kMalformed, 0, length};
-}
-
-bool ContainsUtf8(std::string_view text) {
-  for (std::string_view name : {"UTF-8", "utf-8", "UTF8", "utf8"}) {
-    if (text.find(name) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-bool ReadLocale() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return ContainsUtf8(value);
-  }
-  return false;
 }
 
 }  // namespace
@@ -112,11 +95,6 @@ std::string Utf8FromLatin1(std::string_view text) {
       utf8.push_back(static_cast<char>(0x80 | (code & kContinuationBits)));
     }
   }
-  return utf8;
-}
-
-bool LocaleIsUtf8() {
-  static const bool utf8 = ReadLocale();
   return utf8;
 }
 

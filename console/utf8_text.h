@@ -43,12 +43,6 @@ std::optional<std::string> Latin1FromUtf8(std::string_view text);
 // The program's characters `text` in UTF-8.
 std::string Utf8FromLatin1(std::string_view text);
 
-// Whether the locale's character set is UTF-8: the first of LC_ALL,
-// LC_CTYPE and LANG that is set and not empty names it. Read once; the
-// answer holds for the whole run. The hosts whose terminal and file names
-// follow the locale ask this and pass the answer on.
-bool LocaleIsUtf8();
-
 }  // namespace korvat
 
 #endif  // KORVAT_CONSOLE_UTF8_TEXT_H_

@@ -12,6 +12,7 @@
 
 #include "console/utf8_text.h"
 #include "datafile/host_files.h"
+#include "errors/console_flags.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
 

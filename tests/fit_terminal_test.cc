@@ -155,14 +155,28 @@ TEST_F(Terminal, ErrorAwaitsOneKeyAndDiscardsKeysTypedAhead) {
   EXPECT_TRUE(pane.SettingsKept());
 }
 
-TEST_F(Terminal, PastedRunLeavesTheLineAfterItForTheShell) {
-  // The program is started from a shell in the pane; the whole run is
-  // pasted at its first prompt, with one more line behind it. The program
-  // takes only its own answers: the shell gets the last line and runs it.
-  PaneOptions options = ProgramPane();
+// A pane with a shell, from which the program is started; the shell's
+// prompt is "$ ".
+PaneOptions ShellPane(const PaneOptions& program_pane) {
+  PaneOptions options = program_pane;
   options.command = {"bash", "--norc", "--noprofile", "-i"};
   options.before = "export PS1='$ '";
-  TmuxPane pane(options);
+  return options;
+}
+
+// Whether the row "LEFT" stands on the screen: the shell ran echo LEFT.
+bool ShellRanEchoLeft(TmuxPane& pane) {
+  return pane.WaitUntil([&] {
+    std::vector<std::string> rows = pane.Rows();
+    return std::find(rows.begin(), rows.end(), "LEFT") != rows.end();
+  });
+}
+
+TEST_F(Terminal, PastedRunLeavesTheLineAfterItForTheShell) {
+  // The whole run is pasted at the first prompt, with one more line behind
+  // it. The program takes only its own answers: the shell gets the last
+  // line and runs it.
+  TmuxPane pane(ShellPane(ProgramPane()));
   ASSERT_TRUE(pane.WaitForText("$")) << pane.Screen();
   pane.Line(ProgramPath());
   ASSERT_TRUE(pane.WaitForText("Read data from a file (Y/n)?"))
@@ -170,10 +184,7 @@ TEST_F(Terminal, PastedRunLeavesTheLineAfterItForTheShell) {
   pane.Keys(
       "n Enter 1 Enter 3 Enter Enter 2 Enter 5 Enter Enter 3 Enter 7 Enter "
       "n Enter e c h o Space L E F T Enter");
-  EXPECT_TRUE(pane.WaitUntil([&] {
-    std::vector<std::string> rows = pane.Rows();
-    return std::find(rows.begin(), rows.end(), "LEFT") != rows.end();
-  })) << pane.ScreenText();
+  EXPECT_TRUE(ShellRanEchoLeft(pane)) << pane.ScreenText();
   std::string screen = pane.Screen();
   EXPECT_NE(screen.find("More data (Y/n)? n\n"
                         "Number of points read =  3\n"
@@ -186,6 +197,39 @@ TEST_F(Terminal, PastedRunLeavesTheLineAfterItForTheShell) {
   pane.Line("exit");
   ASSERT_TRUE(pane.WaitForText("[exit 0]")) << pane.Screen();
   EXPECT_TRUE(pane.SettingsKept());
+}
+
+TEST_F(Terminal, KeyPromptTakesOneKeyAndLeavesTheRest) {
+  // The key that ends the prompt, with a line pasted right behind it: the
+  // prompt takes the key's bytes and no more.
+  LocaleForTest locale("C.UTF-8");
+  for (std::string key : {"q", "\x1b", "\x1b[D", "\x1b[1;5C", "\x1bOP",
+                          "\x1b\x1b[A", "\xc3\xa9"}) {
+    SCOPED_TRACE(::testing::PrintToString(key));
+    TmuxPane pane(ShellPane(ProgramPane()));
+    ASSERT_TRUE(pane.WaitForText("$")) << pane.Screen();
+    pane.Line(ProgramPath());
+    ASSERT_TRUE(Answer(pane, "Read data from a file (Y/n)?", "n"));
+    ASSERT_TRUE(Answer(pane, "x(1) =", "3"));
+    ASSERT_TRUE(Answer(pane, "y(1) =", "4"));
+    ASSERT_TRUE(Answer(pane, "More data (Y/n)?", "n"));
+    ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"))
+        << pane.Screen();
+    // Past the pause in which keys do not count yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (key == "\x1b") {
+      // A lone Esc is known as such once nothing follows it for a while.
+      pane.Text(key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      pane.Text("echo LEFT\r");
+    } else {
+      pane.Text(key + "echo LEFT\r");
+    }
+    EXPECT_TRUE(ShellRanEchoLeft(pane)) << pane.ScreenText();
+    EXPECT_TRUE(pane.WaitForText("$ echo LEFT\n")) << pane.Screen();
+    pane.Line("exit");
+    ASSERT_TRUE(pane.WaitForText("[exit 0]")) << pane.Screen();
+  }
 }
 
 TEST_F(Terminal, Utf8FileNameOpensTheHostFileOfThatName) {
