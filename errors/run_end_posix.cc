@@ -41,6 +41,10 @@ int NextKeyByte() {
 constexpr int kEscape = 0x1B;
 // An escape sequence longer than this is cut off here.
 constexpr int kMaxSequenceBytes = 32;
+// The bytes between CSI or SS3 and the final byte: parameters (0x30 to
+// 0x3F) and intermediates (0x20 to 0x2F).
+constexpr int kFirstSequenceByte = 0x20;
+constexpr int kFirstFinalByte = 0x40;
 
 // Reads the rest of the key that began with `first`, and no byte beyond
 // it, so that keys typed after it stay for the program that reads the
@@ -62,7 +66,9 @@ void ReadRestOfKey(int first) {
         return;
       }
       // A final byte, rxvt's '$', or a byte that ends it short.
-      if (byte < 0x20 || byte >= 0x40 || byte == '$') return;
+      if (byte < kFirstSequenceByte || byte >= kFirstFinalByte || byte == '$') {
+        return;
+      }
     }
     return;
   }
