@@ -100,6 +100,4 @@ std::string TrimLeadingBlanks(std::string_view s) {
   return std::string(s.substr(first));
 }
 
-bool StringEquals(std::string_view a, std::string_view b) { return a == b; }
-
 }  // namespace korvat

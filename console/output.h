@@ -38,7 +38,6 @@ void FollowEcho(size_t length);
 
 std::string IndexText(Single n);
 std::string TrimLeadingBlanks(std::string_view s);
-bool StringEquals(std::string_view a, std::string_view b);
 
 }  // namespace korvat
 

@@ -147,14 +147,5 @@ TEST(ConsoleOutput, TrimLeadingBlanks) {
   EXPECT_EQ(TrimLeadingBlanks("\t a"), "\t a");  // a tab is not a blank here
 }
 
-TEST(ConsoleOutput, StringEquals) {
-  EXPECT_TRUE(StringEquals("n", "n"));
-  EXPECT_FALSE(StringEquals("n", "N"));
-  EXPECT_FALSE(StringEquals("n", " n"));
-  EXPECT_FALSE(StringEquals("n", "n "));
-  EXPECT_TRUE(StringEquals("", ""));
-  EXPECT_FALSE(StringEquals(std::string_view("a\0", 2), "a"));
-}
-
 }  // namespace
 }  // namespace korvat

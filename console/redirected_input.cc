@@ -9,7 +9,7 @@ int RedirectedInput::NextByte() {
   if (start_ == end_) {
     if (ended_) return -1;
     if (!checked_) {
-      regular_file_ = StreamIsRegularFile(stream_);
+      regular_file_ = StreamIsRegularFile(stream_) ? 1 : 0;
       checked_ = true;
     }
     size_t got = ReadStream(stream_, buffer_, sizeof(buffer_));
@@ -18,14 +18,18 @@ int RedirectedInput::NextByte() {
       return -1;
     }
     start_ = 0;
-    end_ = got;
+    end_ = static_cast<sig_atomic_t>(got);  // at most the buffer's 4096
   }
-  return buffer_[start_++];
+  int byte = buffer_[start_];
+  start_ = start_ + 1;
+  return byte;
 }
 
 void RedirectedInput::GiveBackUnusedBytes() {
-  size_t unused = end_ - start_;
-  if (regular_file_ && unused > 0) MoveStreamOffsetBack(stream_, unused);
+  sig_atomic_t unused = end_ - start_;
+  if (regular_file_ && unused > 0) {
+    MoveStreamOffsetBack(stream_, static_cast<size_t>(unused));
+  }
   start_ = end_;
 }
 

@@ -1,6 +1,7 @@
 #ifndef KORVAT_CONSOLE_REDIRECTED_INPUT_H_
 #define KORVAT_CONSOLE_REDIRECTED_INPUT_H_
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,10 +27,11 @@ class RedirectedInput {
  private:
   int stream_;
   bool ended_ = false;
-  bool regular_file_ = false;
   bool checked_ = false;
-  size_t start_ = 0;
-  size_t end_ = 0;
+  // Read by GiveBackUnusedBytes, which may run in a signal handler.
+  volatile sig_atomic_t regular_file_ = 0;
+  volatile sig_atomic_t start_ = 0;
+  volatile sig_atomic_t end_ = 0;
   uint8_t buffer_[4096];
 };
 

@@ -24,7 +24,8 @@ volatile sig_atomic_t size_changed = 0;
 VtDialect ScreenDialect() {
   const char* term = std::getenv("TERM");
   VtDialect dialect;
-  dialect.linux_console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  dialect.linux_console =
+      term != nullptr && std::strncmp(term, "linux", 5) == 0;
   dialect.utf8 = LocaleIsUtf8();
   return dialect;
 }

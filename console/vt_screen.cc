@@ -1,5 +1,6 @@
 #include "console/vt_screen.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace korvat {
@@ -96,6 +97,7 @@ void VtScreen::ShowKeyLine(int row, std::string_view text) {
   // The row number has at most 10 digits: the bytes always fit.
   if (clear.size() <= sizeof(clear_key_line_)) {
     std::memcpy(clear_key_line_, clear.data(), clear.size());
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     clear_key_line_length_ = static_cast<sig_atomic_t>(clear.size());
   }
   sink_.Write(kSaveCursor);
@@ -145,8 +147,7 @@ void VtScreen::Restore() {
     window_set_ = 0;
   }
   if (shape_set_) {
-    sink_.WriteNow(dialect_.linux_console ? kLinuxDefaultShape
-                                          : kDefaultShape);
+    sink_.WriteNow(dialect_.linux_console ? kLinuxDefaultShape : kDefaultShape);
     shape_set_ = 0;
   }
 }

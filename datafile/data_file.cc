@@ -1,5 +1,6 @@
 #include "datafile/data_file.h"
 
+#include <atomic>
 #include <csignal>
 
 #include "console/number_text.h"
@@ -24,6 +25,8 @@ DataFile& StartRecord(int handle, uint8_t device_kind) {
   data_file.record = DataFile();
   data_file.record.handle = handle;
   data_file.record.deviceKind = device_kind;
+  // The record is whole before a signal handler can see it open.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   data_file.open = 1;
   return data_file.record;
 }
@@ -37,6 +40,7 @@ DataFile& StartRecord(int handle, uint8_t device_kind) {
 int ReleaseRecord() {
   DataFile& record = data_file.record;
   record.terminal.Leave();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   data_file.open = 0;
   if (record.handle < 0) return 0;
   int handle = record.handle;

@@ -373,7 +373,7 @@ TEST_F(TerminalTest, TheEndOfTheRunRestoresTheTerminal) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 53);
   ExpectSettingsAsBefore();
 }
 

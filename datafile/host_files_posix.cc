@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/utf8_text.h"
+#include "datafile/entry_match.h"
 #include "datafile/host_files.h"
 #include "errors/console_flags.h"
 #include "errors/error_numbers.h"
@@ -132,16 +133,6 @@ uint8_t DirectoryFailureError(int error) {
   }
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'a' && a[i] <= 'z' ? a[i] - 'a' + 'A' : a[i];
-    char y = b[i] >= 'a' && b[i] <= 'z' ? b[i] - 'a' + 'A' : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // Host names are bytes in the locale's character set, typed names the
 // program's characters (0 to 255). With UTF-8 a host name is decoded before
 // it is compared, and a typed name encoded before it is looked up: été.dat
@@ -166,27 +157,17 @@ std::optional<std::string> ShownHostName(std::string_view host_name) {
   return RenderShortName(*typed);
 }
 
-// How well a host entry's name fits the spelling of the component: 0 spelled
-// the same, 1 the same without regard to case, 2 only the same short name.
-int SpellingRank(std::string_view entry, std::string_view spelling) {
-  if (entry == spelling) return 0;
-  if (SameIgnoringCase(entry, spelling)) return 1;
-  return 2;
-}
-
 // The host entry of `directory` that `component` names, or null.
 std::optional<std::string> FindEntry(int directory,
                                      const NameComponent& component,
                                      FailurePoint where) {
-  std::string key = ShortNameKey(component.shown);
+  EntryMatch match(component);
 
   // The entry spelled as typed needs no search.
-  if (!component.spelling.empty()) {
-    std::optional<std::string> shown = RenderShortName(component.spelling);
+  struct stat status;
+  if (match.SpellingNamesIt()) {
     std::string host = HostForm(component.spelling);
-    struct stat status;
-    if (shown && ShortNameKey(*shown) == key &&
-        fstatat(directory, host.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (fstatat(directory, host.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
       return host;
     }
   }
@@ -197,25 +178,18 @@ std::optional<std::string> FindEntry(int directory,
   if (!entries) RaiseError(DirectoryFailureError(errno), where);
   listing.Release();  // now owned by `entries`
 
-  std::optional<std::string> best;
-  int best_rank = 3;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(entries.get());
     if (entry == nullptr) break;
-    std::string_view name = entry->d_name;
-    std::optional<std::string> typed = TypedForm(name);
-    if (!typed) continue;
-    std::optional<std::string> shown = RenderShortName(*typed);
-    if (!shown || ShortNameKey(*shown) != key) continue;
-    int rank = SpellingRank(*typed, component.spelling);
-    if (rank < best_rank || (rank == best_rank && name < *best)) {
-      best = std::string(name);
-      best_rank = rank;
-    }
+    // Compared as typed; the decoding is one to one, so the chosen name
+    // gives its host bytes back.
+    std::optional<std::string> typed = TypedForm(entry->d_name);
+    if (typed) match.Consider(*typed);
   }
   if (errno != 0) RaiseError(TransferFailureError(errno, false), where);
-  return best;
+  if (!match.best()) return std::nullopt;
+  return HostForm(*match.best());
 }
 
 // Opens `name` in `directory` as the file to read.
@@ -303,7 +277,8 @@ int OpenSerialPort(int port, FailurePoint where) {
   if (!device || !IsCharacterDevice(device.get())) {
     RaiseError(kDeviceUnavailableError, where);
   }
-  if (!ClearNonBlocking(device.get())) RaiseError(kDeviceUnavailableError, where);
+  if (!ClearNonBlocking(device.get()))
+    RaiseError(kDeviceUnavailableError, where);
   return device.Release();
 }
 

@@ -1,5 +1,6 @@
 #include "errors/console_flags.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <string_view>
 
@@ -9,9 +10,10 @@
 namespace korvat {
 namespace {
 
-// Shared state of the run, fixed at start.
-bool input_is_console = false;
-bool output_is_console = false;
+// Shared state of the run, fixed at start; read by the end of the run from
+// a signal handler too.
+volatile sig_atomic_t input_is_console = 0;
+volatile sig_atomic_t output_is_console = 0;
 
 bool NamesUtf8(std::string_view locale) {
   for (std::string_view name : {"UTF-8", "utf-8", "UTF8", "utf8"}) {
@@ -31,12 +33,12 @@ bool ReadLocale() {
 }  // namespace
 
 void TakeConsoleFlags() {
-  input_is_console = StreamIsTerminal(kStandardInputStream);
-  output_is_console = StreamIsTerminal(kStandardOutputStream);
+  input_is_console = StreamIsTerminal(kStandardInputStream) ? 1 : 0;
+  output_is_console = StreamIsTerminal(kStandardOutputStream) ? 1 : 0;
 }
 
-bool InputIsConsole() { return input_is_console; }
-bool OutputIsConsole() { return output_is_console; }
+bool InputIsConsole() { return input_is_console != 0; }
+bool OutputIsConsole() { return output_is_console != 0; }
 
 bool LocaleIsUtf8() {
   static const bool utf8 = ReadLocale();
@@ -44,8 +46,8 @@ bool LocaleIsUtf8() {
 }
 
 void SetConsoleFlagsForTest(bool input, bool output) {
-  input_is_console = input;
-  output_is_console = output;
+  input_is_console = input ? 1 : 0;
+  output_is_console = output ? 1 : 0;
 }
 
 }  // namespace korvat

@@ -2,6 +2,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "errors/raw_mode.h"
@@ -44,7 +45,9 @@ RawSwitch RawMode::Enter(RawModeOptions options) {
   }
   raw.c_cc[VMIN] = 1;  // each read waits for one byte, however long
   raw.c_cc[VTIME] = 0;
-  // Set before the switch, so that a signal right after it finds it.
+  // Set before the switch, so that a signal right after it finds it; the
+  // kept settings are whole before that.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   on_ = 1;
   // TCSANOW: the keys typed ahead stay in the input queue.
   if (tcsetattr(stream_, TCSANOW, &raw) != 0) {

@@ -31,13 +31,15 @@ constexpr std::string_view kModuleName = "KORVAT  ";
 constexpr std::string_view kLineEnd = "\r\n";
 
 // The report and the key prompt go straight to standard output.
-void WriteOut(std::string_view bytes) { WriteAll(kStandardOutputStream, bytes); }
+void WriteOut(std::string_view bytes) {
+  WriteAll(kStandardOutputStream, bytes);
+}
 
 void FlushOutput() {
   if (End flush = flush_output.load()) flush();
 }
 
-void RestoreConsole() {
+void GiveBackConsole() {
   if (End restore = restore_console.load()) restore();
 }
 
@@ -142,14 +144,6 @@ void ReportStartupFailure(uint8_t number) {
   TerminateProgram();
 }
 
-void ReportLowLevelFailure(std::string_view text) {
-  FlushOutput();
-  WriteOut(text);
-  WriteOut(kLineEnd);
-  RestoreConsole();
-  std::_Exit(255);
-}
-
 void TerminateProgram() {
   FlushOutput();
   // Taken out of its slot before the call: should closing fail and raise its
@@ -161,11 +155,20 @@ void TerminateProgram() {
       InputIsConsole() && OutputIsConsole()) {
     ShowKeyPrompt();
   }
-  RestoreConsole();
-  std::_Exit(0);
+  GiveBackConsole();
+  std::_Exit(ExitStatus(error_code));
 }
 
 uint16_t ErrorCode() { return error_code; }
+
+int ExitStatus(uint16_t code) {
+  // 128 plus the number of the interrupt signal (2), the status a shell
+  // gives a program that Ctrl-C ended.
+  constexpr int kBreakStatus = 130;
+  constexpr uint16_t kBreakCode = kConsoleMessageClass << 8 | kBreakMessage;
+  if (code == kBreakCode) return kBreakStatus;
+  return code & 0xFF;  // the number in the low byte; 0 for a normal end
+}
 
 void InstallConsoleEnds(void (*flush)(), void (*restore)()) {
   flush_output = flush;
@@ -177,7 +180,7 @@ void InstallDataFileCloser(void (*close)()) { close_data_file = close; }
 void FinishBeforeSignalEnd() {
   if (End close = close_data_file.load()) close();
   keys_before_prompt.Leave();
-  RestoreConsole();
+  GiveBackConsole();
 }
 
 }  // namespace korvat

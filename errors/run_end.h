@@ -26,17 +26,20 @@ namespace korvat {
 // A failure before the dialogue begins (class 0x98, number `number`).
 [[noreturn]] void ReportStartupFailure(uint8_t number);
 
-// A low-level failure while the program starts (its own platform set-up):
-// `text` and CR LF on standard output, then exit status 255.
-[[noreturn]] void ReportLowLevelFailure(std::string_view text);
-
 // The common end of every run: closes the data file, shows the key prompt
-// after an error or break on the console, restores the console, exits 0.
+// after an error or break on the console, restores the console, exits with
+// ExitStatus(ErrorCode()).
 [[noreturn]] void TerminateProgram();
 
 // The 16-bit ErrorCode of the run: class in the high byte, number in the low
 // byte; 0 until the run starts to end.
 uint16_t ErrorCode();
+
+// The process exit status of a run that ends with ErrorCode `code`, so that
+// a script can tell a fit from a failure: 0 for a normal end, the error's
+// number after a numbered error report or a start-up failure, and 130 after
+// the break, as a shell reports a program ended by Ctrl-C.
+int ExitStatus(uint16_t code);
 
 // The bytes of the report of numbered error `number` at `where`: CR LF, the
 // text, " in ", "module ", "KORVAT  ", " at address ", SSSS:OOOO, CR LF.
@@ -64,7 +67,9 @@ std::optional<uint8_t> CatchRaisedError(Operation&& operation);
 // lseek and tcsetattr only, no allocation, no buffered output; and every
 // flag or pointer they read is volatile sig_atomic_t or a lock-free
 // std::atomic, written so that a signal between two steps finds either
-// state whole.
+// state whole. What else they read (a stream number, kept settings) is
+// written before the flag or pointer that makes it reachable, with
+// std::atomic_signal_fence where a plain write precedes a volatile one.
 void InstallConsoleEnds(void (*flush_output)(), void (*restore_console)());
 void InstallDataFileCloser(void (*close_data_file)());
 

@@ -177,7 +177,7 @@ TEST_F(RunEndDeathTest, RaiseErrorRedirectedWritesTheReportOnly) {
         StartChild(false);
         RaiseError(53, AtOffset(0x0412));
       },
-      ExitedWithCode(0), "");
+      ExitedWithCode(53), "");
   EXPECT_EQ(Output(),
             "\r\nFile not found in module KORVAT   at address 1C4F:0412\r\n");
 }
@@ -188,7 +188,7 @@ TEST_F(RunEndDeathTest, RaiseErrorOnTheConsoleShowsTheKeyPrompt) {
         StartChild(true);
         RaiseError(6, AtOffset(0x0600));
       },
-      ExitedWithCode(0), "");
+      ExitedWithCode(6), "");
   EXPECT_EQ(Output(),
             "\r\nOverflow in module KORVAT   at address 1C4F:0600\r\n"
             "\r\nHit any key to return to system\r\n");
@@ -200,14 +200,14 @@ TEST_F(RunEndDeathTest, BreakProgramWritesTheBreakMessage) {
         StartChild(false);
         BreakProgram();
       },
-      ExitedWithCode(0), "");
+      ExitedWithCode(130), "");
   EXPECT_EQ(Output(), "*Break*");
   EXPECT_EXIT(
       {
         StartChild(true);
         BreakProgram();
       },
-      ExitedWithCode(0), "");
+      ExitedWithCode(130), "");
   EXPECT_EQ(Output(), "*Break*\r\nHit any key to return to system\r\n");
 }
 
@@ -230,19 +230,9 @@ TEST_F(RunEndDeathTest, StartupFailureHasNoAddressNorKeyPrompt) {
           StartChild(console);
           ReportStartupFailure(kOutOfMemory);
         },
-        ExitedWithCode(0), "");
+        ExitedWithCode(kOutOfMemory), "");
     EXPECT_EQ(Output(), "\r\nOut of memory\r\n") << console;
   }
-}
-
-TEST_F(RunEndDeathTest, LowLevelFailureEndsWithStatus255) {
-  EXPECT_EXIT(
-      {
-        StartChild(false);
-        ReportLowLevelFailure("Arithmetic support missing");
-      },
-      ExitedWithCode(255), "");
-  EXPECT_EQ(Output(), "Arithmetic support missing\r\n");
 }
 
 // Ends installed as the other folders install theirs; each writes a mark,
@@ -278,7 +268,7 @@ TEST_F(RunEndDeathTest, EndsRunFlushThenCloseThenRestore) {
         start();
         RaiseError(62, AtOffset(0x0413));
       },
-      ExitedWithCode(0), "");
+      ExitedWithCode(62), "");
   // Everything printed reaches standard output before the report.
   EXPECT_EQ(Output(), "<flush>" + ReportText(62, AtOffset(0x0413)) +
                           "<flush><close 003E><restore>");
@@ -288,7 +278,7 @@ TEST_F(RunEndDeathTest, EndsRunFlushThenCloseThenRestore) {
         start();
         BreakProgram();
       },
-      ExitedWithCode(0), "");
+      ExitedWithCode(130), "");
   EXPECT_EQ(Output(), "<flush>*Break*<flush><close 800D><restore>");
 
   EXPECT_EXIT(
@@ -296,20 +286,13 @@ TEST_F(RunEndDeathTest, EndsRunFlushThenCloseThenRestore) {
         start();
         ReportStartupFailure(kOutOfMemory);
       },
-      ExitedWithCode(0), "");
+      ExitedWithCode(kOutOfMemory), "");
   EXPECT_EQ(Output(),
             "<flush>\r\nOut of memory\r\n<flush><close 9802><restore>");
-
-  EXPECT_EXIT(
-      {
-        start();
-        ReportLowLevelFailure("x");
-      },
-      ExitedWithCode(255), "");
-  EXPECT_EQ(Output(), "<flush>x\r\n<restore>");
 }
 
-// A closer that fails raises its own error; the run still ends, once.
+// A closer that fails raises its own error; the run still ends, once, with
+// the status of the last report.
 void FailingClose() { RaiseError(57, AtOffset(0x0414)); }
 
 TEST_F(RunEndDeathTest, FailureWhileClosingEndsTheRunOnce) {
@@ -319,7 +302,7 @@ TEST_F(RunEndDeathTest, FailureWhileClosingEndsTheRunOnce) {
         InstallDataFileCloser(&FailingClose);
         RaiseError(62, AtOffset(0x0413));
       },
-      ExitedWithCode(0), "");
+      ExitedWithCode(57), "");
   EXPECT_EQ(Output(), ReportText(62, AtOffset(0x0413)) +
                           ReportText(57, AtOffset(0x0414)));
 }

@@ -1,5 +1,6 @@
 #include "fit/dialogue.h"
 
+#include <new>
 #include <string>
 
 #include "console/output.h"
@@ -7,6 +8,7 @@
 #include "datafile/data_file.h"
 #include "errors/console_flags.h"
 #include "errors/extended_real.h"
+#include "errors/message_table.h"
 #include "errors/run_end.h"
 #include "errors/single.h"
 #include "fit/fit_line.h"
@@ -21,7 +23,7 @@ const Single kLimit(kMaxPoints);
 // Only "n" and "N" say no; every other answer, the empty one included,
 // takes the default.
 bool SaysNo(const std::string& answer) {
-  return StringEquals(answer, "n") || StringEquals(answer, "N");
+  return answer == "n" || answer == "N";
 }
 
 // Asks for the points one by one until the user says no more or the table
@@ -65,7 +67,7 @@ Single CollectFromFile(PointTable& table) {
   // looked at again.
   while (CompareCounter(kLimit, counter) != Comparison::kGreater &&
          !DataFileAtEnd(kAtEndPoint)) {
-    const int i = PointTable::Cell(CounterToIndex(counter, kPairCellPoint));
+    const size_t i = PointTable::Cell(CounterToIndex(counter, kPairCellPoint));
     // One read statement: the next item is x, the one after it y, wherever
     // they stand on the lines.
     ReadDataItems({&table.x[i], &table.y[i]}, kReadPairPoint);
@@ -79,11 +81,17 @@ Single CollectFromFile(PointTable& table) {
 
 void RunDialogue() {
   // Before anything is printed: the console flags, the arithmetic settings
-  // (with the NO87 line) and the console output from column 1.
+  // (with the NO87 line) and the console output from column 1. Memory that
+  // the start cannot obtain is a start-up failure ("Out of memory"), not an
+  // error of the dialogue.
   TakeConsoleFlags();
   InstallSignalHandlers();
-  StartArithmetic();
-  StartConsoleOutput();
+  try {
+    StartArithmetic();
+    StartConsoleOutput();
+  } catch (const std::bad_alloc&) {
+    ReportStartupFailure(kOutOfMemory);
+  }
 
   PointTable table;
   std::string sourceAnswer;

@@ -17,7 +17,7 @@ LineFit ComputeLineFit(const PointTable& table, Single count) {
   const Single limit = Store(count, kLimitPoint);
   Single counter = Store(kOne, kSumCounterStartPoint);
   while (CompareCounter(limit, counter) != Comparison::kGreater) {
-    const int i = PointTable::Cell(CounterToIndex(counter, kSumCellPoint));
+    const size_t i = PointTable::Cell(CounterToIndex(counter, kSumCellPoint));
     sumX = Store(x[i] + sumX, kSumXPoint);
     sumY = Store(y[i] + sumY, kSumYPoint);
     // The products keep all their bits: only the sums are rounded.

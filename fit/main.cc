@@ -1,4 +1,6 @@
+#include <cstdio>
 #include <new>
+#include <string_view>
 
 #include "errors/error_numbers.h"
 #include "errors/failure_point.h"
@@ -13,9 +15,77 @@ namespace {
 // string store rather than by an uncaught exception.
 constexpr korvat::FailurePoint kStringSpacePoint = korvat::AtOffset(0x0601);
 
+// The statuses of a start that runs no dialogue, as command-line programs
+// have them: 1 when the text asked for could not be written, 2 for an
+// argument the program does not take.
+constexpr int kWriteFailedStatus = 1;
+constexpr int kUsageStatus = 2;
+
+constexpr std::string_view kUsage =
+    "Usage: korvat\n"
+    "       korvat --help | --version\n"
+    "\n"
+    "Fits a straight line y = a + b*x to up to 1000 points by least squares\n"
+    "and prints the number of points read, the intercept a and the slope b.\n"
+    "\n"
+    "It asks \"Read data from a file (Y/n)?\". Answer n to type the points:\n"
+    "x, Enter, y, Enter, then Enter for another point or n to stop. Any other\n"
+    "answer asks for the name of a data file (8.3 names: POINTS.DAT).\n"
+    "Answers are edited on one line, in overwrite mode (Ins switches to\n"
+    "insert), and end with Enter; Ctrl-C while typing ends the run (*Break*).\n"
+    "Answers piped or redirected in must end with CR or CR LF, not LF alone.\n"
+    "\n"
+    "A data file holds numbers read two at a time as x and y, separated by\n"
+    "blanks, commas or line ends. Its lines must end with CR LF or CR: across\n"
+    "a lone LF the numbers run together. A tab separates nothing; a heading,\n"
+    "a quoted number or an empty item reads as 0. Check \"Number of points\n"
+    "read\" against the file.\n"
+    "\n"
+    "Exit status: 0 after the fit; the error's number after an error report\n"
+    "(53 File not found, 62 Input past end of file, 6 Overflow, ...); 130\n"
+    "after *Break*; 2 for an argument other than these.\n"
+    "\n"
+    "The manual: man korvat.\n";
+
+constexpr std::string_view kVersion = "korvat " KORVAT_VERSION "\n";
+
+// Writes `text` on standard output as the whole answer to --help or
+// --version; gives the exit status.
+int Answer(std::string_view text) {
+  bool written =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+      std::fflush(stdout) == 0;
+  if (written) return 0;
+  std::fputs("korvat: write error\n", stderr);
+  return kWriteFailedStatus;
+}
+
+// The program takes no arguments but the two that every command-line
+// program answers, each alone; anything else is named on standard error.
+int AnswerArguments(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    return Answer(kUsage);
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    return Answer(kVersion);
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument != "--help" && argument != "--version") {
+      std::fprintf(stderr,
+                   "korvat: unrecognized argument '%s'; try 'korvat --help'\n",
+                   argv[i]);
+      return kUsageStatus;
+    }
+  }
+  std::fputs("korvat: one argument at most; try 'korvat --help'\n", stderr);
+  return kUsageStatus;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) return AnswerArguments(argc, argv);
   try {
     korvat::RunDialogue();
   } catch (const std::bad_alloc&) {

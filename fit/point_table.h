@@ -2,6 +2,7 @@
 #define KORVAT_FIT_POINT_TABLE_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,7 +17,7 @@ inline constexpr float kMaxPoints = 1000.0f;
 // The points of the fit: cells 1 to n of x and y are used, cell 0 never is.
 // Every cell starts at 0.
 struct PointTable {
-  static constexpr int kCells = 1001;  // indices 0 to 1000
+  static constexpr size_t kCells = 1001;  // indices 0 to 1000
 
   std::array<Single, kCells> x{};
   std::array<Single, kCells> y{};
@@ -24,9 +25,9 @@ struct PointTable {
   // The cell number that CounterToIndex gave. The loops never pass one
   // outside 1..1000; should one ever come, the program stops rather than
   // touch memory beside the table.
-  static int Cell(int16_t index) {
-    if (index < 0 || index >= kCells) std::abort();
-    return index;
+  static size_t Cell(int16_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= kCells) std::abort();
+    return static_cast<size_t>(index);
   }
 };
 

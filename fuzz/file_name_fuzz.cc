@@ -21,7 +21,8 @@ std::optional<korvat::WorkingDirectory> FixedDirectory() {
 
 bool IsRefusedCharacter(unsigned char c) {
   return c < 32 ||
-         std::string_view("\"+,:;<=>[]|*?").find(c) != std::string_view::npos;
+         std::string_view("\"+,:;<=>[]|*?").find(static_cast<char>(c)) !=
+             std::string_view::npos;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The console on a pseudo-terminal of the test's own: any keys typed while
 // a line is edited leave the program running or end it in order (exit
-// status 0), never a crash or a hang, and the terminal settings come back
-// as they were.
+// status 0, or 130 after a break), never a crash or a hang, and the
+// terminal settings come back as they were.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -82,7 +82,10 @@ TEST(ConsoleOnPty, AnyKeysEndInOrder) {
     }
     PtyRun run = RunOnPty(kSteps, lines);
     EXPECT_FALSE(run.timed_out) << ::testing::PrintToString(all);
-    EXPECT_EQ(run.exit_status, 0) << ::testing::PrintToString(all);
+    // None of the keys shows "*", so only the break message does.
+    bool broken = run.screen.find("*Break*") != std::string::npos;
+    EXPECT_EQ(run.exit_status, broken ? 130 : 0)
+        << ::testing::PrintToString(all);
     EXPECT_TRUE(run.settings_kept) << ::testing::PrintToString(all);
   }
 }

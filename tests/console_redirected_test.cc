@@ -181,7 +181,7 @@ TEST(RedirectedConsole, EndOfInputInsideALineIsError62) {
     std::string first =
         input.rfind("n\r", 0) == 0 ? kPrompt + "n\r\n[n]\r\n" : "";
     EXPECT_EQ(run.output, first + kPrompt + report) << input;
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.exit_status, 62);
   }
 }
 
@@ -190,7 +190,7 @@ TEST(RedirectedConsole, BreakEndsTheRun) {
                              "ab\x03"
                              "cd\r");
   EXPECT_EQ(run.output, kPrompt + "*Break*");
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, 130);
 }
 
 TEST(RedirectedConsole, PipeInputReadsTheSame) {
@@ -235,8 +235,8 @@ TEST(RedirectedConsole, FailedWritesAreIgnored) {
 }
 
 TEST(RedirectedConsole, AnyBytesEndInOrder) {
-  // Every byte stream ends the run with exit status 0: all lines read, the
-  // end of the input (error 62) or a break.
+  // Every byte stream ends the run in order, with the status of its end:
+  // all lines read (0), the end of the input (error 62) or a break (130).
   uint32_t seed = 7;
   for (int round = 0; round < 60; ++round) {
     std::string input;
@@ -251,13 +251,18 @@ TEST(RedirectedConsole, AnyBytesEndInOrder) {
     }
     ProgramRun run = RunDriver({"s:? ", "n:", "s:? ", "n:"}, input);
     EXPECT_FALSE(run.timed_out) << ::testing::PrintToString(input);
-    EXPECT_EQ(run.exit_status, 0) << ::testing::PrintToString(input);
-    bool ended_in_order = run.output.ends_with("]\r\n") ||
-                          run.output.ends_with(" \r\n") ||
-                          run.output.ends_with("1C4F:03F0\r\n") ||
-                          run.output.ends_with("1C4F:03F1\r\n") ||
-                          run.output.ends_with("*Break*");
-    EXPECT_TRUE(ended_in_order) << ::testing::PrintToString(run.output);
+    int status = -1;
+    if (run.output.ends_with("]\r\n") || run.output.ends_with(" \r\n")) {
+      status = 0;
+    } else if (run.output.ends_with("1C4F:03F0\r\n") ||
+               run.output.ends_with("1C4F:03F1\r\n")) {
+      status = 62;
+    } else if (run.output.ends_with("*Break*")) {
+      status = 130;
+    }
+    EXPECT_NE(status, -1) << "not in order: "
+                          << ::testing::PrintToString(run.output);
+    EXPECT_EQ(run.exit_status, status) << ::testing::PrintToString(input);
   }
 }
 

@@ -172,7 +172,7 @@ TEST_F(ConsoleOnTerminal, CtrlCBreaksAfterTheTypedText) {
   timespec pause{0, 600'000'000};
   nanosleep(&pause, nullptr);
   pane.Keys("x");
-  EXPECT_EQ(pane.WaitForRow("[exit 0]"), row + 2);
+  EXPECT_EQ(pane.WaitForRow("[exit 130]"), row + 2);
   EXPECT_TRUE(pane.SettingsKept());
 }
 
@@ -281,7 +281,7 @@ TEST_F(ConsoleOnTerminal, InputRedirectedEchoOnTheTerminal) {
   // The byte 20 flips the key line, then the input ends inside the line.
   EXPECT_EQ(pane.WaitForRow("Input past end of file"), row + 5);
   EXPECT_EQ(pane.Row(row + 4), "C?");
-  EXPECT_EQ(pane.WaitForRow("[exit 0]"), row + 6);
+  EXPECT_EQ(pane.WaitForRow("[exit 62]"), row + 6);
   EXPECT_EQ(pane.Row(23), "");  // cleared at the end
 }
 

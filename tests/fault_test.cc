@@ -82,7 +82,10 @@ struct End {
   int signal;
 };
 constexpr End kExitZero{0, 0};
+constexpr End ExitedWith(int status) { return {status, 0}; }
 constexpr End EndedBy(int signal_number) { return {-1, signal_number}; }
+// The status of the report of "Input past end of file".
+constexpr End kInputEndedStatus = ExitedWith(62);
 
 std::string Describe(const End& end) {
   if (end.exit_status >= 0) return "exit " + std::to_string(end.exit_status);
@@ -266,19 +269,19 @@ const FaultCase kFaults[] = {
      .reads_all_input = true},
     {.name = "input_closed",
      .run = [] { return InputFrom(InputKind::kClosed); },
-     .ends = {kExitZero},
+     .ends = {kInputEndedStatus},
      .outputs = {kInputEnded}},
     {.name = "input_empty_file",
      .run = [] { return InputFrom(InputKind::kFile); },
-     .ends = {kExitZero},
+     .ends = {kInputEndedStatus},
      .outputs = {kInputEnded}},
     {.name = "input_dev_null",
      .run = [] { return InputFrom(InputKind::kDevNull); },
-     .ends = {kExitZero},
+     .ends = {kInputEndedStatus},
      .outputs = {kInputEnded}},
     {.name = "input_empty_pipe",
      .run = [] { return InputFrom(InputKind::kPipe); },
-     .ends = {kExitZero},
+     .ends = {kInputEndedStatus},
      .outputs = {kInputEnded}},
     {.name = "data_file_a_directory",
      .run =
@@ -287,7 +290,7 @@ const FaultCase kFaults[] = {
              ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
            });
          },
-     .ends = {kExitZero},
+     .ends = {ExitedWith(75)},
      .outputs = {FileDialogue("dir", "y") +
                  Report("Path/File access error", kAddress)}},
     {.name = "data_file_a_fifo_without_writer",
@@ -297,7 +300,7 @@ const FaultCase kFaults[] = {
              ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
            });
          },
-     .ends = {kExitZero},
+     .ends = {ExitedWith(6)},
      .outputs = {FileDialogue("fifo", "y") + "Number of points read =  0 \r\n" +
                  Report("Overflow", kAddress)}},
     {.name = "data_file_dev_urandom",
@@ -307,21 +310,24 @@ const FaultCase kFaults[] = {
            options.timeout_seconds = 60;
            return Seen{RunProgram(options)};
          },
-     .ends = {kExitZero},
+     // The results, or the number of one of the errors it can end with.
+     .ends = {kExitZero, ExitedWith(5), ExitedWith(6), ExitedWith(11),
+              ExitedWith(13), ExitedWith(14)},
      .outputs = RandomDataEnds()},
     {.name = "data_file_200_mb_of_blanks",
      .run = HugeFileOfBlanks,
-     .ends = {kExitZero},
+     .ends = {kInputEndedStatus},
      .outputs = {FileDialogue("blanks", "y") +
                  Report("Input past end of file", kAddress)},
      .memory_of_small_run = true},
     {.name = "terminal_hung_up_while_editing",
      .run = [] { return HangUpWhileEditing(SessionLeader::kProgram); },
      // The hang-up signal, or the end of its input if that comes first.
-     .ends = {EndedBy(SIGHUP), kExitZero}},
+     .ends = {EndedBy(SIGHUP), kInputEndedStatus}},
     {.name = "terminal_hung_up_while_editing_no_sighup",
      .run = [] { return HangUpWhileEditing(SessionLeader::kLauncher); },
-     .ends = {kExitZero}},  // error 62, then the key prompt finds no key
+     .ends =
+         {kInputEndedStatus}},  // error 62, then the key prompt finds no key
     {.name = "sigterm_while_editing",
      .run = [] { return SignalWhileEditing(SIGTERM); },
      .ends = {EndedBy(SIGTERM)},

@@ -232,8 +232,11 @@ std::string Formatted(float v) {
   return std::string(FormatNumber(Single(v)).view()) + " ";
 }
 
-std::string ExpectedEnd(const Points& used) {
+// The end of a run of the points `used`, and its exit status: that of the
+// reference's fault, 0 after the results.
+std::string ExpectedEnd(const Points& used, int& status) {
   FitOutcome fit = ReferenceFit(used.x, used.y);
+  status = fit.fault ? fit.fault->number : 0;
   std::string end = "Number of points read = " +
                     Formatted(static_cast<float>(used.x.size())) + "\r\n";
   if (fit.fault) {
@@ -247,7 +250,7 @@ std::string ExpectedEnd(const Points& used) {
 // A data file in one of several layouts; more than 1000 pairs are cut to
 // the 1000 that are read.
 void FileRun(std::mt19937_64& rng, Points p, std::string& input,
-             std::string& expected, std::string& data) {
+             std::string& expected, std::string& data, int& status) {
   static const char* const kPairSeparators[] = {" ", ",", ", ", "\r\n", " ,"};
   // Pairs on lines of their own, or all on one line.
   static const char* const kLineEnds[] = {"\r\n", "\r", " \r\n", " "};
@@ -270,10 +273,11 @@ void FileRun(std::mt19937_64& rng, Points p, std::string& input,
     p.y.resize(1000);
   }
   input = "\r\nDATA.TXT\r\n";
-  expected = testing::FileDialogue("DATA.TXT") + ExpectedEnd(p);
+  expected = testing::FileDialogue("DATA.TXT") + ExpectedEnd(p, status);
 }
 
-void KeyboardRun(const Points& p, std::string& input, std::string& expected) {
+void KeyboardRun(const Points& p, std::string& input, std::string& expected,
+                 int& status) {
   input = "n\r\n";
   expected = testing::kKeyboardDialogue;
   for (size_t i = 0; i < p.x.size(); ++i) {
@@ -285,7 +289,7 @@ void KeyboardRun(const Points& p, std::string& input, std::string& expected) {
     expected += "x(" + index + ") = " + x + "\r\ny(" + index + ") = " + y +
                 "\r\nMore data (Y/n)? " + more + "\r\n";
   }
-  expected += ExpectedEnd(p);
+  expected += ExpectedEnd(p, status);
 }
 
 constexpr int kShards = 8;
@@ -300,11 +304,12 @@ TEST_P(WholeRunsAgainstReference, PrintSameLines) {
     std::mt19937_64 rng(seed);
     Points p = RandomPoints(rng, RandomCount(rng));
     std::string input, expected, data;
+    int status = -1;
     // One run in five types its points; the rest read a data file.
     if (run_number % 5 == 4) {
-      KeyboardRun(p, input, expected);
+      KeyboardRun(p, input, expected, status);
     } else {
-      FileRun(rng, p, input, expected, data);
+      FileRun(rng, p, input, expected, data, status);
     }
     testing::TemporaryDirectory directory;
     if (!data.empty()) directory.WriteFile("DATA.TXT", data);
@@ -315,7 +320,7 @@ TEST_P(WholeRunsAgainstReference, PrintSameLines) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " +
                  std::to_string(p.x.size()) + " points");
     ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.exit_status, status);
     // The lines from the count on hold the fit; the dialogue before them
     // can be long, so it is only said whether it differs.
     size_t count_line = expected.find("Number of points read");

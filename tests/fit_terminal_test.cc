@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/korvat_program.h"
@@ -151,7 +152,7 @@ TEST_F(Terminal, ErrorAwaitsOneKeyAndDiscardsKeysTypedAhead) {
   EXPECT_EQ(pane.Screen(), waiting);
   pane.Text("q");
   ASSERT_TRUE(pane.WaitForText("[exit ")) << pane.Screen();
-  EXPECT_EQ(pane.Screen(), waiting + "[exit 0]\n");
+  EXPECT_EQ(pane.Screen(), waiting + "[exit 6]\n");
   EXPECT_TRUE(pane.SettingsKept());
 }
 
@@ -302,6 +303,116 @@ TEST_F(Terminal, TypedNameShownWhileAFifoDataFileWaits) {
     EXPECT_TRUE(pane.SettingsKept());
   }
 }
+
+// --- Every end of a run on the terminal and the status the shell sees.
+// With both streams on the terminal an error report or the break is
+// followed by the key prompt, and the status comes after the key; with the
+// output in a file the report goes there and nothing waits for a key.
+
+struct TerminalEnd {
+  const char* name;
+  // Typed after each question in turn; " C-c" at the end is the break key.
+  std::vector<std::string> answers;
+  std::string last;  // the output the run ends with
+  int status;
+};
+
+void PrintTo(const TerminalEnd& end, std::ostream* os) { *os << end.name; }
+
+const char* const kQuestions[] = {"Read data from a file (Y/n)? ",
+                                  "Filename containing x-y data in 2-column "
+                                  "format: "};
+
+const TerminalEnd kTerminalEnds[] = {
+    {"Fit", {"", "POINTS.DAT"}, "slope =     -1", 0},
+    {"FileNotFound",
+     {"", "MISSING.DAT"},
+     "File not found in module KORVAT   at address 1C4F:06CF",
+     53},
+    {"PathNotFound",
+     {"", "NODIR/P.DAT"},
+     "Path not found in module KORVAT   at address 1C4F:06CF",
+     76},
+    {"InputPastEndOfFile",
+     {"", "PAST.DAT"},
+     "Input past end of file in module KORVAT   at address 1C4F:06F1",
+     62},
+    {"BreakAtTheFirstQuestion", {" C-c"}, "*Break*", 130},
+    {"BreakWhileANameIsTyped", {"", "POI C-c"}, "*Break*", 130},
+};
+
+class TerminalEnds
+    : public TmuxTest,
+      public ::testing::WithParamInterface<std::tuple<TerminalEnd, bool>> {};
+
+TEST_P(TerminalEnds, StatusAfterTheKeyPromptOrAtOnce) {
+  const TerminalEnd& end = std::get<0>(GetParam());
+  const bool output_to_file = std::get<1>(GetParam());
+  TemporaryDirectory directory;
+  directory.WriteFile("POINTS.DAT", "0 1\r\n1 0\r\n");
+  directory.WriteFile("PAST.DAT", "1 3\r\n2 5\r\n\r\n");
+  PaneOptions options;
+  options.command = {ProgramPath()};
+  options.directory = directory.path();
+  if (output_to_file) options.redirect = "> out.txt";
+  TmuxPane pane(options);
+  // What the program has written: on the screen, or in the file.
+  auto output = [&] {
+    return output_to_file ? pane.File("out.txt") : pane.Screen();
+  };
+  auto shows = [&](const std::string& text) {
+    return pane.WaitUntil(
+        [&] { return output().find(text) != std::string::npos; });
+  };
+  for (size_t i = 0; i < end.answers.size(); ++i) {
+    std::string question = kQuestions[i];
+    // The screen shows no blank at the end of a row.
+    if (!output_to_file) question.pop_back();
+    ASSERT_TRUE(shows(question)) << output();
+    const std::string& answer = end.answers[i];
+    if (answer.ends_with(" C-c")) {
+      pane.Text(answer.substr(0, answer.size() - 4));
+      pane.Keys("C-c");
+    } else {
+      pane.Line(answer);
+    }
+  }
+  ASSERT_TRUE(shows(end.last)) << output();
+  const std::string exit = "[exit " + std::to_string(end.status) + "]";
+  if (end.status != 0 && !output_to_file) {
+    ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"))
+        << pane.Screen();
+    // Keys typed during the prompt's short pause would be discarded; the
+    // run must still be waiting after it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(pane.Screen().find("[exit "), std::string::npos)
+        << "ended without a key";
+    pane.Text("q");
+  }
+  ASSERT_TRUE(pane.WaitForText("[exit ")) << pane.Screen();
+  EXPECT_NE(pane.Screen().find(exit), std::string::npos) << pane.Screen();
+  bool prompted =
+      (pane.Screen() + output()).find("Hit any key") != std::string::npos;
+  EXPECT_EQ(prompted, end.status != 0 && !output_to_file) << pane.Screen();
+  if (output_to_file) {
+    // The file ends with the report, the break or the results.
+    std::string written = pane.File("out.txt");
+    EXPECT_TRUE(written.ends_with(end.last) ||
+                written.ends_with(end.last + " \r\n") ||
+                written.ends_with(end.last + "\r\n"))
+        << ::testing::PrintToString(written);
+  }
+  EXPECT_TRUE(pane.SettingsKept());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, TerminalEnds,
+                         ::testing::Combine(::testing::ValuesIn(kTerminalEnds),
+                                            ::testing::Bool()),
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) +
+                                  (std::get<1>(test.param) ? "OutputInAFile"
+                                                           : "OnTheTerminal");
+                         });
 
 }  // namespace
 }  // namespace korvat::testing

@@ -43,6 +43,7 @@ struct Case {
   std::string input;
   std::map<std::string, std::string> files;
   std::string expected;
+  int status = 0;  // the error's number after a report, 130 after a break
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -55,7 +56,7 @@ TEST_P(WholeRun, PrintsExactly) {
   for (const auto& [name, bytes] : c.files) directory.WriteFile(name, bytes);
   ProgramRun run = RunIn(directory, c.input);
   ASSERT_FALSE(run.timed_out);
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, c.status);
   EXPECT_EQ(run.output, c.expected);
 }
 
@@ -90,24 +91,28 @@ INSTANTIATE_TEST_SUITE_P(
              kKeyboardDialogue +
                  "x(1) = 3\r\ny(1) = 4\r\nMore data (Y/n)? n\r\n" +
                  "Number of points read =  1 \r\n" +
-                 Report("Overflow", kSlopePoint)},
+                 Report("Overflow", kSlopePoint),
+             6},
         Case{"EqualXWithResidueIsDivisionByZero",
              "Y\r\nP.DAT\r\n",
              {{"P.DAT", "1 1\r\n1 1\r\n1 2\r\n"}},
              FileDialogue("P.DAT", "Y") + "Number of points read =  3 \r\n" +
-                 Report("Division by zero", kSlopePoint)},
+                 Report("Division by zero", kSlopePoint),
+             11},
         Case{"EmptyFileCountsZeroThenOverflow",
              "\r\nEMPTY.DAT\r\n",
              {{"EMPTY.DAT", ""}},
              FileDialogue("EMPTY.DAT") + "Number of points read =  0 \r\n" +
-                 Report("Overflow", kMeanXPoint)},
+                 Report("Overflow", kMeanXPoint),
+             6},
         Case{"EndMarkFirstIsEmpty",
              "\r\nEMPTY.DAT\r\n",
              {{"EMPTY.DAT",
                "\x1A"
                "1 2\r\n"}},
              FileDialogue("EMPTY.DAT") + "Number of points read =  0 \r\n" +
-                 Report("Overflow", kMeanXPoint)},
+                 Report("Overflow", kMeanXPoint),
+             6},
         // The single point's denominator is the rounding residue of 0.1
         // squared, not zero: the quotient is printed.
         Case{"OnePointOfResidues",
@@ -119,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
              "\r\nBIG.DAT\r\n",
              {{"BIG.DAT", "1E20 1\r\n"}},
              FileDialogue("BIG.DAT") + "Number of points read =  1 \r\n" +
-                 Report("Overflow", kSumXXPoint)},
+                 Report("Overflow", kSumXXPoint),
+             6},
         // A typed name matches the host file whose name in the 8.3 form is
         // the same, whatever the case of either.
         Case{"NameMatchesWithoutCase",
@@ -127,22 +133,44 @@ INSTANTIATE_TEST_SUITE_P(
              {{"points.dat", "1 3\r\n2 5\r\n3 7\r\n"}},
              FileDialogue("Points.Dat") + "Number of points read =  3 \r\n" +
                  Results(" 1", " 2")},
+        Case{"MissingFile",
+             "\r\nMISSING.DAT\r\n",
+             {},
+             FileDialogue("MISSING.DAT") + Report("File not found", kOpenPoint),
+             53},
         Case{
-            "MissingFile",
-            "\r\nMISSING.DAT\r\n",
+            "MissingDirectory",
+            "\r\nNODIR\\P.DAT\r\n",
             {},
-            FileDialogue("MISSING.DAT") + Report("File not found", kOpenPoint)},
+            FileDialogue("NODIR\\P.DAT") + Report("Path not found", kOpenPoint),
+            76},
+        // The long name is refused before any file is looked for.
+        Case{"LongNameRefused",
+             "\r\nmeasurements.txt\r\n",
+             {{"measurements.txt", "1 3\r\n2 5\r\n"}},
+             FileDialogue("measurements.txt") +
+                 Report("Bad file name", kOpenPoint),
+             64},
         // An empty last line is an x of 0 whose y is past the end.
         Case{"EmptyLastLineIsPastEnd",
              "\r\nP.DAT\r\n",
              {{"P.DAT", "1 3\r\n2 5\r\n\r\n"}},
              FileDialogue("P.DAT") +
-                 Report("Input past end of file", kReadPairPoint)},
+                 Report("Input past end of file", kReadPairPoint),
+             62},
         Case{"InputEndsBeforeX",
              "n\r\n",
              {},
              kKeyboardDialogue +
-                 "x(1) = " + Report("Input past end of file", kXValuePoint)},
+                 "x(1) = " + Report("Input past end of file", kXValuePoint),
+             62},
+        // Byte 3 in redirected input is the break key.
+        Case{"BreakWhileTyping",
+             "n\r\n1\x03"
+             "2\r\n",
+             {},
+             kKeyboardDialogue + "x(1) = *Break*",
+             130},
         // A rejected value is asked for again without its label.
         Case{"RejectedValueAskedAgainBare",
              "n\r\n0\r\n1,2\r\n1\r\n\r\n1\r\nabc\r\n0\r\nn\r\n",
@@ -218,6 +246,98 @@ TEST(WholeRunInput, No87LineComesFirst) {
   EXPECT_EQ(run.output, "abc\r\n" + FileDialogue("P.DAT") +
                             "Number of points read =  3 \r\n" +
                             Results(" 1", " 2"));
+}
+
+// --- The command line. A run with arguments answers them and ends: it
+// starts no dialogue and reads nothing of its input.
+
+struct ArgumentsRun {
+  ProgramRun run;
+  std::string error;  // what the program wrote on standard error
+};
+
+ArgumentsRun RunWithArguments(const std::vector<std::string>& arguments,
+                              const std::string& output_file = "") {
+  TemporaryDirectory directory;
+  // The shell only sends standard error to a file of its own, then becomes
+  // the program.
+  testing::RunOptions options =
+      testing::ProgramOptions("n\r\n", directory.path());
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "exec \"$0\" \"$@\" 2>stderr.txt",
+                       testing::ProgramPath()};
+  options.arguments.insert(options.arguments.end(), arguments.begin(),
+                           arguments.end());
+  if (!output_file.empty()) {
+    options.output_kind = testing::OutputKind::kNamedFile;
+    options.output_file = output_file;
+  }
+  ProgramRun run = testing::RunProgram(options);
+  return {run, testing::ReadFile(directory / "stderr.txt")};
+}
+
+// Every line of `text` ends in a line feed and fits in 79 columns.
+bool FitsTheScreen(const std::string& text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos || end - start > 79) return false;
+    start = end + 1;
+  }
+  return !text.empty();
+}
+
+TEST(CommandLine, HelpIsTheUsageOnStandardOutput) {
+  ArgumentsRun help = RunWithArguments({"--help"});
+  ASSERT_FALSE(help.run.timed_out);
+  EXPECT_EQ(help.run.exit_status, 0);
+  EXPECT_TRUE(help.run.output.starts_with("Usage: korvat\n"))
+      << help.run.output;
+  EXPECT_TRUE(FitsTheScreen(help.run.output)) << help.run.output;
+  EXPECT_EQ(help.error, "");
+  EXPECT_EQ(help.run.input_left, "n\r\n");
+}
+
+TEST(CommandLine, VersionIsTheProjectVersion) {
+  ArgumentsRun version = RunWithArguments({"--version"});
+  ASSERT_FALSE(version.run.timed_out);
+  EXPECT_EQ(version.run.exit_status, 0);
+  EXPECT_EQ(version.run.output, "korvat " KORVAT_VERSION "\n");
+  EXPECT_EQ(version.error, "");
+  EXPECT_EQ(version.run.input_left, "n\r\n");
+}
+
+TEST(CommandLine, AnyOtherArgumentsAreRefusedWithStatus2) {
+  const std::vector<std::string> refused[] = {
+      {"--bogus"},     {"POINTS.DAT"},          {""}, {"-h"}, {"--HELP"},
+      {"--help", "x"}, {"--version", "--help"},
+  };
+  for (const std::vector<std::string>& arguments : refused) {
+    std::string shown = ::testing::PrintToString(arguments);
+    ArgumentsRun refusal = RunWithArguments(arguments);
+    ASSERT_FALSE(refusal.run.timed_out) << shown;
+    EXPECT_EQ(refusal.run.exit_status, 2) << shown;
+    EXPECT_EQ(refusal.run.output, "") << shown;
+    // One line, naming --help.
+    EXPECT_TRUE(refusal.error.starts_with("korvat: ")) << refusal.error;
+    EXPECT_NE(refusal.error.find("'korvat --help'"), std::string::npos)
+        << refusal.error;
+    EXPECT_EQ(refusal.error.find('\n'), refusal.error.size() - 1)
+        << refusal.error;
+    EXPECT_EQ(refusal.run.input_left, "n\r\n") << shown;
+  }
+  // The argument refused is named.
+  EXPECT_EQ(RunWithArguments({"--bogus"}).error,
+            "korvat: unrecognized argument '--bogus'; try 'korvat --help'\n");
+}
+
+TEST(CommandLine, AnAnswerThatCannotBeWrittenFails) {
+  for (const char* argument : {"--help", "--version"}) {
+    ArgumentsRun full = RunWithArguments({argument}, "/dev/full");
+    ASSERT_FALSE(full.run.timed_out);
+    EXPECT_EQ(full.run.exit_status, 1) << argument;
+    EXPECT_EQ(full.error, "korvat: write error\n") << argument;
+  }
 }
 
 }  // namespace
