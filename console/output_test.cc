@@ -1,38 +1,26 @@
 #include "console/output.h"
 
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "errors/console_flags.h"
+#include "tests/support/standard_output.h"
 
 namespace korvat {
 namespace {
 
 // Runs `print` with standard output sent to a file, starting at column 1,
-// and gives back the bytes it wrote. Standard output is back in place
-// before anything is checked, so that failures are shown.
+// and gives back the bytes it wrote.
 template <typename Print>
 std::string Captured(bool output_is_console, Print print) {
   SetConsoleFlagsForTest(false, output_is_console);
   EndLine();
   FlushConsoleOutput();
-  std::fflush(stdout);
-  FILE* file = std::tmpfile();
-  int saved = dup(STDOUT_FILENO);
-  dup2(fileno(file), STDOUT_FILENO);
-  print();
-  FlushConsoleOutput();
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  std::string bytes;
-  std::rewind(file);
-  int c;
-  while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<char>(c));
-  std::fclose(file);
+  std::string bytes = test_support::CaptureStandardOutput([&] {
+    print();
+    FlushConsoleOutput();
+  });
   SetConsoleFlagsForTest(false, false);
   return bytes;
 }

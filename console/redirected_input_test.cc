@@ -1,37 +1,44 @@
 #include "console/redirected_input.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "tests/support/temporary_directory.h"
 
 namespace korvat {
 namespace {
 
+// The file `input` in `folder` holding `bytes`, opened for reading.
+int OpenInput(const test_support::TemporaryDirectory& folder,
+              std::string_view bytes) {
+  folder.WriteFile("input", bytes);
+  return open((folder / "input").c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 TEST(RedirectedInput, BytesInOrderThenTheEnd) {
-  FILE* file = std::tmpfile();
   std::string text(10000, 'x');
   text[0] = '\0';
   text[9999] = '\xff';
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fflush(file);
-  std::rewind(file);
-  RedirectedInput input(fileno(file));
+  test_support::TemporaryDirectory folder;
+  int fd = OpenInput(folder, text);
+  ASSERT_GE(fd, 0);
+  RedirectedInput input(fd);
   std::string read;
   for (int byte; (byte = input.NextByte()) >= 0;)
     read.push_back(static_cast<char>(byte));
   EXPECT_EQ(read, text);
   EXPECT_EQ(input.NextByte(), -1);
-  std::fclose(file);
+  close(fd);
 }
 
 TEST(RedirectedInput, RegularFileOffsetJustAfterTheLastByteUsed) {
-  FILE* file = std::tmpfile();
-  std::fputs("n\r\nthe rest", file);
-  std::fflush(file);
-  std::rewind(file);
-  int fd = fileno(file);
+  test_support::TemporaryDirectory folder;
+  int fd = OpenInput(folder, "n\r\nthe rest");
+  ASSERT_GE(fd, 0);
   RedirectedInput input(fd);
   EXPECT_EQ(input.NextByte(), 'n');
   EXPECT_EQ(input.NextByte(), '\r');
@@ -39,7 +46,7 @@ TEST(RedirectedInput, RegularFileOffsetJustAfterTheLastByteUsed) {
   EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 2);
   input.GiveBackUnusedBytes();  // once only
   EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 2);
-  std::fclose(file);
+  close(fd);
 }
 
 TEST(RedirectedInput, PipeIsLeftAsItIs) {

@@ -9,16 +9,20 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "datafile/data_item.h"
 #include "datafile/file_name.h"
-#include "datafile/temp_tree_test_util.h"
 #include "errors/run_end.h"
+#include "tests/support/temp_tree.h"
 
 namespace korvat {
 namespace {
+
+using test_support::TempTreeTest;
 
 constexpr FailurePoint kHere = AtOffset(0x0400);
 
@@ -87,66 +91,133 @@ std::vector<Pair> Counting(int count) {
   return pairs;
 }
 
-TEST_F(DataFileTest, FileBytesGiveTheirPairs) {
+// The item texts of the file `name`, scanned on a data file record of its
+// own up to the error that ends the scanning (at most 100 items).
+struct Scan {
+  std::vector<std::string> items;
+  int error = 0;
+};
+
+Scan ScanItems(const std::string& path) {
+  DataFile file;
+  file.handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  Scan scan;
+  if (file.handle < 0) return scan;
+  for (int i = 0; i < 100 && scan.error == 0; ++i) {
+    std::optional<uint8_t> error = CatchRaisedError(
+        [&] { scan.items.push_back(ScanDataItem(file, kHere)); });
+    if (error) scan.error = *error;
+  }
+  close(file.handle);
+  return scan;
+}
+
+// Data file bytes, the items they hold and the pairs that the dialogue's
+// reading loop makes of them. Scanning the items always ends in error 62.
+TEST_F(DataFileTest, FileBytesGiveTheirItemsAndPairs) {
   std::string many;
   for (int i = 1; i <= 1003; ++i) {
     many += std::to_string(i) + " -" + std::to_string(i) + "\r\n";
   }
+  using Items = std::vector<std::string>;
   struct Case {
     std::string bytes;
+    std::optional<Items> items;  // not listed for the longest file
     Outcome outcome;
   } cases[] = {
       // Line ends.
-      {"1 2\r\n3 4\r\n", {{{1, 2}, {3, 4}}, 0}},
-      {"1 2\r\n3 4", {{{1, 2}, {3, 4}}, 0}},
-      {"1 2\r3 4\r", {{{1, 2}, {3, 4}}, 0}},
-      {"1 2\n3 4\n", {{{1, 23}}, 62}},
-      {"1 2\n", {{{1, 2}}, 0}},
-      // The end mark after, between and inside the data.
+      {"1 2\r\n3 4\r\n", Items{"1", "2", "3", "4"}, {{{1, 2}, {3, 4}}, 0}},
+      {"1 2\r\n3 4", Items{"1", "2", "3", "4"}, {{{1, 2}, {3, 4}}, 0}},
+      {"1 2\r3 4\r", Items{"1", "2", "3", "4"}, {{{1, 2}, {3, 4}}, 0}},
+      // A lone LF belongs to the item, where the number ignores it; a CR
+      // right after LFs is dropped.
+      {"1 2\n3 4\n", Items{"1", "2\n3", "4\n"}, {{{1, 23}}, 62}},
+      {"1 2\n", Items{"1", "2\n"}, {{{1, 2}}, 0}},
+      {"1\n\n2 3", Items{"1\n\n2", "3"}, {{{12, 3}}, 0}},
+      {"1\n\r2 3", Items{"1\n2", "3"}, {{{12, 3}}, 0}},
+      {"1\n\r\r2", Items{"1\n", "2"}, {{{1, 2}}, 0}},
+      {"1\n\r\n2", Items{"1\n\n2"}, {{}, 62}},
+      {"1\n\r", Items{"1\n"}, {{}, 62}},
+      {"\n5 6", Items{"\n5", "6"}, {{{5, 6}}, 0}},
+      // The end mark ends the data wherever it stands.
       {"1 2\r\n3 4\r\n\x1a"
        "5 6\r\n",
+       Items{"1", "2", "3", "4"},
        {{{1, 2}, {3, 4}}, 0}},
       {"1 2\r\n\x1a"
        "3 4\r\n",
+       Items{"1", "2"},
        {{{1, 2}}, 0}},
-      {"1 2\r\n3\x1a 4\r\n", {{{1, 2}}, 62}},
+      {"1 2\r\n\x1a"
+       "3 4",
+       Items{"1", "2"},
+       {{{1, 2}}, 0}},
+      {"1 2\x1a\r\n3 4", Items{"1", "2"}, {{{1, 2}}, 0}},
+      {"1 2\r\n3\x1a 4\r\n", Items{"1", "2", "3"}, {{{1, 2}}, 62}},
       {"\x1a"
        "1 2\r\n",
+       Items{},
        {{}, 0}},
-      {"", {{}, 0}},
+      {"", Items{}, {{}, 0}},
       // An empty last line, trailing blanks, an empty line between.
-      {"1 2\r\n3 4\r\n\r\n", {{{1, 2}, {3, 4}}, 62}},
-      {"1 2\r\n3 4\r\n   ", {{{1, 2}, {3, 4}}, 62}},
-      {"1 2\r\n3 4\r\n   \r\n", {{{1, 2}, {3, 4}}, 62}},
-      {"1 2   \r\n3 4   \r\n", {{{1, 2}, {3, 4}}, 0}},
-      {"1 2\r\n\r\n3 4\r\n", {{{1, 2}, {0, 3}}, 62}},
+      {"1 2\r\n3 4\r\n\r\n",
+       Items{"1", "2", "3", "4", ""},
+       {{{1, 2}, {3, 4}}, 62}},
+      {"1 2\r\n3 4\r\n   ", Items{"1", "2", "3", "4"}, {{{1, 2}, {3, 4}}, 62}},
+      {"1 2\r\n3 4\r\n   \r\n",
+       Items{"1", "2", "3", "4", ""},
+       {{{1, 2}, {3, 4}}, 62}},
+      {"1 2   \r\n3 4   \r\n",
+       Items{"1", "2", "3", "4"},
+       {{{1, 2}, {3, 4}}, 0}},
+      {"1 2\r\n\r\n3 4\r\n",
+       Items{"1", "2", "", "3", "4"},
+       {{{1, 2}, {0, 3}}, 62}},
       // Only the order of the items counts.
-      {"1 2 3\r\n4 5 6\r\n", {{{1, 2}, {3, 4}, {5, 6}}, 0}},
-      {"1\r\n2\r\n3\r\n4\r\n", {{{1, 2}, {3, 4}}, 0}},
-      {"1 2 3", {{{1, 2}}, 62}},
-      // Separators.
-      {"1,2", {{{1, 2}}, 0}},
-      {"1, 2", {{{1, 2}}, 0}},
-      {"1 ,2", {{{1, 2}}, 0}},
-      {"1 , 2", {{{1, 2}}, 0}},
-      {"1,,2\r\n", {{{1, 0}}, 62}},
-      {"1,\r\n3 4\r\n", {{{1, 0}, {3, 4}}, 0}},
-      {"1\t2\r\n3\t4\r\n", {{{12, 34}}, 0}},
-      {"5 \t6", {{{5, 6}}, 0}},
-      {"5\t 6", {{{5, 6}}, 0}},
-      // What the items hold.
-      {"x y\r\n1 2\r\n", {{{0, 0}, {1, 2}}, 0}},
-      {"12abc 5", {{{12, 5}}, 0}},
-      {"-1.5 2.5E3\r\n.25,-0", {{{-1.5, 2500}, {0.25, 0}}, 0}},
-      {"1E-40 1E-50", {{{1E-40f, 0}}, 0}},
-      {"1 1E39", {{}, 6}},
-      {"1 1.5%", {{}, 13}},
+      {"1 2 3\r\n4 5 6\r\n",
+       Items{"1", "2", "3", "4", "5", "6"},
+       {{{1, 2}, {3, 4}, {5, 6}}, 0}},
+      {"1\r\n2\r\n3\r\n4\r\n",
+       Items{"1", "2", "3", "4"},
+       {{{1, 2}, {3, 4}}, 0}},
+      {"1 2 3", Items{"1", "2", "3"}, {{{1, 2}}, 62}},
+      // Separators: a comma with blanks around it is one.
+      {"1,2", Items{"1", "2"}, {{{1, 2}}, 0}},
+      {"1, 2", Items{"1", "2"}, {{{1, 2}}, 0}},
+      {"1 ,2", Items{"1", "2"}, {{{1, 2}}, 0}},
+      {"1 , 2", Items{"1", "2"}, {{{1, 2}}, 0}},
+      {"1,,2\r\n", Items{"1", "", "2"}, {{{1, 0}}, 62}},
+      {"1,\r\n3 4\r\n", Items{"1", "", "3", "4"}, {{{1, 0}, {3, 4}}, 0}},
+      // A tab is no separator: it stays in the item, where the number
+      // ignores it.
+      {"  \t1", Items{"\t1"}, {{}, 62}},
+      {"1\t2\r\n3\t4\r\n", Items{"1\t2", "3\t4"}, {{{12, 34}}, 0}},
+      {"5 \t6", Items{"5", "\t6"}, {{{5, 6}}, 0}},
+      {"5\t 6", Items{"5\t", "6"}, {{{5, 6}}, 0}},
+      // What the items hold: NUL is dropped, quotation marks are ordinary,
+      // a number ends where its text stops being one.
+      {std::string("1\0002 3", 5), Items{"12", "3"}, {{{12, 3}}, 0}},
+      {"\"1\" 2", Items{"\"1\"", "2"}, {{{0, 2}}, 0}},
+      {"x y\r\n1 2\r\n", Items{"x", "y", "1", "2"}, {{{0, 0}, {1, 2}}, 0}},
+      {"12abc 5", Items{"12abc", "5"}, {{{12, 5}}, 0}},
+      {"-1.5 2.5E3\r\n.25,-0",
+       Items{"-1.5", "2.5E3", ".25", "-0"},
+       {{{-1.5, 2500}, {0.25, 0}}, 0}},
+      {"1E-40 1E-50", Items{"1E-40", "1E-50"}, {{{1E-40f, 0}}, 0}},
+      {"1 1E39", Items{"1", "1E39"}, {{}, 6}},
+      {"1 1.5%", Items{"1", "1.5%"}, {{}, 13}},
       // At most 1000 pairs; the rest stays unread.
-      {many, {Counting(1000), 0}},
+      {many, std::nullopt, {Counting(1000), 0}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadFileBytes(c.bytes), c.outcome)
-        << testing::PrintToString(c.bytes.substr(0, 40));
+    std::string shown = testing::PrintToString(c.bytes.substr(0, 40));
+    WriteFile("points.dat", c.bytes);
+    if (c.items) {
+      Scan scan = ScanItems(Path("points.dat"));
+      EXPECT_EQ(scan.items, *c.items) << shown;
+      EXPECT_EQ(scan.error, 62) << shown;
+    }
+    EXPECT_EQ(ReadPairs("points.dat"), c.outcome) << shown;
   }
 }
 
@@ -257,28 +328,27 @@ TEST_F(DataFileTest, ASecondOpenIsRefusedAfterTheNameIsChecked) {
   EXPECT_EQ(y.value(), 2);
 }
 
-TEST_F(DataFileTest, TheRecordOfADiskFileAndOfTheKeyboard) {
+// How many descriptors the process holds among the first 1024.
+int OpenDescriptors() {
+  int count = 0;
+  for (int fd = 0; fd < 1024; ++fd) count += fcntl(fd, F_GETFD) != -1;
+  return count;
+}
+
+TEST_F(DataFileTest, ADiskFileHoldsADescriptorUntilTheCloseAndTheKeyboardNone) {
   WriteFile("points.dat", "1 2\r\n");
+  int before = OpenDescriptors();
   OpenDataFile("points.dat", kHere);
-  const DataFile* record = DataFileRecord();
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->mode, 1);
-  EXPECT_GE(record->handle, 0);
-  EXPECT_EQ(record->deviceKind, 0);
-  EXPECT_TRUE(record->moreData);
-  EXPECT_FALSE(record->characterDevice);
-  EXPECT_EQ(record->bufferSize, 512);
-  EXPECT_EQ(record->bufferCount, 0);
-  EXPECT_EQ(record->bufferPosition, 0);
-  int handle = record->handle;
+  EXPECT_EQ(OpenDescriptors(), before + 1);
+  Single x, y;
+  ReadDataItems({&x, &y}, kHere);
+  EXPECT_EQ(y.value(), 2);
   CloseDataFile(kHere);
-  EXPECT_EQ(fcntl(handle, F_GETFD), -1);  // the handle is released
+  EXPECT_EQ(OpenDescriptors(), before);
 
   OpenDataFile("Kybd:", kHere);
-  record = DataFileRecord();
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->deviceKind, 255);
-  EXPECT_EQ(record->handle, -1);
+  EXPECT_NE(DataFileRecord(), nullptr);
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_F(DataFileTest, CharacterDevicesAreReadOneBytePerRead) {
@@ -418,20 +488,45 @@ TEST_F(DataFileTest, AFailingReadOfACharacterDeviceIsADeviceError) {
   EXPECT_NE(DataFileRecord(), nullptr);  // still open until it is closed
 }
 
-TEST_F(DataFileTest, ASerialPortOpensOrIsUnavailable) {
-  for (std::string_view name : {"COM1:", "com2:9600,n,8,1"}) {
-    const char* path = name[3] == '1' ? "/dev/ttyS0" : "/dev/ttyS1";
-    int probe = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+// A serial port by its name, with the host device behind it. A port that
+// opens on this machine is a real one: the test leaves it alone and has
+// nothing to check.
+struct SerialPort {
+  std::string_view name;
+  const char* device;
+};
+
+void PrintTo(const SerialPort& port, std::ostream* out) { *out << port.name; }
+
+class DataFileSerialPortTest
+    : public DataFileTest,
+      public ::testing::WithParamInterface<SerialPort> {
+ protected:
+  void SetUp() override {
+    DataFileTest::SetUp();
+    int probe =
+        open(GetParam().device, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (probe >= 0) {
-      close(probe);  // a real port: the test leaves it alone
-      continue;
+      close(probe);
+      GTEST_SKIP() << GetParam().device
+                   << " opens here, so its refusal cannot be seen";
     }
-    EXPECT_EQ(CatchRaisedError([&] { OpenDataFile(name, kHere); }),
-              std::optional<uint8_t>(68))
-        << name;
-    EXPECT_EQ(DataFileRecord(), nullptr);
   }
+};
+
+TEST_P(DataFileSerialPortTest, APortThatCannotBeOpenedIsUnavailable) {
+  EXPECT_EQ(CatchRaisedError([] { OpenDataFile(GetParam().name, kHere); }),
+            std::optional<uint8_t>(68));
+  EXPECT_EQ(DataFileRecord(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, DataFileSerialPortTest,
+    ::testing::Values(SerialPort{"COM1:", "/dev/ttyS0"},
+                      SerialPort{"com2:9600,n,8,1", "/dev/ttyS1"}),
+    [](const ::testing::TestParamInfo<SerialPort>& instance) {
+      return instance.index == 0 ? std::string("COM1") : std::string("COM2");
+    });
 
 }  // namespace
 }  // namespace korvat

@@ -1,33 +1,31 @@
 #include "datafile/data_item.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "errors/run_end.h"
+#include "tests/support/temporary_directory.h"
 
 namespace korvat {
 namespace {
 
 constexpr FailurePoint kHere = AtOffset(0x0400);
 
-// A data file record over an unnamed temporary file holding `bytes`, read
-// as a disk file or, with `character_device`, one byte per read as a
+// A data file record over a file holding `bytes` in a temporary folder,
+// read as a disk file or, with `character_device`, one byte per read as a
 // character device is.
 class DataItemTest : public ::testing::Test {
  protected:
   void Open(std::string_view bytes, bool character_device = false) {
     Close();
-    host_ = tmpfile();
-    ASSERT_NE(host_, nullptr);
-    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), host_), bytes.size());
-    ASSERT_EQ(fflush(host_), 0);
+    folder_.WriteFile("item.dat", bytes);
     file_ = DataFile();
-    file_.handle = dup(fileno(host_));
-    ASSERT_EQ(lseek(file_.handle, 0, SEEK_SET), 0);
+    file_.handle = open((folder_ / "item.dat").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(file_.handle, 0);
     file_.characterDevice = character_device;
     if (character_device) file_.bufferSize = 1;
   }
@@ -35,8 +33,6 @@ class DataItemTest : public ::testing::Test {
   void Close() {
     if (file_.handle >= 0) close(file_.handle);
     file_.handle = -1;
-    if (host_ != nullptr) fclose(host_);
-    host_ = nullptr;
   }
 
   void TearDown() override { Close(); }
@@ -44,80 +40,14 @@ class DataItemTest : public ::testing::Test {
   // How far into the file the system reads have gone.
   off_t BytesRead() const { return lseek(file_.handle, 0, SEEK_CUR); }
 
-  // Every item text up to the error that ends the scanning.
-  struct Scan {
-    std::vector<std::string> items;
-    int error = 0;
-  };
-  Scan ScanAll() {
-    Scan scan;
-    for (int i = 0; i < 100 && scan.error == 0; ++i) {
-      std::optional<uint8_t> error = CatchRaisedError(
-          [&] { scan.items.push_back(ScanDataItem(file_, kHere)); });
-      if (error) scan.error = *error;
-    }
-    return scan;
-  }
-
   DataFile file_;
 
  private:
-  FILE* host_ = nullptr;
+  test_support::TemporaryDirectory folder_;
 };
 
-TEST_F(DataItemTest, ItemsEndAtBlanksCommasCrAndTheEndOfTheData) {
-  struct Case {
-    std::string_view bytes;
-    std::vector<std::string> items;
-  } cases[] = {
-      {"1 2\r\n3 4\r\n", {"1", "2", "3", "4"}},
-      {"1 2\r\n3 4", {"1", "2", "3", "4"}},
-      {"1 2\r3 4\r", {"1", "2", "3", "4"}},
-      {"1 2\r\n\r\n3 4\r\n", {"1", "2", "", "3", "4"}},
-      {"1 2\r\n3 4\r\n\r\n", {"1", "2", "3", "4", ""}},
-      {"1 2\r\n   ", {"1", "2"}},
-      {"1 2\r\n   \r\n", {"1", "2", ""}},
-      {"1,2", {"1", "2"}},
-      {"1, 2", {"1", "2"}},
-      {"1 ,2", {"1", "2"}},
-      {"1 , 2", {"1", "2"}},
-      {"1,,2\r\n", {"1", "", "2"}},
-      {"1,\r\n", {"1", ""}},
-      {"  \t1", {"\t1"}},
-      {"1\t2\r\n3\t4\r\n", {"1\t2", "3\t4"}},
-      {"5 \t6", {"5", "\t6"}},
-      {"5\t 6", {"5\t", "6"}},
-      // A lone LF belongs to the item; a CR right after LFs is dropped.
-      {"1 2\n3 4\n", {"1", "2\n3", "4\n"}},
-      {"1 2\n", {"1", "2\n"}},
-      {"1\n\n2 3", {"1\n\n2", "3"}},
-      {"1\n\r2 3", {"1\n2", "3"}},
-      {"1\n\r\r2", {"1\n", "2"}},
-      {"1\n\r\n2", {"1\n\n2"}},
-      {"1\n\r", {"1\n"}},
-      {"\n5 6", {"\n5", "6"}},
-      // NUL is dropped; quotation marks are ordinary.
-      {std::string_view("1\0002 3", 5), {"12", "3"}},
-      {"\"1\" 2", {"\"1\"", "2"}},
-      {"12abc 5", {"12abc", "5"}},
-      // The end mark ends the data wherever it stands.
-      {"1 2\r\n\x1a"
-       "3 4",
-       {"1", "2"}},
-      {"1 2\x1a\r\n3 4", {"1", "2"}},
-      {"1 2\r\n3\x1a 4", {"1", "2", "3"}},
-      {"\x1a"
-       "1 2",
-       {}},
-      {"", {}},
-  };
-  for (const Case& c : cases) {
-    Open(c.bytes);
-    Scan scan = ScanAll();
-    EXPECT_EQ(scan.items, c.items) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(scan.error, 62) << testing::PrintToString(c.bytes);
-  }
-}
+// How bytes split into items stands in data_file_test.cc, in one table with
+// the pairs they give.
 
 TEST_F(DataItemTest, ADiskFileIsReadInBlocksOf512Bytes) {
   std::string second(700, '9');
@@ -163,10 +93,12 @@ TEST_F(DataItemTest, UnreadPutsBackTheByteJustRead) {
 
 TEST_F(DataItemTest, OnACharacterDeviceByte26IsOrdinary) {
   Open("1\x1a 2 3", /*character_device=*/true);
-  Scan scan = ScanAll();
-  EXPECT_EQ(scan.items, (std::vector<std::string>{"1\x1a", "2", "3"}));
-  EXPECT_EQ(scan.error, 62);
+  EXPECT_EQ(ScanDataItem(file_, kHere), "1\x1a");
+  EXPECT_EQ(ScanDataItem(file_, kHere), "2");
+  EXPECT_EQ(ScanDataItem(file_, kHere), "3");
   EXPECT_EQ(file_.bufferCount, 1);
+  EXPECT_EQ(CatchRaisedError([&] { ScanDataItem(file_, kHere); }),
+            std::optional<uint8_t>(62));
 }
 
 TEST_F(DataItemTest, AnItemHoldsAtMost32766Bytes) {
@@ -182,7 +114,8 @@ TEST_F(DataItemTest, AnItemHoldsAtMost32766Bytes) {
     std::optional<uint8_t> error =
         CatchRaisedError([&] { ScanDataItem(file_, kHere); });
     EXPECT_EQ(error, std::optional<uint8_t>(5)) << size;
-    EXPECT_EQ(BytesRead(), std::min<off_t>(size, 32768)) << size;
+    EXPECT_EQ(BytesRead(), std::min<off_t>(static_cast<off_t>(size), 32768))
+        << size;
   }
 
   // Dropped NULs and the separators are no part of the item.

@@ -13,11 +13,13 @@
 #include <string>
 #include <variant>
 
-#include "datafile/temp_tree_test_util.h"
 #include "errors/run_end.h"
+#include "tests/support/temp_tree.h"
 
 namespace korvat {
 namespace {
+
+using test_support::TempTreeTest;
 
 constexpr FailurePoint kHere = AtOffset(0x0400);
 
@@ -34,7 +36,8 @@ class HostFilesTest : public TempTreeTest {
     std::string bytes;
     char block[512];
     ssize_t got;
-    while ((got = read(fd, block, sizeof block)) > 0) bytes.append(block, got);
+    while ((got = read(fd, block, sizeof block)) > 0)
+      bytes.append(block, static_cast<size_t>(got));
     close(fd);
     return bytes;
   }
@@ -211,19 +214,33 @@ TEST_F(HostFilesTest, HostRefusalsMapToTheirErrors) {
   }
 }
 
-TEST(SerialPortTest, APortThatCannotBeOpenedIsUnavailable) {
-  for (int port : {0, 1}) {
-    const char* path = port == 0 ? "/dev/ttyS0" : "/dev/ttyS1";
-    int probe = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+// Serial port 0 (COM1) is /dev/ttyS0, port 1 /dev/ttyS1. A port that opens
+// on this machine is a real one: the test leaves it alone and has nothing
+// to check.
+class SerialPortTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    int probe = open(Path(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (probe >= 0) {
-      close(probe);  // a real port: the test leaves it alone
-      continue;
+      close(probe);
+      GTEST_SKIP() << Path() << " opens here, so its refusal cannot be seen";
     }
-    std::optional<uint8_t> error =
-        CatchRaisedError([&] { close(OpenSerialPort(port, kHere)); });
-    EXPECT_EQ(error, std::optional<uint8_t>(68)) << path;
   }
+  const char* Path() const {
+    return GetParam() == 0 ? "/dev/ttyS0" : "/dev/ttyS1";
+  }
+};
+
+TEST_P(SerialPortTest, APortThatCannotBeOpenedIsUnavailable) {
+  std::optional<uint8_t> error =
+      CatchRaisedError([&] { close(OpenSerialPort(GetParam(), kHere)); });
+  EXPECT_EQ(error, std::optional<uint8_t>(68)) << Path();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, SerialPortTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& instance) {
+                           return "COM" + std::to_string(instance.param + 1);
+                         });
 
 }  // namespace
 }  // namespace korvat

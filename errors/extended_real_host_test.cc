@@ -17,15 +17,7 @@
 
 #include "errors/extended_real.h"
 #include "errors/run_end.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVAT_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVAT_SANITIZED 1
-#endif
+#include "tests/support/sample_scale.h"
 
 namespace korvat {
 namespace {
@@ -35,12 +27,6 @@ namespace {
 constexpr bool kHostHasExtended = true;
 #else
 constexpr bool kHostHasExtended = false;
-#endif
-
-#ifdef KORVAT_SANITIZED
-constexpr int kScale = 8;  // the same cases, fewer of them
-#else
-constexpr int kScale = 1;
 #endif
 
 constexpr FailurePoint kWhere = AtOffset(0x01F0);
@@ -323,7 +309,8 @@ TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
   CrossCheck check;
   Operands pick(20240611);
   constexpr Operation kAll[] = {kAdd, kSubtract, kMultiply, kDivide};
-  const int rounds = 100'000 / kScale;
+  // An eighth under the sanitizers; unoptimised builds run it whole.
+  const int rounds = test_support::ScaledSample(100'000, 8, 1);
 
   for (int round = 0; round < rounds; ++round) {
     // Single operands as statements load them, all four operations.

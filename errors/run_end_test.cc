@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 #include <string>
 
 #include "errors/console_flags.h"
+#include "errors/error_numbers.h"
 #include "errors/message_table.h"
+#include "tests/support/standard_output.h"
 
 namespace korvat {
 namespace {
@@ -41,57 +44,69 @@ TEST(ReportTextTest, PiecesInOrder) {
   }
 }
 
-TEST(MessageTableTest, EveryRunTimeErrorHasItsText) {
+// Each error that the program raises is reported by a text of its own, as
+// the user sees it at the end of the run.
+TEST(ReportTextTest, EachRaisedErrorHasItsOwnText) {
   struct Case {
     uint8_t number;
-    const char* text;
+    std::string_view text;
   } cases[] = {
-      {5, "Illegal function call"},    {6, "Overflow"},
-      {11, "Division by zero"},        {13, "Type mismatch"},
-      {14, "Out of string space"},     {24, "Device timeout"},
-      {52, "Bad file name or number"}, {53, "File not found"},
-      {54, "Bad file mode"},           {55, "File already open"},
-      {57, "Device I/O error"},        {62, "Input past end of file"},
-      {64, "Bad file name"},           {68, "Device unavailable"},
-      {70, "Permission denied"},       {71, "Disk not ready"},
-      {72, "Disk-media error"},        {75, "Path/File access error"},
-      {76, "Path not found"},          {255, "Unprintable error"},
+      {kIllegalFunctionCallError, "Illegal function call"},
+      {kOverflowError, "Overflow"},
+      {kDivisionByZeroError, "Division by zero"},
+      {kTypeMismatchError, "Type mismatch"},
+      {kOutOfStringSpaceError, "Out of string space"},
+      {kDeviceTimeoutError, "Device timeout"},
+      {kBadFileNameOrNumberError, "Bad file name or number"},
+      {kFileNotFoundError, "File not found"},
+      {kBadFileModeError, "Bad file mode"},
+      {kFileAlreadyOpenError, "File already open"},
+      {kDeviceIoError, "Device I/O error"},
+      {kInputPastEndOfFileError, "Input past end of file"},
+      {kBadFileNameError, "Bad file name"},
+      {kDeviceUnavailableError, "Device unavailable"},
+      {kPermissionDeniedError, "Permission denied"},
+      {kDiskNotReadyError, "Disk not ready"},
+      {kDiskMediaError, "Disk-media error"},
+      {kPathFileAccessError, "Path/File access error"},
+      {kPathNotFoundError, "Path not found"},
   };
+  std::set<std::string_view> texts;
   for (const Case& c : cases) {
-    EXPECT_EQ(MessageText(kRunTimeErrorClass, c.number), c.text);
-    EXPECT_EQ(MessageText(0, c.number), c.text) << "class 0 is 0x10";
-    EXPECT_EQ(ErrorText(c.number), c.text);
+    EXPECT_EQ(ReportText(c.number, AtOffset(0x0123)),
+              "\r\n" + std::string(c.text) +
+                  " in module KORVAT   at address 1C4F:0123\r\n")
+        << int{c.number};
+    EXPECT_TRUE(texts.insert(ErrorText(c.number)).second)
+        << int{c.number} << " shares its text";
   }
-  EXPECT_EQ(ErrorText(99), "Unprintable error");
-  EXPECT_EQ(ErrorText(0), "Unprintable error");
 }
 
-TEST(MessageTableTest, LooksUpByClassAndNumber) {
+// The lookup: class 0 stands for the run-time errors, and an entry is found
+// under its own class only.
+TEST(MessageTableTest, FindsAnEntryUnderItsOwnClassOnly) {
+  EXPECT_EQ(MessageText(0, kOverflowError), "Overflow");
+  EXPECT_EQ(MessageText(kConsoleMessageClass, kRedoFromStart),
+            "Redo from start");
+  EXPECT_EQ(MessageText(kStartupFailureClass, kOutOfMemory), "Out of memory");
   struct Case {
     uint8_t message_class;
     uint8_t number;
-    std::optional<std::string_view> text;
-  } cases[] = {
-      {0x80, 0, "Redo from start"},
-      {0x80, 7, "Hit any key to return to system"},
-      {0x80, 8, " in "},
-      {0x80, 11, "module "},
-      {0x80, 12, " at address "},
-      {0x80, 13, "*Break*"},
-      {0x98, 2, "Out of memory"},
-      // Misses: a number of another class, an unknown class or number.
-      {0x80, 6, std::nullopt},
-      {0x10, 0, std::nullopt},
-      {0x10, 99, std::nullopt},
-      {0x98, 1, std::nullopt},
-      {0x98, 6, std::nullopt},
-      {0x20, 6, std::nullopt},
-      {0x00, 2, std::nullopt},
+  } misses[] = {
+      {kConsoleMessageClass, kOverflowError},  // a run-time error's number
+      {kRunTimeErrorClass, kRedoFromStart},    // a console message's
+      {0, kOutOfMemory},                       // a start-up failure's
+      {kStartupFailureClass, kOverflowError},
+      {kRunTimeErrorClass, 99},  // no entry at all
+      {0x20, kOverflowError},    // no such class
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(MessageText(c.message_class, c.number), c.text)
+  for (const Case& c : misses) {
+    EXPECT_EQ(MessageText(c.message_class, c.number), std::nullopt)
         << int{c.message_class} << "/" << int{c.number};
   }
+  // A report of a number without an entry still has a text.
+  EXPECT_EQ(ErrorText(99), "Unprintable error");
+  EXPECT_EQ(ErrorText(kRedoFromStart), "Unprintable error");
 }
 
 // The hook slot as it is now, read by swapping it out and back.
@@ -136,39 +151,19 @@ TEST(CatchRaisedErrorTest, GivesTheNumberAndClearsTheHook) {
 // output goes to a file that the parent then reads.
 class RunEndDeathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char path[] = "/tmp/korvat_run_end_XXXXXX";
-    int file = mkstemp(path);
-    ASSERT_GE(file, 0);
-    close(file);
-    path_ = path;
-  }
-  void TearDown() override { unlink(path_.c_str()); }
-
   // In the child: standard output to the file, standard input empty (so
   // that a key prompt cannot wait), and the console flags as given.
   void StartChild(bool console) {
-    int output = open(path_.c_str(), O_WRONLY | O_TRUNC);
-    dup2(output, STDOUT_FILENO);
-    close(output);
+    output_.SendHere();
     int input = open("/dev/null", O_RDONLY);
     dup2(input, STDIN_FILENO);
     close(input);
     SetConsoleFlagsForTest(console, console);
   }
 
-  std::string Output() const {
-    std::string bytes;
-    int file = open(path_.c_str(), O_RDONLY);
-    char buffer[256];
-    for (ssize_t got; (got = read(file, buffer, sizeof buffer)) > 0;) {
-      bytes.append(buffer, static_cast<size_t>(got));
-    }
-    close(file);
-    return bytes;
-  }
+  std::string Output() const { return output_.Bytes(); }
 
-  std::string path_;
+  test_support::OutputFile output_;
 };
 
 TEST_F(RunEndDeathTest, RaiseErrorRedirectedWritesTheReportOnly) {

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 struct PtyRun {
@@ -127,4 +127,4 @@ TEST(ConsoleOnPty, NoTerminalModeTurnedOn) {
 }
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 const std::string kDriver = KORVAT_CONSOLE_DRIVER;
@@ -267,4 +267,4 @@ TEST(RedirectedConsole, AnyBytesEndInOrder) {
 }
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/tmux_pane.h"
+#include "tests/support/tmux_pane.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 // A pane that runs the driver with `arguments`, after the shell commands
@@ -341,4 +341,4 @@ TEST_F(ConsoleOnTerminal, Utf8CharacterTypedShownAndErasedAsOne) {
 }
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/korvat_program.h"
-#include "tests/program_run.h"
+#include "tests/support/korvat_program.h"
+#include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 const std::string kKeyPrompt = "Hit any key to return to system";
@@ -391,10 +391,11 @@ TEST_P(FaultTest, EndsAsExpected) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultTest, ::testing::ValuesIn(kFaults),
+    [](const ::testing::TestParamInfo<FaultCase>& instance) {
+      return std::string(instance.param.name);
+    });
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

@@ -1,7 +1,7 @@
 // The fit against the independent reference model: in process, and as the
 // printed lines of whole runs over random data files and typed points.
 
-#include "tests/fit_reference.h"
+#include "tests/support/fit_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "errors/run_end.h"
 #include "fit/fit_line.h"
 #include "fit/point_table.h"
-#include "tests/korvat_program.h"
-#include "tests/program_run.h"
+#include "tests/support/korvat_program.h"
+#include "tests/support/program_run.h"
 
 namespace korvat {
 namespace {
@@ -25,50 +25,8 @@ namespace {
 using reference::FitOutcome;
 using reference::ReferenceFit;
 
-// --- The reference itself, on worked examples of the fit.
-
-FitOutcome FitOf(std::vector<float> x, std::vector<float> y) {
-  return ReferenceFit(x, y);
-}
-
-TEST(Reference, GivesTheWorkedExamples) {
-  FitOutcome line = FitOf({1, 2, 3}, {3, 5, 7});
-  EXPECT_FALSE(line.fault);
-  EXPECT_EQ(line.intercept, 1.0f);
-  EXPECT_EQ(line.slope, 2.0f);
-
-  FitOutcome falling = FitOf({0, 1}, {1, 0});
-  EXPECT_EQ(falling.intercept, 1.0f);
-  EXPECT_EQ(falling.slope, -1.0f);
-
-  // The product is kept whole and the sum rounded once: 2^24 + 8194, not
-  // the 2^24 + 8192 of a product rounded first.
-  EXPECT_EQ(FitOf({1, 4097}, {0, 0}).sumXX, 16777216.0f + 8194.0f);
-
-  FitOutcome single = FitOf({3}, {4});
-  ASSERT_TRUE(single.fault);
-  EXPECT_EQ(single.fault->number, 6);
-  EXPECT_EQ(single.fault->where.offset, kSlopePoint.offset);
-
-  FitOutcome residue = FitOf({1, 1, 1}, {1, 1, 2});
-  ASSERT_TRUE(residue.fault);
-  EXPECT_EQ(residue.fault->number, 11);
-
-  FitOutcome empty = FitOf({}, {});
-  ASSERT_TRUE(empty.fault);
-  EXPECT_EQ(empty.fault->number, 6);
-  EXPECT_EQ(empty.fault->where.offset, kMeanXPoint.offset);
-
-  FitOutcome tenth = FitOf({0.1f}, {5});
-  EXPECT_FALSE(tenth.fault);
-  EXPECT_NEAR(tenth.slope, -18.181818, 1e-4);
-  EXPECT_NEAR(tenth.intercept, 6.818182, 1e-5);
-
-  FitOutcome big = FitOf({1e20f}, {1});
-  ASSERT_TRUE(big.fault);
-  EXPECT_EQ(big.fault->number, 6);
-  EXPECT_EQ(big.fault->where.offset, kSumXXPoint.offset);
-}
+// --- The reference's rounding; its worked fits stand in
+// fit/fit_line_test.cc, beside the program's.
 
 TEST(Reference, RoundsTiesToEvenAndKeepsSubnormals) {
   using reference::Binary;
@@ -80,19 +38,19 @@ TEST(Reference, RoundsTiesToEvenAndKeepsSubnormals) {
   EXPECT_EQ(Round(above, 24, -149).ToFloat(), 16777220.0f);
   // Half the smallest subnormal is a tie with 0; three halves round to 2.
   Binary half;
-  half.mantissa = reference::Natural(1);
+  half.mantissa = 1;
   half.exponent = -150;
   EXPECT_EQ(Round(half, 24, -149).ToFloat(), 0.0f);
-  half.mantissa = reference::Natural(3);
+  half.mantissa = 3;
   EXPECT_EQ(Round(half, 24, -149).ToFloat(), 2 * 1.401298464e-45f);
   // At 64 bits 1/3 (binary 0.0101...) rounds up, 1/7 (0.001001...) down.
   Binary third =
       DivideRounded(Binary::FromInteger(1), Binary::FromInteger(3), 64, -16445);
-  EXPECT_EQ(third.mantissa.Low64(), 0xAAAAAAAAAAAAAAABull);
+  EXPECT_EQ(reference::Low64(third.mantissa), 0xAAAAAAAAAAAAAAABull);
   EXPECT_EQ(third.exponent, -65);
   Binary seventh =
       DivideRounded(Binary::FromInteger(1), Binary::FromInteger(7), 64, -16445);
-  EXPECT_EQ(seventh.mantissa.Low64(), 0x9249249249249249ull);
+  EXPECT_EQ(reference::Low64(seventh.mantissa), 0x9249249249249249ull);
   EXPECT_EQ(seventh.exponent, -66);
 }
 
@@ -241,7 +199,7 @@ std::string ExpectedEnd(const Points& used, int& status) {
                     Formatted(static_cast<float>(used.x.size())) + "\r\n";
   if (fit.fault) {
     const char* text = fit.fault->number == 6 ? "Overflow" : "Division by zero";
-    return end + testing::Report(text, fit.fault->where);
+    return end + test_support::Report(text, fit.fault->where);
   }
   return end + "intercept = " + Formatted(fit.intercept) + "\r\n" +
          "slope =     " + Formatted(fit.slope) + "\r\n";
@@ -273,13 +231,13 @@ void FileRun(std::mt19937_64& rng, Points p, std::string& input,
     p.y.resize(1000);
   }
   input = "\r\nDATA.TXT\r\n";
-  expected = testing::FileDialogue("DATA.TXT") + ExpectedEnd(p, status);
+  expected = test_support::FileDialogue("DATA.TXT") + ExpectedEnd(p, status);
 }
 
 void KeyboardRun(const Points& p, std::string& input, std::string& expected,
                  int& status) {
   input = "n\r\n";
-  expected = testing::kKeyboardDialogue;
+  expected = test_support::kKeyboardDialogue;
   for (size_t i = 0; i < p.x.size(); ++i) {
     std::string index = std::to_string(i + 1);
     std::string more = i + 1 == p.x.size() ? "n" : "";
@@ -311,12 +269,12 @@ TEST_P(WholeRunsAgainstReference, PrintSameLines) {
     } else {
       FileRun(rng, p, input, expected, data, status);
     }
-    testing::TemporaryDirectory directory;
+    test_support::TemporaryDirectory directory;
     if (!data.empty()) directory.WriteFile("DATA.TXT", data);
-    testing::RunOptions options =
-        testing::ProgramOptions(input, directory.path());
+    test_support::RunOptions options =
+        test_support::ProgramOptions(input, directory.path());
     options.timeout_seconds = 60;
-    testing::ProgramRun run = testing::RunProgram(options);
+    test_support::ProgramRun run = test_support::RunProgram(options);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " +
                  std::to_string(p.x.size()) + " points");
     ASSERT_FALSE(run.timed_out);

@@ -16,10 +16,10 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/korvat_program.h"
-#include "tests/tmux_pane.h"
+#include "tests/support/korvat_program.h"
+#include "tests/support/tmux_pane.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 // The banner as the screen shows it: no blanks at the ends of its rows.
@@ -415,4 +415,4 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalEnds,
                          });
 
 }  // namespace
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

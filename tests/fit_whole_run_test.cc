@@ -9,29 +9,29 @@
 
 #include "fit/dialogue.h"
 #include "fit/fit_line.h"
-#include "tests/korvat_program.h"
-#include "tests/program_run.h"
+#include "tests/support/korvat_program.h"
+#include "tests/support/program_run.h"
 
 namespace korvat {
 namespace {
 
-using testing::FileDialogue;
-using testing::InputKind;
-using testing::kKeyboardDialogue;
-using testing::ProgramRun;
-using testing::Report;
-using testing::TemporaryDirectory;
+using test_support::FileDialogue;
+using test_support::InputKind;
+using test_support::kKeyboardDialogue;
+using test_support::ProgramRun;
+using test_support::Report;
+using test_support::TemporaryDirectory;
 
 // A run of the program in `directory` with `input` as its standard input.
 ProgramRun RunIn(const TemporaryDirectory& directory, const std::string& input,
                  InputKind input_kind = InputKind::kFile,
                  const std::vector<std::string>& environment = {}) {
-  testing::RunOptions options =
-      testing::ProgramOptions(input, directory.path());
+  test_support::RunOptions options =
+      test_support::ProgramOptions(input, directory.path());
   options.input_kind = input_kind;
   options.environment = environment;
   options.timeout_seconds = 60;
-  return testing::RunProgram(options);
+  return test_support::RunProgram(options);
 }
 
 std::string Results(const std::string& intercept, const std::string& slope) {
@@ -79,6 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
              {{"POINTS.DAT", "1 3\r\n2 5\r\n3 7\r\n"}},
              FileDialogue("POINTS.DAT") + "Number of points read =  3 \r\n" +
                  Results(" 1", " 2")},
+        // Only n and N, blanks around them aside, end the typed points:
+        // every other answer asks for one more.
+        Case{"OnlyNEndsThePoints",
+             "n\r\n1\r\n3\r\nno\r\n2\r\n5\r\nnn\r\n3\r\n7\r\n"
+             "Y\r\n4\r\n9\r\n N \r\n",
+             {},
+             kKeyboardDialogue +
+                 "x(1) = 1\r\ny(1) = 3\r\nMore data (Y/n)? no\r\n" +
+                 "x(2) = 2\r\ny(2) = 5\r\nMore data (Y/n)? nn\r\n" +
+                 "x(3) = 3\r\ny(3) = 7\r\nMore data (Y/n)? Y\r\n" +
+                 "x(4) = 4\r\ny(4) = 9\r\nMore data (Y/n)?  N \r\n" +
+                 "Number of points read =  4 \r\n" + Results(" 1", " 2")},
         // Only n and N choose the keyboard: "no" asks for a file name.
         Case{"NoMeansFile",
              "no\r\nPOINTS.DAT\r\n",
@@ -181,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "x(2) = 1\r\ny(2) = abc\r\n\r\nRedo from start\r\n0\r\n" +
                  "More data (Y/n)? n\r\n" + "Number of points read =  2 \r\n" +
                  Results(" 1", "-1")}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<Case>& instance) {
+      return std::string(instance.param.name);
     });
 
 // Points whose sums stay exact in Single: half of them (0, 3), half (1, 5),
@@ -261,19 +273,19 @@ ArgumentsRun RunWithArguments(const std::vector<std::string>& arguments,
   TemporaryDirectory directory;
   // The shell only sends standard error to a file of its own, then becomes
   // the program.
-  testing::RunOptions options =
-      testing::ProgramOptions("n\r\n", directory.path());
+  test_support::RunOptions options =
+      test_support::ProgramOptions("n\r\n", directory.path());
   options.program = "/bin/sh";
   options.arguments = {"-c", "exec \"$0\" \"$@\" 2>stderr.txt",
-                       testing::ProgramPath()};
+                       test_support::ProgramPath()};
   options.arguments.insert(options.arguments.end(), arguments.begin(),
                            arguments.end());
   if (!output_file.empty()) {
-    options.output_kind = testing::OutputKind::kNamedFile;
+    options.output_kind = test_support::OutputKind::kNamedFile;
     options.output_file = output_file;
   }
-  ProgramRun run = testing::RunProgram(options);
-  return {run, testing::ReadFile(directory / "stderr.txt")};
+  ProgramRun run = test_support::RunProgram(options);
+  return {run, test_support::ReadFile(directory / "stderr.txt")};
 }
 
 // Every line of `text` ends in a line feed and fits in 79 columns.

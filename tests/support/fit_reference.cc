@@ -1,4 +1,4 @@
-#include "tests/fit_reference.h"
+#include "tests/support/fit_reference.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,133 +9,39 @@
 
 namespace korvat::reference {
 
-// --- Natural
+// --- GMP's integers, in the widths the model needs
 
-Natural::Natural(uint64_t value) {
-  limbs_ = {static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32)};
-  Trim();
+namespace {
+
+// mpz_class takes unsigned long, which is 32 bits on some hosts: a 64-bit
+// value goes in as two halves.
+mpz_class FromUnsigned64(uint64_t value) {
+  mpz_class high = static_cast<unsigned long>(value >> 32);
+  return high << 32 | mpz_class(static_cast<unsigned long>(value & 0xFFFFFFFF));
 }
 
-void Natural::Trim() {
-  while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
+// The number of bits of the non-negative `value`: 0 for 0.
+int BitLength(const mpz_class& value) {
+  return value == 0 ? 0 : static_cast<int>(mpz_sizeinbase(value.get_mpz_t(), 2));
 }
 
-int Natural::BitLength() const {
-  if (limbs_.empty()) return 0;
-  return static_cast<int>(limbs_.size() - 1) * 32 +
-         std::bit_width(limbs_.back());
+mpz_class ShiftedLeft(const mpz_class& value, int bits) {
+  return value << static_cast<mp_bitcnt_t>(bits);
 }
 
-uint64_t Natural::Low64() const {
-  uint64_t low = limbs_.size() > 0 ? limbs_[0] : 0;
-  uint64_t high = limbs_.size() > 1 ? limbs_[1] : 0;
-  return high << 32 | low;
+// floor(value / 2^bits) of the non-negative `value`.
+mpz_class ShiftedRight(const mpz_class& value, int bits) {
+  return value >> static_cast<mp_bitcnt_t>(bits);
 }
 
-int Compare(const Natural& a, const Natural& b) {
-  if (a.limbs_.size() != b.limbs_.size()) {
-    return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
-  }
-  for (size_t i = a.limbs_.size(); i-- > 0;) {
-    if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
-  }
-  return 0;
-}
+int Sign(int comparison) { return (comparison > 0) - (comparison < 0); }
 
-Natural operator+(const Natural& a, const Natural& b) {
-  Natural sum;
-  size_t size = std::max(a.limbs_.size(), b.limbs_.size());
-  uint64_t carry = 0;
-  for (size_t i = 0; i < size; ++i) {
-    uint64_t total = carry;
-    if (i < a.limbs_.size()) total += a.limbs_[i];
-    if (i < b.limbs_.size()) total += b.limbs_[i];
-    sum.limbs_.push_back(static_cast<uint32_t>(total));
-    carry = total >> 32;
-  }
-  if (carry != 0) sum.limbs_.push_back(static_cast<uint32_t>(carry));
-  return sum;
-}
+}  // namespace
 
-Natural operator-(const Natural& a, const Natural& b) {
-  if (Compare(a, b) < 0) std::abort();  // the model never needs a negative
-  Natural difference;
-  int64_t borrow = 0;
-  for (size_t i = 0; i < a.limbs_.size(); ++i) {
-    int64_t total = static_cast<int64_t>(a.limbs_[i]) - borrow;
-    if (i < b.limbs_.size()) total -= b.limbs_[i];
-    borrow = total < 0 ? 1 : 0;
-    if (total < 0) total += int64_t{1} << 32;
-    difference.limbs_.push_back(static_cast<uint32_t>(total));
-  }
-  difference.Trim();
-  return difference;
-}
-
-Natural operator*(const Natural& a, const Natural& b) {
-  Natural product;
-  if (a.IsZero() || b.IsZero()) return product;
-  product.limbs_.assign(a.limbs_.size() + b.limbs_.size(), 0);
-  for (size_t i = 0; i < a.limbs_.size(); ++i) {
-    uint64_t carry = 0;
-    for (size_t j = 0; j < b.limbs_.size(); ++j) {
-      uint64_t total = static_cast<uint64_t>(a.limbs_[i]) * b.limbs_[j] +
-                       product.limbs_[i + j] + carry;
-      product.limbs_[i + j] = static_cast<uint32_t>(total);
-      carry = total >> 32;
-    }
-    product.limbs_[i + b.limbs_.size()] = static_cast<uint32_t>(carry);
-  }
-  product.Trim();
-  return product;
-}
-
-Natural Natural::ShiftedLeft(int bits) const {
-  if (IsZero() || bits == 0) return *this;
-  Natural shifted;
-  shifted.limbs_.assign(static_cast<size_t>(bits / 32), 0);
-  int part = bits % 32;
-  uint32_t carry = 0;
-  for (uint32_t limb : limbs_) {
-    shifted.limbs_.push_back(part == 0 ? limb : (limb << part | carry));
-    carry = part == 0 ? 0 : limb >> (32 - part);
-  }
-  if (carry != 0) shifted.limbs_.push_back(carry);
-  return shifted;
-}
-
-Natural Natural::ShiftedRight(int bits) const {
-  size_t whole = static_cast<size_t>(bits / 32);
-  Natural shifted;
-  if (whole >= limbs_.size()) return shifted;
-  int part = bits % 32;
-  for (size_t i = whole; i < limbs_.size(); ++i) {
-    uint64_t pair = limbs_[i];
-    if (i + 1 < limbs_.size())
-      pair |= static_cast<uint64_t>(limbs_[i + 1]) << 32;
-    shifted.limbs_.push_back(static_cast<uint32_t>(pair >> part));
-  }
-  shifted.Trim();
-  return shifted;
-}
-
-void Natural::Divide(const Natural& a, const Natural& b, Natural& quotient,
-                     Natural& remainder) {
-  if (b.IsZero()) std::abort();
-  // Long division, one bit of the quotient at a time.
-  quotient = Natural();
-  remainder = Natural();
-  const Natural one(1);
-  for (int bit = a.BitLength() - 1; bit >= 0; --bit) {
-    remainder = remainder.ShiftedLeft(1);
-    if ((a.limbs_[static_cast<size_t>(bit / 32)] >> (bit % 32)) & 1) {
-      remainder = remainder + one;
-    }
-    if (Compare(remainder, b) >= 0) {
-      remainder = remainder - b;
-      quotient = quotient + one.ShiftedLeft(bit);
-    }
-  }
+uint64_t Low64(const mpz_class& value) {
+  mpz_class low = value & mpz_class(0xFFFFFFFFul);
+  mpz_class high = (value >> 32) & mpz_class(0xFFFFFFFFul);
+  return uint64_t{high.get_ui()} << 32 | low.get_ui();
 }
 
 // --- Binary
@@ -148,10 +54,10 @@ Binary Binary::FromFloat(float value) {
   uint32_t fraction = bits & 0x7FFFFF;
   if (field == 0xFF) std::abort();  // the program never holds one
   if (field == 0) {
-    v.mantissa = Natural(fraction);  // subnormal, or zero
+    v.mantissa = fraction;  // subnormal, or zero
     v.exponent = -149;
   } else {
-    v.mantissa = Natural(fraction | 0x800000);
+    v.mantissa = fraction | 0x800000;
     v.exponent = static_cast<int>(field) - 150;
   }
   return v;
@@ -160,14 +66,15 @@ Binary Binary::FromFloat(float value) {
 Binary Binary::FromInteger(int64_t value) {
   Binary v;
   v.negative = value < 0;
-  v.mantissa = Natural(static_cast<uint64_t>(value < 0 ? -value : value));
+  v.mantissa = FromUnsigned64(value < 0 ? 0 - static_cast<uint64_t>(value)
+                                        : static_cast<uint64_t>(value));
   return v;
 }
 
 float Binary::ToFloat() const {
-  if (mantissa.BitLength() > 25) std::abort();
+  if (BitLength(mantissa) > 25) std::abort();
   double magnitude =
-      std::ldexp(static_cast<double>(mantissa.Low64()), exponent);
+      std::ldexp(static_cast<double>(Low64(mantissa)), exponent);
   float result = static_cast<float>(magnitude);
   if (static_cast<double>(result) != magnitude) std::abort();  // not a Single
   return negative ? -result : result;
@@ -176,11 +83,11 @@ float Binary::ToFloat() const {
 namespace {
 
 // Both mantissas over the smaller exponent of the two.
-void Align(const Binary& a, const Binary& b, Natural& ma, Natural& mb,
+void Align(const Binary& a, const Binary& b, mpz_class& ma, mpz_class& mb,
            int& exponent) {
   exponent = std::min(a.exponent, b.exponent);
-  ma = a.mantissa.ShiftedLeft(a.exponent - exponent);
-  mb = b.mantissa.ShiftedLeft(b.exponent - exponent);
+  ma = ShiftedLeft(a.mantissa, a.exponent - exponent);
+  mb = ShiftedLeft(b.mantissa, b.exponent - exponent);
 }
 
 }  // namespace
@@ -194,14 +101,14 @@ Binary Add(const Binary& a, const Binary& b) {
   if (a.IsZero()) return b;
   if (b.IsZero()) return a;
   Binary sum;
-  Natural ma, mb;
+  mpz_class ma, mb;
   Align(a, b, ma, mb, sum.exponent);
   if (a.negative == b.negative) {
     sum.negative = a.negative;
     sum.mantissa = ma + mb;
     return sum;
   }
-  int order = Compare(ma, mb);
+  int order = Sign(cmp(ma, mb));
   if (order == 0) return Binary();  // x - x is +0
   sum.negative = order > 0 ? a.negative : b.negative;
   sum.mantissa = order > 0 ? ma - mb : mb - ma;
@@ -218,7 +125,7 @@ Binary Multiply(const Binary& a, const Binary& b) {
   Binary product;
   product.negative = a.negative != b.negative;
   product.mantissa = a.mantissa * b.mantissa;
-  product.exponent = product.mantissa.IsZero() ? 0 : a.exponent + b.exponent;
+  product.exponent = product.mantissa == 0 ? 0 : a.exponent + b.exponent;
   return product;
 }
 
@@ -226,31 +133,31 @@ int CompareMagnitude(const Binary& a, const Binary& b) {
   if (a.IsZero() || b.IsZero()) {
     return (a.IsZero() ? 0 : 1) - (b.IsZero() ? 0 : 1);
   }
-  Natural ma, mb;
+  mpz_class ma, mb;
   int exponent;
   Align(a, b, ma, mb, exponent);
-  return Compare(ma, mb);
+  return Sign(cmp(ma, mb));
 }
 
 Binary Round(const Binary& v, int bits, int min_exponent, bool sticky) {
   if (v.IsZero()) return v;
-  int top = v.exponent + v.mantissa.BitLength() - 1;  // 2^top <= |v|
+  int top = v.exponent + BitLength(v.mantissa) - 1;  // 2^top <= |v|
   int quantum = std::max(top - bits + 1, min_exponent);
   if (quantum <= v.exponent) {
     if (sticky) std::abort();  // a sticky value always brings spare bits
     return v;                  // already exact at this width
   }
   int shift = quantum - v.exponent;
-  Natural kept = v.mantissa.ShiftedRight(shift);
-  Natural dropped = v.mantissa - kept.ShiftedLeft(shift);
-  int against_half = Compare(dropped, Natural(1).ShiftedLeft(shift - 1));
+  mpz_class kept = ShiftedRight(v.mantissa, shift);
+  mpz_class dropped = v.mantissa - ShiftedLeft(kept, shift);
+  int against_half = Sign(cmp(dropped, ShiftedLeft(1, shift - 1)));
   if (against_half == 0 && sticky) against_half = 1;
-  bool odd = (kept.Low64() & 1) != 0;
-  if (against_half > 0 || (against_half == 0 && odd)) kept = kept + Natural(1);
+  bool odd = mpz_odd_p(kept.get_mpz_t()) != 0;
+  if (against_half > 0 || (against_half == 0 && odd)) kept += 1;
   Binary rounded;
   rounded.negative = v.negative;
   rounded.mantissa = kept;
-  rounded.exponent = kept.IsZero() ? 0 : quantum;
+  rounded.exponent = kept == 0 ? 0 : quantum;
   return rounded;
 }
 
@@ -263,12 +170,13 @@ Binary DivideRounded(const Binary& a, const Binary& b, int bits,
   // Enough quotient bits for the rounding bit and one more; what the
   // remainder leaves over only tells whether the exact value lies above.
   int extra =
-      std::max(0, bits + 2 + b.mantissa.BitLength() - a.mantissa.BitLength());
-  Natural remainder;
-  Natural::Divide(a.mantissa.ShiftedLeft(extra), b.mantissa, quotient.mantissa,
-                  remainder);
+      std::max(0, bits + 2 + BitLength(b.mantissa) - BitLength(a.mantissa));
+  mpz_class remainder;
+  mpz_fdiv_qr(quotient.mantissa.get_mpz_t(), remainder.get_mpz_t(),
+              ShiftedLeft(a.mantissa, extra).get_mpz_t(),
+              b.mantissa.get_mpz_t());
   quotient.exponent = a.exponent - b.exponent - extra;
-  return Round(quotient, bits, min_exponent, !remainder.IsZero());
+  return Round(quotient, bits, min_exponent, remainder != 0);
 }
 
 // --- The fit
@@ -315,7 +223,7 @@ class Statements {
              float& target) {
     if (!value) return false;
     Binary threshold;
-    threshold.mantissa = Natural((uint64_t{1} << 25) - 1);
+    threshold.mantissa = (1ul << 25) - 1;
     threshold.exponent = 103;
     if (CompareMagnitude(*value, threshold) >= 0) {
       Fail(kOverflow, where);

@@ -1,4 +1,4 @@
-#include "tests/tmux_pane.h"
+#include "tests/support/tmux_pane.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 // How long a wait for the screen lasts at most, and how often it looks.
@@ -120,7 +120,9 @@ std::vector<std::string> TmuxPane::Rows() {
 
 std::string TmuxPane::Row(int row) {
   std::vector<std::string> rows = Rows();
-  return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row] : "";
+  return row >= 0 && row < static_cast<int>(rows.size())
+             ? rows[static_cast<size_t>(row)]
+             : "";
 }
 
 std::string TmuxPane::Screen() {
@@ -204,4 +206,4 @@ std::string TmuxPane::File(const std::string& name) {
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

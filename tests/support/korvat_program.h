@@ -1,5 +1,5 @@
-#ifndef KORVAT_TESTS_KORVAT_PROGRAM_H_
-#define KORVAT_TESTS_KORVAT_PROGRAM_H_
+#ifndef KORVAT_TESTS_SUPPORT_KORVAT_PROGRAM_H_
+#define KORVAT_TESTS_SUPPORT_KORVAT_PROGRAM_H_
 
 // The built korvat for the whole-program tests: where it is, and the texts
 // that a run with redirected streams shows, byte for byte.
@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "errors/failure_point.h"
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 
 // The path of the built program.
 std::string ProgramPath();
@@ -43,6 +43,6 @@ std::string FileDialogue(const std::string& name,
 std::string Report(std::string_view text, std::string_view address);
 std::string Report(std::string_view text, FailurePoint where);
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support
 
-#endif  // KORVAT_TESTS_KORVAT_PROGRAM_H_
+#endif  // KORVAT_TESTS_SUPPORT_KORVAT_PROGRAM_H_

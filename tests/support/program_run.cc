@@ -1,4 +1,4 @@
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,11 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
-namespace korvat::testing {
+namespace korvat::test_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -287,34 +286,6 @@ ProgramRun RunProgram(const RunOptions& options) {
   return run;
 }
 
-TemporaryDirectory::TemporaryDirectory(const char* name_template)
-    : path_(name_template) {
-  if (mkdtemp(path_.data()) == nullptr) throw std::runtime_error("mkdtemp");
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TemporaryDirectory::operator/(const std::string& name) const {
-  return path_ + "/" + name;
-}
-
-void TemporaryDirectory::WriteFile(const std::string& name,
-                                   std::string_view bytes) const {
-  int fd = open((*this / name).c_str(),
-                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::runtime_error("cannot create " + name);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) throw std::runtime_error("write failed");
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
-}
-
 std::string ReadFile(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return "";
@@ -454,4 +425,4 @@ bool TerminalRun::SettingsKept() const {
          std::memcmp(after.c_cc, settings_before_.c_cc, sizeof after.c_cc) == 0;
 }
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

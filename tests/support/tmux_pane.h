@@ -1,5 +1,5 @@
-#ifndef KORVAT_TESTS_TMUX_PANE_H_
-#define KORVAT_TESTS_TMUX_PANE_H_
+#ifndef KORVAT_TESTS_SUPPORT_TMUX_PANE_H_
+#define KORVAT_TESTS_SUPPORT_TMUX_PANE_H_
 
 // A program on a real terminal: one pane of a tmux server of the test's
 // own, on a socket of its own, driven by keys sent as a user types them,
@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/program_run.h"
+#include "tests/support/program_run.h"
 
-namespace korvat::testing {
+namespace korvat::test_support {
 
 struct PaneOptions {
   std::vector<std::string> command;  // the program and its arguments
@@ -88,6 +88,6 @@ class TmuxTest : public ::testing::Test {
   }
 };
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support
 
-#endif  // KORVAT_TESTS_TMUX_PANE_H_
+#endif  // KORVAT_TESTS_SUPPORT_TMUX_PANE_H_

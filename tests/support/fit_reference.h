@@ -1,54 +1,32 @@
-#ifndef KORVAT_TESTS_FIT_REFERENCE_H_
-#define KORVAT_TESTS_FIT_REFERENCE_H_
+#ifndef KORVAT_TESTS_SUPPORT_FIT_REFERENCE_H_
+#define KORVAT_TESTS_SUPPORT_FIT_REFERENCE_H_
 
 // An independent model of the fit's arithmetic for the tests: exact binary
-// fractions on unbounded integers, rounded explicitly to a 64-bit
+// fractions on GMP's unbounded integers, rounded explicitly to a 64-bit
 // significand after every operation and to binary32 at every store. It
 // shares no code with the program's ExtendedReal.
+
+#include <gmpxx.h>
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "errors/failure_point.h"
 
 namespace korvat::reference {
 
-// A non-negative integer of any size.
-class Natural {
- public:
-  Natural() = default;
-  explicit Natural(uint64_t value);
-
-  bool IsZero() const { return limbs_.empty(); }
-  int BitLength() const;
-  // The value mod 2^64.
-  uint64_t Low64() const;
-
-  friend int Compare(const Natural& a, const Natural& b);
-  friend Natural operator+(const Natural& a, const Natural& b);
-  friend Natural operator-(const Natural& a, const Natural& b);  // a >= b
-  friend Natural operator*(const Natural& a, const Natural& b);
-  Natural ShiftedLeft(int bits) const;
-  Natural ShiftedRight(int bits) const;  // floor(value / 2^bits)
-  // a = quotient * b + remainder, 0 <= remainder < b; b non-zero.
-  static void Divide(const Natural& a, const Natural& b, Natural& quotient,
-                     Natural& remainder);
-
- private:
-  void Trim();
-  std::vector<uint32_t> limbs_;  // least significant first, no zero on top
-};
+// The low 64 bits of the non-negative `value`.
+uint64_t Low64(const mpz_class& value);
 
 // The exact value (-1)^negative * mantissa * 2^exponent.
 struct Binary {
   bool negative = false;
-  Natural mantissa;
+  mpz_class mantissa;  // never negative
   int exponent = 0;
 
-  bool IsZero() const { return mantissa.IsZero(); }
+  bool IsZero() const { return mantissa == 0; }
   static Binary FromFloat(float value);
   static Binary FromInteger(int64_t value);
   // The float of the same value; the value must be one (24 bits at most,
@@ -89,4 +67,4 @@ FitOutcome ReferenceFit(std::span<const float> x, std::span<const float> y);
 
 }  // namespace korvat::reference
 
-#endif  // KORVAT_TESTS_FIT_REFERENCE_H_
+#endif  // KORVAT_TESTS_SUPPORT_FIT_REFERENCE_H_

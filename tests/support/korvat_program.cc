@@ -1,8 +1,8 @@
-#include "tests/korvat_program.h"
+#include "tests/support/korvat_program.h"
 
 #include <cstdio>
 
-namespace korvat::testing {
+namespace korvat::test_support {
 
 std::string ProgramPath() { return KORVAT_PROGRAM; }
 
@@ -32,4 +32,4 @@ std::string Report(std::string_view text, FailurePoint where) {
   return Report(text, address);
 }
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support

@@ -1,5 +1,5 @@
-#ifndef KORVAT_TESTS_PROGRAM_RUN_H_
-#define KORVAT_TESTS_PROGRAM_RUN_H_
+#ifndef KORVAT_TESTS_SUPPORT_PROGRAM_RUN_H_
+#define KORVAT_TESTS_SUPPORT_PROGRAM_RUN_H_
 
 // Runs of a built program as a user or a script starts it: its standard
 // streams redirected to files, pipes or devices, or a pseudo-terminal of
@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace korvat::testing {
+#include "tests/support/temporary_directory.h"
+
+namespace korvat::test_support {
 
 // Where standard input comes from.
 enum class InputKind {
@@ -61,25 +63,6 @@ struct ProgramRun {
 // default. The program is started by a small launcher of its own, so that
 // its peak memory counts only the program and not the test that runs it.
 ProgramRun RunProgram(const RunOptions& options);
-
-// A fresh directory, removed with everything in it when the object goes.
-// The default name, 8 characters under /tmp, is one that a program with
-// 8.3 file names can be given whole.
-class TemporaryDirectory {
- public:
-  explicit TemporaryDirectory(const char* name_template = "/tmp/kfXXXXXX");
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  // The full name of `name` inside the directory.
-  std::string operator/(const std::string& name) const;
-  void WriteFile(const std::string& name, std::string_view bytes) const;
-
- private:
-  std::string path_;
-};
 
 // Every byte of the file `path`; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
@@ -153,6 +136,6 @@ class TerminalRun {
   termios settings_before_{};
 };
 
-}  // namespace korvat::testing
+}  // namespace korvat::test_support
 
-#endif  // KORVAT_TESTS_PROGRAM_RUN_H_
+#endif  // KORVAT_TESTS_SUPPORT_PROGRAM_RUN_H_
