@@ -43,8 +43,7 @@ Utf8Character Malformed(size_t length) {
 
 }  // namespace
 
-Utf8Character DecodeUtf8(std::span<const uint8_t> bytes,
-                         bool more_may_follow) {
+Utf8Character DecodeUtf8(std::span<const uint8_t> bytes, bool more_may_follow) {
   if (bytes.empty()) return {};
   uint8_t first = bytes[0];
   if (first < kAsciiEnd) return {Utf8Character::Kind::kCharacter, first, 1};

@@ -77,15 +77,15 @@ TEST(DecodeUtf8, TableOfSequences) {
 }
 
 TEST(DecodeUtf8, WaitsOnlyForAWellFormedStart) {
-  for (std::string start : {"\xc3", "\xe2", "\xe2\x82", "\xf0\x9f\x98",
-                            "\xf4\x8f"}) {
+  for (std::string start :
+       {"\xc3", "\xe2", "\xe2\x82", "\xf0\x9f\x98", "\xf4\x8f"}) {
     Utf8Character got = DecodeUtf8(Bytes(start), true);
     EXPECT_EQ(got.kind, Kind::kIncomplete) << ::testing::PrintToString(start);
     EXPECT_EQ(got.length, 0u);
   }
   // A start that no well-formed sequence has is not waited on.
-  for (std::string start : {"\x80", "\xc0", "\xe0\x80", "\xed\xa0", "\xf4\x90",
-                            "\xc3z"}) {
+  for (std::string start :
+       {"\x80", "\xc0", "\xe0\x80", "\xed\xa0", "\xf4\x90", "\xc3z"}) {
     EXPECT_EQ(DecodeUtf8(Bytes(start), true).kind, Kind::kMalformed)
         << ::testing::PrintToString(start);
   }

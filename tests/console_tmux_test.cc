@@ -299,7 +299,9 @@ TEST_F(ConsoleOnTerminal, Utf8CharacterTypedShownAndErasedAsOne) {
     const char* locale;
     std::string file;
   } cases[] = {
-      {"C.UTF-8", "? \x07" "a\xfcx\r\n[a\xfcx]\r\n"},
+      {"C.UTF-8",
+       "? \x07"
+       "a\xfcx\r\n[a\xfcx]\r\n"},
       {"C", "? a\xc3\xa9\xe2\x82\xc3\xbcx\r\n[a\xc3\xa9\xe2\x82\xc3\xbcx]\r\n"},
   };
   for (const auto& c : cases) {
