@@ -1,10 +1,12 @@
 # A thin wrapper over the CMake presets; see CMakePresets.json.
 PRESET ?= release
 FUZZ_SECONDS ?= 60
+CROSS_HOSTS ?= aarch64 s390x
+COMPARE_RUNS ?= 300
 # WERROR=ON makes every compiler warning fail the build, as CI does.
 WERROR ?= OFF
 
-.PHONY: all build program run test sanitize clang exhaustive bench fuzz install clean
+.PHONY: all build program run test sanitize clang exhaustive bench fuzz cross install clean
 
 all: build
 
@@ -41,6 +43,19 @@ fuzz:
 	cmake --preset fuzz -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset fuzz
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+# The cross builds: their unit tests under qemu, then the release build's
+# whole-program tests and its host comparison on each cross-built korvat.
+cross:
+	$(MAKE) build PRESET=release
+	set -e; for host in $(CROSS_HOSTS); do \
+	  cmake --preset $$host -DKORVAT_WERROR=$(WERROR); \
+	  cmake --build --preset $$host; \
+	  ctest --preset $$host; \
+	  ctest --preset $$host-whole -E '^HostCompare\.'; \
+	  KORVAT_COMPARE_RUNS=$(COMPARE_RUNS) \
+	    ctest --preset $$host-whole -R '^HostCompare\.' --verbose; \
+	done
 
 install: program
 	cmake --install build/program

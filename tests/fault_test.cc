@@ -350,7 +350,16 @@ const FaultCase kFaults[] = {
      .keeps_terminal = true},
 };
 
-class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+class FaultTest : public ::testing::TestWithParam<FaultCase> {
+ protected:
+  // Under a launcher the signals, the session and the peak memory would be
+  // the launcher's, not the program's: the faults are this build's own.
+  void SetUp() override {
+    if (!ProgramLauncher().empty()) {
+      GTEST_SKIP() << "KORVAT_LAUNCHER is set: fault runs stay native";
+    }
+  }
+};
 
 TEST_P(FaultTest, EndsAsExpected) {
   const FaultCase& fault = GetParam();

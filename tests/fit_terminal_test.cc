@@ -65,7 +65,19 @@ class LocaleForTest {
   bool had_ = false;
 };
 
-class Terminal : public TmuxTest {
+// Panes that run the program itself: under a launcher its own handling of
+// the terminal would be tested instead of the program's.
+class ProgramTerminalTest : public TmuxTest {
+ protected:
+  void SetUp() override {
+    TmuxTest::SetUp();
+    if (!IsSkipped() && !ProgramLauncher().empty()) {
+      GTEST_SKIP() << "KORVAT_LAUNCHER is set: terminal runs stay native";
+    }
+  }
+};
+
+class Terminal : public ProgramTerminalTest {
  protected:
   // A pane of 80 x 25 that runs the program in the test's directory.
   PaneOptions ProgramPane() const {
@@ -342,7 +354,7 @@ const TerminalEnd kTerminalEnds[] = {
 };
 
 class TerminalEnds
-    : public TmuxTest,
+    : public ProgramTerminalTest,
       public ::testing::WithParamInterface<std::tuple<TerminalEnd, bool>> {};
 
 TEST_P(TerminalEnds, StatusAfterTheKeyPromptOrAtOnce) {

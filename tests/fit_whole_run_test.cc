@@ -276,8 +276,13 @@ ArgumentsRun RunWithArguments(const std::vector<std::string>& arguments,
   test_support::RunOptions options =
       test_support::ProgramOptions("n\r\n", directory.path());
   options.program = "/bin/sh";
-  options.arguments = {"-c", "exec \"$0\" \"$@\" 2>stderr.txt",
-                       test_support::ProgramPath()};
+  options.arguments = {"-c", "exec \"$0\" \"$@\" 2>stderr.txt"};
+  // The shell becomes the program's launcher, if it has one, else the
+  // program itself.
+  options.arguments.insert(options.arguments.end(), options.launcher.begin(),
+                           options.launcher.end());
+  options.launcher.clear();
+  options.arguments.push_back(test_support::ProgramPath());
   options.arguments.insert(options.arguments.end(), arguments.begin(),
                            arguments.end());
   if (!output_file.empty()) {

@@ -6,17 +6,26 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "errors/failure_point.h"
 #include "tests/support/program_run.h"
 
 namespace korvat::test_support {
 
-// The path of the built program.
+// The korvat that the tests run: this build's own, unless the environment
+// names another. KORVAT_PROGRAM is the path of another build of it, such as
+// one for another processor or system; KORVAT_LAUNCHER is the command that
+// runs it, words split at blanks, such as "qemu-s390x" or
+// "node --no-experimental-fetch" (a first word without a slash is looked up
+// on PATH).
 std::string ProgramPath();
+std::vector<std::string> ProgramLauncher();
+// This build's own korvat.
+std::string NativeProgramPath();
 
-// A run of the built program in `directory` (empty: the test's own) with
-// `input` as its standard input; the rest as RunOptions has it.
+// A run of the korvat under test in `directory` (empty: the test's own)
+// with `input` as its standard input; the rest as RunOptions has it.
 RunOptions ProgramOptions(const std::string& input,
                           const std::string& directory = "");
 

@@ -72,6 +72,7 @@ struct ExecVectors {
 
   ExecVectors(const RunOptions& options, bool through_launcher) {
     if (through_launcher) text.push_back(KORVAT_PROGRAM_LAUNCHER);
+    text.insert(text.end(), options.launcher.begin(), options.launcher.end());
     text.push_back(options.program);
     text.insert(text.end(), options.arguments.begin(), options.arguments.end());
     size_t arguments = text.size();

@@ -32,6 +32,10 @@ enum class OutputKind {
 };
 
 struct RunOptions {
+  // The command that starts `program`, word by word, such as an emulator;
+  // its first word is a path. Empty: the program is started itself. A
+  // run's peak memory then counts the launcher's own.
+  std::vector<std::string> launcher;
   std::string program;
   std::vector<std::string> arguments;
   std::string directory;  // the working directory; empty: the test's own
