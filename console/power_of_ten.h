@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "errors/extended_real.h"
+#include "errors/round_to_nearest.h"
+
 namespace korvat {
 
 // One constant of the PowerOfTenTable in the fields of an ExtendedReal:
@@ -83,6 +86,91 @@ inline constexpr PowerOfTenRows kNegativePowersOfTen = {
 
 // The ExtendedReal nearest to 0.1 (the same constant as 10^-1 above).
 inline constexpr PowerOfTenEntry kNearestTenth = {0xCCCCCCCCCCCCCCCD, 16379};
+
+// The powers of ten that fit 64 bits: kWholePowersOfTen[n] is 10^n.
+inline constexpr uint64_t kWholePowersOfTen[] = {
+    1,
+    10,
+    100,
+    1000,
+    10000,
+    100000,
+    1000000,
+    10000000,
+    100000000,
+    1000000000,
+    10000000000,
+    100000000000,
+    1000000000000,
+    10000000000000,
+    100000000000000,
+    1000000000000000,
+    10000000000000000,
+    100000000000000000,
+    1000000000000000000,
+};
+
+// The largest |k| that the table reaches: 7 + 56 + 320.
+inline constexpr int kLargestTablePower = 383;
+
+// y * 10**k by the PowerOfTenTable: for |k| in octal, k0 + 8*k1 + 64*k2, the
+// products with the entries for k0, 8*k1 and 64*k2 in this fixed order, each
+// rounded to ExtendedReal before the next. Any k: beyond the table's reach
+// the product with 10^(+-320) comes first, as often as needed, and the rest
+// of k then takes the table as usual.
+ExtendedReal ScaleByPowerOfTen(ExtendedReal y, int k);
+
+// ---------------------------------------------------------------------------
+// The same scaling held in registers, for the number conversions: a value
+// far inside the normal range, whose every product stays normal.
+
+// A positive normal ExtendedReal: the value significand * 2^(biased_exponent
+// - 16383 - 63), the integer bit (bit 63) set.
+struct NormalValue {
+  uint64_t significand;
+  int biased_exponent;
+};
+
+// a * b rounded to a 64-bit significand, to nearest with ties to even: the
+// ExtendedReal product, for positive normals whose product stays far
+// inside the normal range.
+inline NormalValue MultiplyNormal(NormalValue a, PowerOfTenEntry b) {
+  // The 128-bit product lies in [2^126, 2^128). With its leading one at
+  // bit 127 the high half is the significand and the biased exponent is
+  // a + b - 16383 + 1; otherwise everything moves up one place.
+  WideBits product = static_cast<WideBits>(a.significand) * b.significand;
+  // Without a branch: which way it goes depends on the digits alone.
+  const int low_top = 1 - static_cast<int>(product >> 127);
+  product <<= low_top;
+  const int exponent = a.biased_exponent + b.biased_exponent -
+                       ExtendedReal::kExponentBias + 1 - low_top;
+  const WideBits rounded = RoundToNearestEven(product, 64, false);
+  if ((rounded >> 64) != 0) {
+    // 2^64 - 1 rounded up to 2^64.
+    return {uint64_t{1} << 63, exponent + 1};
+  }
+  return {static_cast<uint64_t>(rounded), exponent};
+}
+
+// y * 10**k, as ScaleByPowerOfTen gives it, for |k| <= kLargestTablePower.
+// A larger |k| is cut to the table's reach rather than read past its end;
+// the callers here never pass one (ParseNumber cuts its power to -346..314,
+// FormatNumber's lies within the Single range).
+inline NormalValue ScaleNormal(NormalValue y, int k) {
+  if (k == 0) return y;
+  const PowerOfTenRows& rows =
+      k > 0 ? kPositivePowersOfTen : kNegativePowersOfTen;
+  unsigned magnitude =
+      k > 0 ? static_cast<unsigned>(k) : 0u - static_cast<unsigned>(k);
+  if (magnitude > kLargestTablePower) magnitude = kLargestTablePower;
+  const unsigned k0 = magnitude & 7;
+  const unsigned k1 = (magnitude >> 3) & 7;
+  const unsigned k2 = magnitude >> 6;
+  if (k0 != 0) y = MultiplyNormal(y, rows.ones[k0 - 1]);
+  if (k1 != 0) y = MultiplyNormal(y, rows.eights[k1 - 1]);
+  if (k2 != 0) y = MultiplyNormal(y, rows.sixty_fours[k2 - 1]);
+  return y;
+}
 
 }  // namespace korvat
 

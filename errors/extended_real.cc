@@ -1,59 +1,18 @@
 #include "errors/extended_real.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
+#include <bit>
 #include <cstring>
-#include <string_view>
 #include <utility>
 
 #include "errors/error_numbers.h"
+#include "errors/extended_parts.h"
+#include "errors/round_to_nearest.h"
 #include "errors/run_end.h"
-#include "errors/write_all.h"
 
 namespace korvat {
 namespace {
 
-using Wide = unsigned __int128;
-
-constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
-constexpr uint64_t kQuietBit = uint64_t{1} << 62;
-
-// A finite value taken apart: (-1)^negative * significand *
-// 2^(exponent - 16383 - 63), the significand shifted until bit 63 is set
-// (or 0 for a zero). Subnormal operands thus get an exponent below 1.
-struct Unpacked {
-  bool negative;
-  int exponent;
-  uint64_t significand;
-};
-
-Unpacked Unpack(ExtendedReal x) {
-  Unpacked u{x.negative(), x.biased_exponent(), x.significand()};
-  if (u.significand == 0) return u;
-  // A biased exponent of 0 scales like 1, with the integer bit clear.
-  if (u.exponent == 0) u.exponent = 1;
-  int shift = std::countl_zero(u.significand);
-  u.significand <<= shift;
-  u.exponent -= shift;
-  return u;
-}
-
-// An encoding that the format does not support: an integer bit that is
-// clear although the exponent is that of a normal, an infinity or a NaN.
-// Such an operand is an invalid operation.
-bool IsUnsupported(ExtendedReal x) {
-  return x.biased_exponent() != 0 && (x.significand() & kIntegerBit) == 0;
-}
-
-bool IsNaN(ExtendedReal x) {
-  return x.IsNotFinite() && (x.significand() << 1) != 0;
-}
-
-bool IsInfinity(ExtendedReal x) {
-  return x.IsNotFinite() && (x.significand() << 1) == 0;
-}
+using Wide = WideBits;
 
 ExtendedReal Zero(bool negative, uint8_t faults) {
   return ExtendedReal::FromParts(negative, 0, 0).WithFaults(faults);
@@ -104,7 +63,7 @@ int CountLeadingZeros(Wide bits) {
   return 64 + std::countl_zero(static_cast<uint64_t>(bits));
 }
 
-// The one rounding of every operation. The exact result is
+// The result of every operation, rounded and packed. The exact result is
 // (-1)^negative * (bits + f) * 2^(exponent - 16383 - 127), where f lies
 // strictly between 0 and 1 when `sticky` is set and is 0 otherwise; bits is
 // not 0. Rounds to a 64-bit significand, to nearest with ties to even, into
@@ -123,20 +82,13 @@ ExtendedReal RoundToExtended(bool negative, int exponent, Wide bits,
     bits = ShiftRightSticky(bits, 1 - exponent, sticky);
     exponent = 0;
   }
-  uint64_t significand = static_cast<uint64_t>(bits >> 64);
-  uint64_t below = static_cast<uint64_t>(bits);
-  // Nearest, ties to even: up when below the kept bits lies more than half
-  // a unit, or exactly half and the kept bits are odd.
-  bool half = (below >> 63) != 0;
-  bool beyond_half = (below << 1) != 0 || sticky;
-  if (half && (beyond_half || (significand & 1) != 0)) {
-    ++significand;
-    if (significand == 0) {
-      // 2^64 - 1 rounded up to 2^64: one bit less of significand, one more
-      // of exponent.
-      significand = kIntegerBit;
-      ++exponent;
-    }
+  const Wide rounded = RoundToNearestEven(bits, 64, sticky);
+  uint64_t significand = static_cast<uint64_t>(rounded);
+  if ((rounded >> 64) != 0) {
+    // 2^64 - 1 rounded up to 2^64: one bit less of significand, one more
+    // of exponent.
+    significand = kIntegerBit;
+    ++exponent;
   }
   // A subnormal that rounds up to 2^63 has become the smallest normal.
   if (exponent == 0 && (significand & kIntegerBit) != 0) exponent = 1;
@@ -245,11 +197,8 @@ uint64_t RoundToNarrow(ExtendedReal x, bool& faulted) {
   int drop = 64 - precision;
   if (power < kMinExponent) drop += kMinExponent - power;
   if (drop > 64) return sign;  // below half the smallest subnormal
-  Wide bits = u.significand;
-  Wide kept = bits >> drop;
-  Wide below = bits & ((Wide{1} << drop) - 1);
-  Wide half = Wide{1} << (drop - 1);
-  if (below > half || (below == half && (kept & 1) != 0)) ++kept;
+  // drop may be 64: the rounding works on the wide form.
+  Wide kept = RoundToNearestEven(Wide{u.significand}, drop, false);
   if (power < kMinExponent) {
     // A subnormal: the kept bits are the fraction field itself; rounding up
     // to 2^(precision - 1) sets the exponent field to 1, the smallest normal.
@@ -349,6 +298,29 @@ double ExtendedReal::ToBinary64() const {
   return result;
 }
 
+ExtendedReal ExtendedReal::FromBinary64(double value) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const uint64_t field = (bits >> 52) & 0x7FF;
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  if (field == 0) {
+    if (fraction == 0) return FromParts(negative, 0, 0);
+    // fraction * 2^-1074 with its leading one moved to bit 63.
+    const int shift = std::countl_zero(fraction);
+    return FromParts(negative,
+                     static_cast<uint16_t>(kExponentBias + 63 - 1074 - shift),
+                     fraction << shift);
+  }
+  // 1.fraction * 2^(field - 1023): the 53 bits move to the top of 64.
+  return FromParts(negative,
+                   static_cast<uint16_t>(field - 1023 + kExponentBias),
+                   kIntegerBit | (fraction << 11));
+}
+
+Single StoreThroughBinary64Outside(ExtendedReal value, FailurePoint where) {
+  return Store(ExtendedReal::FromBinary64(value.ToBinary64()), where);
+}
+
 Single Store(ExtendedReal value, FailurePoint where) {
   if ((value.faults() & (kInvalidOperation | kOverflowFault)) != 0) {
     RaiseError(kOverflowError, where);
@@ -365,76 +337,6 @@ Single Store(ExtendedReal value, FailurePoint where) {
   uint64_t bits = RoundToNarrow<24, 8>(value, faulted);
   if (faulted) RaiseError(kOverflowError, where);
   return Single::FromBits(static_cast<uint32_t>(bits));
-}
-
-int16_t CounterToIndex(ExtendedReal counter, FailurePoint where) {
-  if (counter.IsNotFinite() || IsUnsupported(counter) ||
-      counter.faults() != kNoFault) {
-    RaiseError(kOverflowError, where);
-  }
-  Unpacked u = Unpack(counter);
-  if (u.significand == 0) return 0;
-  // The value is significand * 2^-drop; from 2^15 on nothing fits.
-  int drop = ExtendedReal::kExponentBias + 63 - u.exponent;
-  if (drop <= 63 - 16) RaiseError(kOverflowError, where);
-  if (drop > 64) return 0;  // below 1/2
-  Wide bits = u.significand;
-  Wide whole = bits >> drop;
-  Wide below = bits & ((Wide{1} << drop) - 1);
-  Wide half = Wide{1} << (drop - 1);
-  if (below > half || (below == half && (whole & 1) != 0)) ++whole;
-  int magnitude = static_cast<int>(whole);  // at most 2^16
-  int index = u.negative ? -magnitude : magnitude;
-  if (index < -32768 || index > 32767) RaiseError(kOverflowError, where);
-  return static_cast<int16_t>(index);
-}
-
-Comparison CompareCounter(ExtendedReal limit, ExtendedReal counter) {
-  // Unordered never happens for the finite values of a loop; should it, the
-  // counter counts as beyond the limit, so that the loop ends.
-  if (IsNaN(limit) || IsNaN(counter) || IsUnsupported(limit) ||
-      IsUnsupported(counter)) {
-    return Comparison::kGreater;
-  }
-  auto infinite_key = [](ExtendedReal x) {
-    return Unpacked{x.negative(), 1 << 20, kIntegerBit};
-  };
-  Unpacked c = IsInfinity(counter) ? infinite_key(counter) : Unpack(counter);
-  Unpacked l = IsInfinity(limit) ? infinite_key(limit) : Unpack(limit);
-  // Zeros of both signs are equal.
-  if (c.significand == 0 && l.significand == 0) return Comparison::kEqual;
-  auto sign_of = [](const Unpacked& u) {
-    return u.significand == 0 ? 0 : (u.negative ? -1 : 1);
-  };
-  int cs = sign_of(c);
-  int ls = sign_of(l);
-  if (cs != ls) return cs < ls ? Comparison::kLess : Comparison::kGreater;
-  // Same sign, both non-zero: compare magnitudes, then flip for negatives.
-  int order = 0;
-  if (c.exponent != l.exponent) {
-    order = c.exponent < l.exponent ? -1 : 1;
-  } else if (c.significand != l.significand) {
-    order = c.significand < l.significand ? -1 : 1;
-  }
-  if (cs < 0) order = -order;
-  if (order == 0) return Comparison::kEqual;
-  return order < 0 ? Comparison::kLess : Comparison::kGreater;
-}
-
-std::string No87Line(const char* value) {
-  if (value == nullptr) return {};
-  std::string_view text(value);
-  size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  std::string line(text.substr(start));
-  line += "\r\n";
-  return line;
-}
-
-void StartArithmetic() {
-  // The settings are those of the software arithmetic itself; all that is
-  // left to do is the line of the NO87 entry.
-  WriteAll(STDOUT_FILENO, No87Line(std::getenv("NO87")));
 }
 
 }  // namespace korvat

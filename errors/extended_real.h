@@ -3,9 +3,9 @@
 
 #include <bit>
 #include <cstdint>
-#include <string>
 
 #include "errors/failure_point.h"
+#include "errors/round_to_nearest.h"
 #include "errors/single.h"
 
 namespace korvat {
@@ -73,6 +73,8 @@ class ExtendedReal {
   // Rounds to IEEE binary64, to nearest with ties to even; too large a
   // magnitude gives an infinity.
   double ToBinary64() const;
+  // A finite binary64 value, exactly.
+  static ExtendedReal FromBinary64(double value);
 
  private:
   // Widest first: 16 bytes, so a value passes in two registers.
@@ -140,24 +142,34 @@ ExtendedReal operator/(Single a, Single b);
 // error 6 when the magnitude is at least 2^128 - 2^103.
 Single Store(ExtendedReal value, FailurePoint where);
 
-// The loop counter as a table index: rounded to nearest with ties to even;
-// error 6 for a value outside -32768..32767 (or not finite).
-int16_t CounterToIndex(ExtendedReal counter, FailurePoint where);
+// The store of a value that is first rounded to binary64, as a number read
+// from a text: Store(ExtendedReal::FromBinary64(value.ToBinary64()), where)
+// for a finite value without faults whose binary64 rounding is finite.
+// The values that the roundings in registers below leave out take that
+// definition, in StoreThroughBinary64Outside.
+Single StoreThroughBinary64Outside(ExtendedReal value, FailurePoint where);
 
-enum class Comparison { kLess, kEqual, kGreater };
-
-// Exact comparison of `counter` with `limit` (+0 equals -0): kLess means the
-// counter is below the limit.
-Comparison CompareCounter(ExtendedReal limit, ExtendedReal counter);
-
-// Establishes the arithmetic settings at start and writes the NO87 line:
-// the value of the environment entry NO87 after its leading blanks and
-// CR LF, straight to standard output; nothing for an empty or blank value.
-void StartArithmetic();
-
-// The bytes of the NO87 line for the environment value `value` (null when
-// the entry is absent): empty, or the value after its leading blanks, CR LF.
-std::string No87Line(const char* value);
+inline Single StoreThroughBinary64(ExtendedReal value, FailurePoint where) {
+  // A normal value of 2^-126 up to below 2^127 is a normal binary64, and
+  // so is its rounding; that rounding is a normal Single again and cannot
+  // overflow. Both roundings then drop bits of one integer: 11 of the 64
+  // for binary64, 29 more of the 53 for Single.
+  const int power = value.biased_exponent() - ExtendedReal::kExponentBias;
+  if (value.faults() != kNoFault || power < -126 || power > 126 ||
+      (value.significand() >> 63) == 0) {
+    return StoreThroughBinary64Outside(value, where);
+  }
+  constexpr int kBinary64Drop = 64 - 53;
+  constexpr int kSingleDrop = 53 - 24;
+  uint64_t kept = RoundToNearestEven(value.significand(), kBinary64Drop, false);
+  kept = RoundToNearestEven(kept, kSingleDrop, false);
+  // kept lies in [2^23, 2^24]; 2^24 after a carry moves the exponent field
+  // up by one and leaves the fraction field 0.
+  const uint32_t biased = static_cast<uint32_t>(power + 127);
+  const uint32_t bits =
+      (biased << 23) + static_cast<uint32_t>(kept - (uint64_t{1} << 23));
+  return Single::FromBits(bits | (value.negative() ? 0x80000000u : 0u));
+}
 
 }  // namespace korvat
 

@@ -183,7 +183,9 @@ class Operands {
   explicit Operands(uint64_t seed) : random_(seed) {}
 
   uint64_t Bits() { return random_(); }
-  int Below(int n) { return static_cast<int>(random_() % n); }
+  int Below(int n) {
+    return static_cast<int>(random_() % static_cast<uint64_t>(n));
+  }
 
   // Any finite Single: every exponent, subnormals and zeros included.
   Single AnySingle() {

@@ -1,13 +1,13 @@
 #include "errors/extended_real.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "errors/run_end.h"
@@ -202,99 +202,44 @@ TEST(ExtendedRealTest, ToBinary64RoundsToNearestEven) {
   EXPECT_EQ(Scaled(-1075, uint64_t{1} << 63).ToBinary64(), 0.0);
 }
 
-TEST(CounterToIndexTest, RoundsToNearestEvenWithinSixteenBits) {
-  struct Case {
-    ExtendedReal counter;
-    std::optional<int> index;  // none: error 6
-  } cases[] = {
-      {E(2.5f), 2},      {E(3.5f), 4},           {E(1001), 1001},
-      {E(-2.5f), -2},    {E(0.5f), 0},           {E(0.75f), 1},
-      {E(-0.0f), 0},     {E(1e-40f), 0},         {E(32767), 32767},
-      {E(32767.5f), {}}, {E(-32768.5f), -32768}, {E(-32768), -32768},
-      {E(-32769), {}},   {E(65536), {}},         {E(1e10f), {}},
-      {E(1) / E(0), {}}, {E(0) / E(0), {}},
+// Store through binary64 against its definition, the two general roundings
+// one after the other: over the whole range where the roundings stay in
+// registers and across its ends, with the significands that make ties and
+// carries in either rounding.
+TEST(StoreThroughBinary64Test, EqualsTheTwoRoundingsOneAfterTheOther) {
+  std::mt19937_64 random(1511);
+  // Low bits that decide: a binary64 tie (bit 10 alone), the bits just
+  // around it, a Single tie after the binary64 rounding (bit 39 alone),
+  // all ones (a carry through both), and none.
+  const uint64_t kLowBits[] = {0x400,        0x3FF,      0x401,
+                               0x8000000000, 0x7FFFFFFC00, 0x8000000400,
+                               0xFFFFFFFFFF, 0x0};
+  auto check = [&](ExtendedReal value) {
+    Stored fast;
+    fast.error = CatchRaisedError(
+        [&] { fast.bits = StoreThroughBinary64(value, kWhere).bits(); });
+    Stored general = StoreOf(ExtendedReal::FromBinary64(value.ToBinary64()));
+    EXPECT_EQ(fast.error, general.error) << std::hex << value.significand();
+    EXPECT_EQ(fast.bits, general.bits)
+        << std::hex << value.significand() << std::dec << " at 2^"
+        << value.biased_exponent() - 16383;
   };
-  for (const Case& c : cases) {
-    int16_t index = 0;
-    std::optional<uint8_t> error =
-        CatchRaisedError([&] { index = CounterToIndex(c.counter, kWhere); });
-    if (c.index) {
-      EXPECT_EQ(error, std::nullopt) << *c.index;
-      EXPECT_EQ(index, *c.index);
-    } else {
-      EXPECT_EQ(error, 6) << c.counter.significand();
+  for (int power = -200; power <= 140; ++power) {
+    for (int i = 0; i < 400; ++i) {
+      uint64_t significand = random() | uint64_t{1} << 63;
+      if (i % 2 == 0) {
+        // The low 40 bits from the table, or every bit of the top 24 set.
+        significand = (significand & ~uint64_t{0xFFFFFFFFFF}) |
+                      kLowBits[random() % std::size(kLowBits)];
+        if (i % 8 == 0) significand |= 0xFFFFFF0000000000;
+      }
+      check(Scaled(power, significand));
+      check(-Scaled(power, significand));
     }
   }
-}
-
-TEST(CompareCounterTest, ComparesExactly) {
-  const ExtendedReal just_above_one = Scaled(0, (uint64_t{1} << 63) + 1);
-  struct Case {
-    ExtendedReal limit, counter;
-    Comparison result;
-  } cases[] = {
-      {E(1000), E(1001), Comparison::kGreater},
-      {E(1000), E(1000), Comparison::kEqual},
-      {E(1000), E(999), Comparison::kLess},
-      {E(0), E(-0.0f), Comparison::kEqual},
-      {E(-0.0f), E(0), Comparison::kEqual},
-      {E(-1), E(-2), Comparison::kLess},
-      {E(-2), E(-1), Comparison::kGreater},
-      {E(-1), E(1), Comparison::kGreater},
-      {E(1), E(-1), Comparison::kLess},
-      {E(1), just_above_one, Comparison::kGreater},
-      {just_above_one, E(1), Comparison::kLess},
-      {E(0), E(1e-45f), Comparison::kGreater},
-      {E(-1e-45f), E(0), Comparison::kGreater},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CompareCounter(c.limit, c.counter), c.result)
-        << c.limit.biased_exponent() << " " << c.counter.biased_exponent();
-  }
-}
-
-TEST(No87Test, LineIsTheValueAfterLeadingBlanks) {
-  struct Case {
-    const char* value;
-    const char* line;
-  } cases[] = {
-      {nullptr, ""},          {"", ""},       {"   ", ""},
-      {"  abc", "abc\r\n"},   {"x", "x\r\n"}, {" a b ", "a b \r\n"},
-      {"\tabc", "\tabc\r\n"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(No87Line(c.value), c.line) << (c.value ? c.value : "(unset)");
-  }
-}
-
-// Runs StartArithmetic with standard output sent to a file; gives the bytes.
-std::string StartArithmeticOutput() {
-  char path[] = "/tmp/korvat_no87_XXXXXX";
-  int file = mkstemp(path);
-  int saved = dup(STDOUT_FILENO);
-  fflush(stdout);
-  dup2(file, STDOUT_FILENO);
-  StartArithmetic();
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  std::string bytes;
-  char buffer[64];
-  lseek(file, 0, SEEK_SET);
-  for (ssize_t got; (got = read(file, buffer, sizeof buffer)) > 0;) {
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  close(file);
-  unlink(path);
-  return bytes;
-}
-
-TEST(No87Test, StartArithmeticWritesTheLineToStandardOutput) {
-  setenv("NO87", "  abc", 1);
-  EXPECT_EQ(StartArithmeticOutput(), "abc\r\n");
-  setenv("NO87", "  ", 1);
-  EXPECT_EQ(StartArithmeticOutput(), "");
-  unsetenv("NO87");
-  EXPECT_EQ(StartArithmeticOutput(), "");
+  // Values from texts reach the store only finite and without faults; a
+  // faulted value still raises its error.
+  check(Scaled(0, uint64_t{1} << 63).WithFaults(kOverflowFault));
 }
 
 }  // namespace

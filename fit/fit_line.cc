@@ -2,6 +2,7 @@
 
 #include "console/output.h"
 #include "errors/extended_real.h"
+#include "errors/loop_counter.h"
 #include "errors/run_end.h"
 
 namespace korvat {

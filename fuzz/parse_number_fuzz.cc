@@ -1,10 +1,13 @@
 // ParseNumber on any text: it gives a finite Single or raises error 6 or 13,
 // never anything else, and the position it returns lies within the text.
+// The quick scan of a decimal number finds what the scan by character
+// finds.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "console/decimal_scan.h"
 #include "console/number_text.h"
 #include "errors/run_end.h"
 
@@ -13,6 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks the start position, the rest is the text.
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   size_t position = text.empty() ? 0 : data[0] % (text.size() + 1);
+  const korvat::DecimalScan quick = korvat::ScanDecimal(text, position);
+  const korvat::DecimalScan slow =
+      korvat::ScanDecimalByCharacter(text, position);
+  if (quick.end != slow.end || quick.negative != slow.negative ||
+      quick.written_whole != slow.written_whole ||
+      quick.digits != slow.digits || quick.digit_count != slow.digit_count ||
+      quick.point_exponent != slow.point_exponent ||
+      quick.exponent != slow.exponent) {
+    std::abort();
+  }
+
   korvat::ParsedNumber parsed{};
   auto error = korvat::CatchRaisedError([&] {
     parsed = korvat::ParseNumber(text, position, korvat::AtOffset(0x0001));

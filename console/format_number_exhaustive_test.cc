@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/number_text.h"
-#include "console/number_text_reference.h"
+#include "console/format_number.h"
+#include "tests/support/number_reference.h"
 
 namespace korvat {
 namespace {

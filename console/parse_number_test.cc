@@ -1,145 +1,23 @@
-#include "console/number_text.h"
+#include "console/parse_number.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <iostream>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/number_text_reference.h"
-#include "console/power_of_ten.h"
 #include "errors/run_end.h"
+#include "tests/support/number_reference.h"
 
 namespace korvat {
 namespace {
 
-using reference::BigUint;
+using reference::SampleOf;
+using reference::Random;
 
 constexpr FailurePoint kWhere = AtOffset(0x0234);
-
-// The reference comparisons run a fixed sample; sanitizers and unoptimised
-// builds run a smaller one.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSampleDivisor = 25;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kSampleDivisor = 25;
-#elif !defined(__OPTIMIZE__)
-constexpr int kSampleDivisor = 10;
-#else
-constexpr int kSampleDivisor = 1;
-#endif
-#elif !defined(__OPTIMIZE__)
-constexpr int kSampleDivisor = 10;
-#else
-constexpr int kSampleDivisor = 1;
-#endif
-
-std::string Format(float value) {
-  return std::string(FormatNumber(Single(value)).view());
-}
-
-std::string FormatBits(uint32_t bits) {
-  return std::string(FormatNumber(Single::FromBits(bits)).view());
-}
-
-// ---------------------------------------------------------------------------
-// FormatNumber
-
-struct FormatCase {
-  float value;
-  const char* text;
-};
-
-TEST(FormatNumberTest, EdgeCases) {
-  const FormatCase kCases[] = {
-      {0.0f, " 0"},
-      {-0.0f, " 0"},
-      {1.0f, " 1"},
-      {-1.0f, "-1"},
-      {0.5f, " .5"},
-      {-2.5f, "-2.5"},
-      {-0.75f, "-.75"},
-      {1000.0f, " 1000"},
-      {65536.0f, " 65536"},
-      {1234567.0f, " 1234567"},
-      {1234567.5f, " 1234568"},
-      {12345678.0f, " 1.234568E+07"},
-      {10000000.0f, " 1E+07"},
-      {10000005.0f, " 1.000001E+07"},  // exactly half-way at 7 digits
-      {16777216.0f, " 1.677722E+07"},
-      {0.1f, " .1"},
-      {0.01f, " .01"},
-      {0.001f, " .001"},
-      {0.00001f, " .00001"},
-      {0.0000001f, " .0000001"},
-      {0.00000001f, " 1E-08"},
-      {0.00000015f, " 1.5E-07"},
-      {0.000123f, " .000123"},
-      {0.00012345f, " 1.2345E-04"},
-      {0.1234567f, " .1234567"},
-      {0.01234567f, " 1.234567E-02"},
-      {0.333333333333f, " .3333333"},
-      {0.666666666667f, " .6666667"},
-      {0.0333333333333f, " 3.333334E-02"},
-      {3.14159265f, " 3.141593"},
-      {99.99999f, " 99.99999"},
-      {123.456f, " 123.456"},
-      {1.5e20f, " 1.5E+20"},
-      {std::numeric_limits<float>::max(), " 3.402823E+38"},
-      {std::numeric_limits<float>::min(), " 1.175494E-38"},
-      {std::numeric_limits<float>::denorm_min(), " 1.401298E-45"},
-      // Further layouts: a point inside, zeros after the first digit of the
-      // fraction, all seven 9s rounding up, the E+/E- boundaries.
-      {-1234.5f, "-1234.5"},
-      {10.05f, " 10.05"},
-      {9999999.5f, " 1E+07"},
-      {9999999.0f, " 9999999"},
-      {100000000.0f, " 1E+08"},
-      {0.00000012f, " 1.2E-07"},
-      {0.0000012f, " .0000012"},
-      {-3.0e-30f, "-3E-30"},
-  };
-  for (const FormatCase& c : kCases) {
-    EXPECT_EQ(Format(c.value), c.text) << "value " << c.value;
-  }
-}
-
-TEST(FormatNumberTest, RoundingOfSevenNines) {
-  // Seven 9s and an eighth digit of 5 or more leave the single digit 1.
-  EXPECT_EQ(FormatBits(0x3C23D70A), " .01");      // 0.0099999998
-  EXPECT_EQ(FormatBits(0x358637BD), " .000001");  // 9.99999997E-07
-  EXPECT_EQ(FormatBits(0x5368D4A5), " 1E+12");    // 999999995904
-  // An eighth digit of 4 rounds down.
-  EXPECT_EQ(FormatBits(0x3F7FFFFF), " .9999999");  // 0.99999994
-  // The Single closest below a 7-digit half-way point of all, 1964.5 units
-  // of 2^-64 short of .23739545: twice the bias, so it rounds down.
-  EXPECT_EQ(FormatBits(0x614DE861), " 2.373954E+20");
-}
-
-TEST(FormatNumberTest, NotFiniteValues) {
-  EXPECT_EQ(FormatBits(0x7F800000), " 1.#INF");
-  EXPECT_EQ(FormatBits(0xFF800000), "-1.#INF");
-  EXPECT_EQ(FormatBits(0xFFC00000), "-1.#IND");  // the default quiet NaN
-  EXPECT_EQ(FormatBits(0x7FC00000), " 1.#NAN");
-  EXPECT_EQ(FormatBits(0xFFC00001), "-1.#NAN");
-  EXPECT_EQ(FormatBits(0x7FFFFFFF), " 1.#NAN");
-  EXPECT_EQ(FormatBits(0xFF800001), "-1.#NAN");  // signalling
-}
-
-TEST(FormatNumberTest, LongestTextFitsTheCapacity) {
-  EXPECT_EQ(Format(-std::numeric_limits<float>::max()), "-3.402823E+38");
-  EXPECT_EQ(Format(-1.234567e-38f), "-1.234567E-38");
-  EXPECT_EQ(Format(-0.1234567e-7f), "-1.234567E-08");
-  EXPECT_EQ(Format(-0.0000001234567f), "-1.234567E-07");
-}
 
 // ---------------------------------------------------------------------------
 // ParseNumber
@@ -371,233 +249,6 @@ TEST(ParseNumberTest, EighteenSignificantDigitsCount) {
             Bits(123456789012345678.0f));
 }
 
-// A small, fast random engine (SplitMix64) for the generated samples.
-class Random {
- public:
-  using result_type = uint64_t;
-  explicit Random(uint64_t seed) : state_(seed) {}
-  static constexpr uint64_t min() { return 0; }
-  static constexpr uint64_t max() { return UINT64_MAX; }
-  uint64_t operator()() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-
- private:
-  uint64_t state_;
-};
-
-// ---------------------------------------------------------------------------
-// The PowerOfTenTable and ScaleByPowerOfTen against exact arithmetic.
-
-ExtendedReal FromEntry(PowerOfTenEntry entry) {
-  return ExtendedReal::FromParts(false, entry.biased_exponent,
-                                 entry.significand);
-}
-
-void ExpectNearest(PowerOfTenEntry entry, int k) {
-  reference::NearestExtended nearest = reference::NearestExtendedPowerOfTen(k);
-  EXPECT_EQ(entry.significand, nearest.significand) << "10^" << k;
-  EXPECT_EQ(entry.biased_exponent, nearest.biased_exponent) << "10^" << k;
-  // Exactly the positive powers whose 5^k fits 64 bits are exact.
-  EXPECT_EQ(nearest.exact, k > 0 && k <= 27) << "10^" << k;
-}
-
-TEST(PowerOfTenTableTest, EachEntryIsTheNearestExtendedReal) {
-  for (int sign : {1, -1}) {
-    const PowerOfTenRows& rows =
-        sign > 0 ? kPositivePowersOfTen : kNegativePowersOfTen;
-    for (int i = 0; i < 7; ++i) ExpectNearest(rows.ones[i], sign * (i + 1));
-    for (int i = 0; i < 7; ++i) {
-      ExpectNearest(rows.eights[i], sign * 8 * (i + 1));
-    }
-    for (int i = 0; i < 5; ++i) {
-      ExpectNearest(rows.sixty_fours[i], sign * 64 * (i + 1));
-    }
-  }
-  ExpectNearest(kNearestTenth, -1);
-}
-
-// |v - 10^k| < units * 2^-64 * 10^k, exactly. With v = significand * 2^x,
-// both sides are multiplied by 2^max(-x, 0) and, for k < 0, by 10^-k, to
-// compare integers a = v * scale and b = 10^k * scale.
-bool WithinUnitsOfPowerOfTen(ExtendedReal v, int k, int units) {
-  int x = v.biased_exponent() - 16383 - 63;
-  int s = x < 0 ? -x : 0;
-  BigUint a(v.significand());
-  if (k < 0) a.MulPow10(-k);
-  a.ShiftLeft(x + s);
-  BigUint b = reference::Pow(10, k > 0 ? k : 0);
-  b.ShiftLeft(s);
-  BigUint difference = Compare(a, b) >= 0 ? a : b;
-  difference.Sub(Compare(a, b) >= 0 ? b : a);
-  difference.ShiftLeft(64);
-  b.MulSmall(static_cast<uint64_t>(units));
-  return Compare(difference, b) < 0;
-}
-
-TEST(ScaleByPowerOfTenTest, StaysWithinItsRoundingsOfTheExactPower) {
-  // Each table entry and each product after the first rounds by at most
-  // half a unit of 2^-63 relative, that is one unit of 2^-64.
-  for (int k = -346; k <= 314; ++k) {
-    unsigned n = static_cast<unsigned>(k < 0 ? -k : k);
-    int factors = (n % 8 != 0) + (n / 8 % 8 != 0) + (n / 64 != 0);
-    int units = factors == 0 ? 1 : 2 * factors - 1;
-    ExtendedReal v = ScaleByPowerOfTen(ExtendedReal::FromInteger(1), k);
-    EXPECT_TRUE(WithinUnitsOfPowerOfTen(v, k, units)) << "10^" << k;
-  }
-  // Zero leaves the value alone, whatever it is.
-  ExtendedReal odd = ExtendedReal::FromParts(true, 12345, 0x8000000000000001);
-  ExtendedReal same = ScaleByPowerOfTen(odd, 0);
-  EXPECT_EQ(same.significand(), odd.significand());
-  EXPECT_EQ(same.biased_exponent(), odd.biased_exponent());
-  EXPECT_TRUE(same.negative());
-}
-
-// The products as the general ExtendedReal arithmetic gives them: the row-0
-// entry, then row 1, then row 2, each product rounded before the next.
-ExtendedReal ScaledStepByStep(ExtendedReal y, int k) {
-  const PowerOfTenRows& rows =
-      k > 0 ? kPositivePowersOfTen : kNegativePowersOfTen;
-  int n = k < 0 ? -k : k;
-  if (n % 8 != 0) y = y * FromEntry(rows.ones[n % 8 - 1]);
-  if (n / 8 % 8 != 0) y = y * FromEntry(rows.eights[n / 8 % 8 - 1]);
-  if (n / 64 != 0) y = y * FromEntry(rows.sixty_fours[n / 64 - 1]);
-  return y;
-}
-
-void ExpectSameBits(ExtendedReal got, ExtendedReal want, int k) {
-  EXPECT_EQ(got.significand(), want.significand()) << "k " << k;
-  EXPECT_EQ(got.biased_exponent(), want.biased_exponent()) << "k " << k;
-  EXPECT_EQ(got.negative(), want.negative()) << "k " << k;
-  EXPECT_EQ(got.faults(), want.faults()) << "k " << k;
-}
-
-TEST(ScaleByPowerOfTenTest, MultipliesTheEntriesInTheFixedOrder) {
-  // Ordinary values take the products in registers; they must give the
-  // bits of the general arithmetic, step by step, ties included.
-  const uint64_t kSignificands[] = {0x8000000000000000, 0x8000000000000001,
-                                    0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFE,
-                                    0xC000000000000001, 0x9C40000000000001,
-                                    0xCCCCCCCCCCCCCCCD, 0xA000000000000001};
-  Random random(5);
-  for (int k = -346; k <= 314; ++k) {
-    for (uint64_t significand : kSignificands) {
-      ExtendedReal y = ExtendedReal::FromParts(k % 2 != 0, 16383, significand);
-      ExpectSameBits(ScaleByPowerOfTen(y, k), ScaledStepByStep(y, k), k);
-    }
-    for (int i = 0; i < 40; ++i) {
-      ExtendedReal y = ExtendedReal::FromParts(
-          false, static_cast<uint16_t>(16383 - 200 + random() % 400),
-          random() | uint64_t{1} << 63);
-      ExpectSameBits(ScaleByPowerOfTen(y, k), ScaledStepByStep(y, k), k);
-    }
-  }
-  // Zero, infinity, a NaN, a faulted value and values near the ends of the
-  // exponent range take the general arithmetic.
-  const ExtendedReal kUnusual[] = {
-      ExtendedReal(),
-      ExtendedReal::FromParts(false, 0x7FFF, uint64_t{1} << 63),
-      ExtendedReal::FromParts(true, 0x7FFF, uint64_t{3} << 62),
-      (ExtendedReal::FromInteger(1) / ExtendedReal()),
-      ExtendedReal::FromParts(false, 40, uint64_t{1} << 63),
-      ExtendedReal::FromParts(false, 0x7FFE - 40, ~uint64_t{0}),
-  };
-  for (const ExtendedReal& y : kUnusual) {
-    for (int k : {-346, -9, -1, 1, 9, 314}) {
-      ExpectSameBits(ScaleByPowerOfTen(y, k), ScaledStepByStep(y, k), k);
-    }
-  }
-}
-
-// ---------------------------------------------------------------------------
-// FormatNumber against the exact reference.
-
-// Compares one Single with the reference. Where they differ the value must
-// be one of the named bias-band values, rounded up.
-class FormatComparison {
- public:
-  void Check(uint32_t bits) {
-    ++checked_;
-    reference::ReferenceFormat expected = reference::FormatReference(bits);
-    std::string got = FormatBits(bits);
-    if (expected.in_bias_band) ++in_band_;
-    if (got == expected.text) return;
-    bool named = reference::IsNamedBiasBandValue(bits);
-    EXPECT_TRUE(expected.in_bias_band && named &&
-                got == expected.rounded_up_text)
-        << std::hex << "bits 0x" << bits << std::dec << ": got \"" << got
-        << "\", exact value gives \"" << expected.text << "\""
-        << (expected.in_bias_band ? ", in the bias band" : "")
-        << (named ? ", named" : ", not named");
-  }
-  ~FormatComparison() {
-    std::cout << "compared " << checked_ << " values; " << in_band_
-              << " in the bias band\n";
-  }
-
- private:
-  long checked_ = 0;
-  long in_band_ = 0;
-};
-
-TEST(FormatNumberReferenceTest, PowerOfTwoBoundaries) {
-  FormatComparison comparison;
-  for (uint32_t sign : {0u, 0x80000000u}) {
-    for (uint32_t field = 0; field <= 0xFF; ++field) {
-      uint32_t boundary = sign | field << 23;
-      for (int delta = -2; delta <= 2; ++delta) {
-        uint32_t bits = boundary + static_cast<uint32_t>(delta);
-        if (((bits ^ boundary) & 0x80000000u) != 0) continue;  // other sign
-        comparison.Check(bits);
-      }
-    }
-    for (uint32_t small = 1; small <= 64; ++small)
-      comparison.Check(sign | small);
-  }
-}
-
-TEST(FormatNumberReferenceTest, ValuesNearSevenDigitHalfWayPoints) {
-  // Half-way points (10 * P + 5) * 10^(e - 8) for random 7-digit P across
-  // the whole decimal range, and the Singles closest around each.
-  FormatComparison comparison;
-  Random random(20240611);
-  const int kPoints = 40000 / kSampleDivisor;
-  for (int i = 0; i < kPoints; ++i) {
-    uint64_t p = 1000000 + random() % 9000000;
-    int e = -44 + static_cast<int>(random() % 84);
-    std::string text = std::to_string(10 * p + 5) + "e" + std::to_string(e - 8);
-    float nearest = std::strtof(text.c_str(), nullptr);
-    if (std::isinf(nearest)) continue;
-    uint32_t center = Single(nearest).bits();
-    for (int delta = -3; delta <= 3; ++delta) {
-      uint32_t bits = center + static_cast<uint32_t>(delta);
-      if (bits >= 0x7F800000) continue;
-      comparison.Check(bits);
-      comparison.Check(bits | 0x80000000u);
-    }
-  }
-  // Every Single that is exactly a half-way point of an integer: the odd
-  // multiples of 5 from 10000005 up to 2^24.
-  for (uint32_t n = 10000005; n <= 16777216; n += 10) {
-    comparison.Check(Single(static_cast<float>(n)).bits());
-  }
-}
-
-TEST(FormatNumberReferenceTest, SpreadBitPatterns) {
-  // i * an odd constant runs through all 2^32 patterns; a prefix of it is
-  // spread evenly over them.
-  FormatComparison comparison;
-  const uint32_t kCount = 3000000 / kSampleDivisor;
-  for (uint32_t i = 0; i < kCount; ++i) {
-    uint32_t bits = i * 0x9E3779B1u;
-    if ((bits & 0x7F800000) == 0x7F800000) continue;  // the table covers these
-    comparison.Check(bits);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // ParseNumber against the exact reference.
 
@@ -702,9 +353,14 @@ TextCase RandomText(Random& random) {
     if (i == leading_zeros && digit == '0') digit = '7';
     digits += digit;
   }
-  int point = chance(30) ? -1 : static_cast<int>(random() % (count + 1));
-  std::string before = point < 0 ? digits : digits.substr(0, point);
-  std::string after = point < 0 ? "" : digits.substr(point);
+  int point =
+      chance(30)
+          ? -1
+          : static_cast<int>(random() % static_cast<uint64_t>(count + 1));
+  std::string before =
+      point < 0 ? digits : digits.substr(0, static_cast<size_t>(point));
+  std::string after =
+      point < 0 ? "" : digits.substr(static_cast<size_t>(point));
   number += before;
   if (point >= 0) number += '.' + after;
   c.value = ValueOf(negative, before, after);
@@ -752,23 +408,23 @@ TextCase RandomText(Random& random) {
 TEST(ParseNumberReferenceTest, RandomTexts) {
   ParseComparison comparison;
   Random random(77);
-  const int kTexts = 2000000 / kSampleDivisor;
+  const int kTexts = SampleOf(2000000);
   for (int i = 0; i < kTexts; ++i) comparison.Check(RandomText(random));
 }
 
 // The exact decimal expansion of c * 2^j: its digits (no trailing zeros)
 // and decimal exponent.
-reference::DecimalValue DyadicValue(const BigUint& c, int j) {
-  BigUint n = c;
+reference::DecimalValue DyadicValue(uint64_t c, int j) {
+  mpz_class n = reference::FromUint64(c);
   int exponent = 0;
   if (j >= 0) {
-    n.ShiftLeft(j);
+    reference::ShiftLeft(n, j);
   } else {
-    n.MulPow5(-j);  // c * 2^j = c * 5^-j / 10^-j
+    n *= reference::Pow(5, -j);  // c * 2^j = c * 5^-j / 10^-j
     exponent = j;
   }
   reference::DecimalValue value;
-  std::string digits = n.ToDecimal();
+  std::string digits = n.get_str();
   value.point_exponent = static_cast<int>(digits.size()) + exponent;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   value.digits = digits;
@@ -793,13 +449,15 @@ reference::DecimalValue Shortened(reference::DecimalValue value, size_t count,
   value.digits.resize(count);
   if (up) {
     int i = static_cast<int>(count) - 1;
-    while (i >= 0 && value.digits[i] == '9') value.digits[i--] = '0';
+    while (i >= 0 && value.digits[static_cast<size_t>(i)] == '9') {
+      value.digits[static_cast<size_t>(i--)] = '0';
+    }
     if (i < 0) {
       value.digits.insert(value.digits.begin(), '1');
       value.digits.pop_back();
       ++value.point_exponent;
     } else {
-      ++value.digits[i];
+      ++value.digits[static_cast<size_t>(i)];
     }
   }
   while (value.digits.size() > 1 && value.digits.back() == '0') {
@@ -810,7 +468,7 @@ reference::DecimalValue Shortened(reference::DecimalValue value, size_t count,
 
 // Texts at and around the exact value c * 2^j: the whole expansion, and its
 // first 16 to 19 digits cut and rounded up.
-void CheckTextsAround(ParseComparison& comparison, const BigUint& c, int j) {
+void CheckTextsAround(ParseComparison& comparison, uint64_t c, int j) {
   for (bool negative : {false, true}) {
     reference::DecimalValue exact = DyadicValue(c, j);
     exact.negative = negative;
@@ -829,18 +487,18 @@ TEST(ParseNumberReferenceTest, TextsNearSingleTies) {
   // (2f + 1) * 2^(E - 1), written exactly and cut to 16 to 19 digits.
   ParseComparison comparison;
   Random random(4099);
-  const int kTies = 40000 / kSampleDivisor;
+  const int kTies = SampleOf(40000);
   for (int i = 0; i < kTies; ++i) {
     uint32_t bits = 1 + static_cast<uint32_t>(random() % 0x7F7FFFFE);
     uint32_t field = bits >> 23;
     uint64_t f =
         field == 0 ? (bits & 0x7FFFFF) : ((bits & 0x7FFFFF) | 0x800000);
     int e = field == 0 ? -149 : static_cast<int>(field) - 150;
-    CheckTextsAround(comparison, BigUint(2 * f + 1), e - 1);
+    CheckTextsAround(comparison, 2 * f + 1, e - 1);
   }
   // Ties of whole numbers, written with at most 18 digits: exact texts
   // that must round to even.
-  for (int i = 0; i < 20000 / kSampleDivisor; ++i) {
+  for (int i = 0; i < SampleOf(20000); ++i) {
     int shift = static_cast<int>(random() % 36);  // 2^24 .. 2^60
     uint64_t f = 0x800000 | (random() & 0x7FFFFF);
     uint64_t tie = (2 * f + 1) << shift;
@@ -856,22 +514,22 @@ TEST(ParseNumberReferenceTest, TextsNearTheThresholds) {
   ParseComparison comparison;
   // The Single overflow threshold 2^128 - 2^103 = (2^25 - 1) * 2^103 and
   // the largest Single (2^24 - 1) * 2^104.
-  CheckTextsAround(comparison, BigUint((1u << 25) - 1), 103);
-  CheckTextsAround(comparison, BigUint((1u << 24) - 1), 104);
+  CheckTextsAround(comparison, (1u << 25) - 1, 103);
+  CheckTextsAround(comparison, (1u << 24) - 1, 104);
   // The binary64 threshold (2 - 2^-54) * 2^1023 = (2^55 - 1) * 2^969, and
   // the largest binary64.
-  CheckTextsAround(comparison, BigUint((uint64_t{1} << 55) - 1), 969);
-  CheckTextsAround(comparison, BigUint((uint64_t{1} << 53) - 1), 971);
+  CheckTextsAround(comparison, (uint64_t{1} << 55) - 1, 969);
+  CheckTextsAround(comparison, (uint64_t{1} << 53) - 1, 971);
   // The subnormal Singles: half the smallest, the midpoints between the
   // first few, around the smallest normal, and the smallest normal itself.
   for (uint64_t odd = 1; odd <= 21; odd += 2) {
-    CheckTextsAround(comparison, BigUint(odd), -150);
+    CheckTextsAround(comparison, odd, -150);
   }
-  CheckTextsAround(comparison, BigUint((1u << 24) - 1), -150);
-  CheckTextsAround(comparison, BigUint((1u << 24) + 1), -150);
-  CheckTextsAround(comparison, BigUint(1), -126);
+  CheckTextsAround(comparison, (1u << 24) - 1, -150);
+  CheckTextsAround(comparison, (1u << 24) + 1, -150);
+  CheckTextsAround(comparison, 1, -126);
   // Far below: half the smallest binary64 subnormal.
-  CheckTextsAround(comparison, BigUint(1), -1075);
+  CheckTextsAround(comparison, 1, -1075);
 }
 
 }  // namespace
