@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Whole runs of the program beside a minimal C program doing the same
-# reading and printing (whole_run_baseline.c): a 1000-pair data file and
-# 1000 typed points on redirected standard input. Prints the time per run,
-# the ratio, and the system calls of one run of each (strace -c -f).
+# reading and printing (whole_run_baseline.c): a 1000-pair data file, 1000
+# typed points on redirected standard input, and the same points padded
+# with blanks and zeros. Prints the median time per run, the ratio, the
+# instructions of one run of each (valgrind --tool=callgrind, where
+# valgrind is installed) and its system calls (strace -c -f).
 #   bash bench/whole_run.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=${1:?usage: whole_run.sh BUILD_DIR [RUNS]}
@@ -12,7 +14,9 @@ build=$(cd "$build" && pwd)
 korvat=$build/fit/korvat
 baseline=$build/bench/whole_run_baseline
 mkdir -p "$build/bench"
+timer=$build/bench/run_timer
 cc -O2 -o "$baseline" "$here/whole_run_baseline.c"
+cc -O2 -o "$timer" "$here/run_timer.c"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,22 +38,24 @@ awk 'BEGIN { srand(1); printf "n\r\n"; pad = "                    ";
     printf "%s%.6g000000\r\n%s%.6g000000\r\n%s\r\n", pad, i * 0.37 - 100,
            pad, 3 + 2 * i + rand(), i < 1000 ? "" : "n" }' >typed_long.in
 
-# Milliseconds per run of "$1 <$3 >/dev/null" and of "$2 <$3 >/dev/null",
-# over $runs runs of each taken in turn, so that a change in the machine's
-# load falls on both alike.
+# Median milliseconds per run of "$1 <$3 >/dev/null" and of
+# "$2 <$3 >/dev/null", wall and processor time, over $runs runs of each
+# taken in turn (run_timer.c), so that a change in the machine's load falls
+# on both alike; the median leaves out the runs that another process held
+# up.
 milliseconds_per_run() {
-  local first=$1 second=$2 input=$3 a b t1=0 t2=0
-  for ((i = 0; i < runs; ++i)); do
-    a=${EPOCHREALTIME/./}
-    "$first" <"$input" >/dev/null
-    b=${EPOCHREALTIME/./}
-    t1=$((t1 + b - a))
-    "$second" <"$input" >/dev/null
-    a=${EPOCHREALTIME/./}
-    t2=$((t2 + a - b))
-  done
-  awk -v t1="$t1" -v t2="$t2" -v n="$runs" \
-    'BEGIN { printf "%.3f %.3f\n", t1 / n / 1e3, t2 / n / 1e3 }'
+  "$timer" "$runs" "$3" "$1" "$2"
+}
+
+# Instructions of one run, as callgrind counts them; "-" without valgrind.
+instructions() {
+  local program=$1 input=$2
+  if ! command -v valgrind >/dev/null; then
+    echo -
+    return
+  fi
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$program" \
+    <"$input" 2>&1 >/dev/null | awk '/refs:/ { gsub(",", "", $NF); print $NF }'
 }
 
 # Total system calls of one run, as strace -c -f counts them.
@@ -63,8 +69,10 @@ for program in "$korvat" "$baseline"; do
   "$program" <file.in >/dev/null; "$program" <typed.in >/dev/null  # warm up
 done
 
-printf '%-34s %10s %10s %6s %10s %6s\n' "run (ms per run, system calls)" \
-  korvat C ratio korvat C
+echo "Median milliseconds per run (wall, and processor time user + system),"
+echo "instructions of one run (callgrind), system calls of one run (strace):"
+printf '%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s %5s %3s\n' run \
+  "wall k" C ratio "cpu k" C ratio "instr k" C ratio "calls" C
 label() {
   case $1 in
     file.in) echo "1000-pair file, $(wc -c <POINTS.DAT) B" ;;
@@ -73,12 +81,15 @@ label() {
   esac
 }
 
+ratio() { awk -v k="$1" -v c="$2" 'BEGIN { if (c > 0) printf "%.2f", k / c; else print "-" }'; }
 for input in file.in typed.in typed_long.in; do
-  read -r k c < <(milliseconds_per_run "$korvat" "$baseline" "$input")
-  ratio=$(awk -v k="$k" -v c="$c" 'BEGIN { printf "%.2f", k / c }')
-  printf '%-34s %10s %10s %6s %10s %6s\n' "$(label "$input")" \
-    "$k" "$c" "$ratio" "$(system_calls "$korvat" "$input")" \
-    "$(system_calls "$baseline" "$input")"
+  read -r k c kcpu ccpu < <(milliseconds_per_run "$korvat" "$baseline" "$input")
+  ik=$(instructions "$korvat" "$input")
+  ic=$(instructions "$baseline" "$input")
+  printf '%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s %5s %3s\n' \
+    "$(label "$input")" "$k" "$c" "$(ratio "$k" "$c")" \
+    "$kcpu" "$ccpu" "$(ratio "$kcpu" "$ccpu")" "$ik" "$ic" "$(ratio "$ik" "$ic")" \
+    "$(system_calls "$korvat" "$input")" "$(system_calls "$baseline" "$input")"
 done
 if [ -n "${KORVAT_BENCH_DETAIL:-}" ]; then
   strace -c -f "$korvat" <typed.in >/dev/null

@@ -1,5 +1,8 @@
 #include "console/input_items.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "console/number_text.h"
 #include "errors/run_end.h"
 
@@ -11,6 +14,14 @@ constexpr char kQuote = '"';
 constexpr char kComma = ',';
 
 size_t SkipBlanks(std::string_view line, size_t position) {
+  // Eight blanks at a time, for answers typed with many in front.
+  constexpr uint64_t kEightBlanks = 0x2020202020202020;
+  while (position + 8 <= line.size()) {
+    uint64_t eight;
+    std::memcpy(&eight, line.data() + position, 8);
+    if (eight != kEightBlanks) break;
+    position += 8;
+  }
   while (position < line.size() && line[position] == kBlank) ++position;
   return position;
 }

@@ -35,6 +35,11 @@ TEST(InputItems, OneStringTarget) {
       {"C:\\data\\xy.dat", true, "C:\\data\\xy.dat"},
       {"a,b.dat", false, ""},
       {"\"a,b.dat\"", true, "a,b.dat"},
+      // Long runs of blanks in front, passed over eight at a time.
+      {"        n", true, "n"},
+      {"         n", true, "n"},
+      {std::string(23, ' ') + "ab c", true, "ab c"},
+      {std::string(16, ' ') + "\" x\"", true, " x"},
   };
   for (const StringCase& c : cases) {
     std::string target = "unchanged";
@@ -69,6 +74,8 @@ TEST(InputItems, OneSingleTarget) {
       {"1E39", false, 0, uint8_t{6}},
       {"1.5%", false, 0, uint8_t{13}},
       {"-2.5E-1", true, -0.25f, std::nullopt},
+      {std::string(20, ' ') + "-99.63000000", true, -99.63f, std::nullopt},
+      {std::string(17, ' ') + "x", false, 0, std::nullopt},
   };
   for (const NumberCase& c : cases) {
     Single target(-7.0f);

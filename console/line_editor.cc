@@ -1,6 +1,9 @@
 #include "console/line_editor.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace korvat {
 namespace {
@@ -40,6 +43,37 @@ constexpr EditAction kControlActions[32] = {
     EditAction::kRefused,       // 30  Ctrl-^
     EditAction::kRefused,       // 31  Ctrl-_
 };
+
+// The bytes of redirected input that enter as the character of their own
+// code: every byte whose action is kCharacter but byte 0, which enters 254.
+constexpr std::array<bool, 256> kEntersAsItself = [] {
+  std::array<bool, 256> table{};
+  for (size_t byte = 1; byte < table.size(); ++byte) {
+    table[byte] = byte != 254 && (byte >= 32 || kControlActions[byte] ==
+                                                    EditAction::kCharacter);
+  }
+  return table;
+}();
+
+// The length of the run of printable ASCII (32 to 127) that `bytes` start
+// with, counted eight bytes at a time and so short of it by up to seven.
+// All of these bytes enter as themselves.
+size_t PrintableRunLength(std::span<const uint8_t> bytes) {
+  // A byte b below 128 is 32 or more when b + 96 reaches 128; the sum stays
+  // below 256, so no byte carries into the next.
+  constexpr uint64_t kTopBits = 0x8080808080808080;
+  constexpr uint64_t kPlus96 = 0x6060606060606060;
+  size_t length = 0;
+  while (length + 8 <= bytes.size()) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes.data() + length, 8);
+    if ((eight & kTopBits) != 0 || ((eight + kPlus96) & kTopBits) != kTopBits) {
+      break;
+    }
+    length += 8;
+  }
+  return length;
+}
 
 EditInput ActionOfCode(uint8_t code) {
   if (code >= 32) return {EditAction::kCharacter, code};
@@ -144,7 +178,7 @@ void LineEditor::Feed(EditInput input, bool key_waiting) {
     return;
   }
   EnterPendingGroup();  // before any key that is not a character
-  if (input.action == EditAction::kRight && cursor_ == line_.size()) {
+  if (input.action == EditAction::kRight && cursor_ == length_) {
     // At the end of the line Right enters a blank as if it were typed: it
     // joins the characters that are waiting, and the group they make is
     // entered or refused whole.
@@ -162,15 +196,38 @@ void LineEditor::Hold(uint8_t character, bool key_waiting) {
   }
 }
 
+void LineEditor::FeedCharacters(const uint8_t* characters, size_t count,
+                                bool group_ends) {
+  if (state_ != State::kEditing) return;
+  while (count > 0) {
+    if (pending_length_ == 0 && (count >= kPendingGroupSize || group_ends)) {
+      // A group straight from the input, as if held and entered.
+      size_t group = std::min(count, kPendingGroupSize);
+      EnterGroup(characters, group);
+      characters += group;
+      count -= group;
+      continue;
+    }
+    size_t taken = std::min(count, kPendingGroupSize - pending_length_);
+    std::memcpy(pending_ + pending_length_, characters, taken);
+    pending_length_ += taken;
+    characters += taken;
+    count -= taken;
+    if (pending_length_ == kPendingGroupSize || (count == 0 && group_ends)) {
+      EnterPendingGroup();
+    }
+  }
+}
+
 void LineEditor::FinishAtEnd() {
   EnterPendingGroup();
-  cursor_ = line_.size();
+  cursor_ = length_;
 }
 
 ScreenUpdate LineEditor::TakeUpdate() {
   ScreenUpdate update = update_;
   update_ = ScreenUpdate{};
-  update_.shown_length = line_.size();
+  update_.shown_length = length_;
   return update;
 }
 
@@ -184,19 +241,17 @@ void LineEditor::EnterPendingGroup() {
 // beep when it would make the line longer than 255. In overwrite mode only
 // the characters that reach past the end of the line lengthen it.
 void LineEditor::EnterGroup(const uint8_t* characters, size_t count) {
-  size_t new_length = insert_mode_ ? line_.size() + count
-                                   : std::max(line_.size(), cursor_ + count);
+  size_t new_length =
+      insert_mode_ ? length_ + count : std::max(length_, cursor_ + count);
   if (new_length > kMaxLineLength) {
     ++update_.beeps;
     return;
   }
-  const char* text = reinterpret_cast<const char*>(characters);
   if (insert_mode_) {
-    line_.insert(cursor_, text, count);
-  } else {
-    line_.replace(cursor_, std::min(count, line_.size() - cursor_), text,
-                  count);
+    std::memmove(line_ + cursor_ + count, line_ + cursor_, length_ - cursor_);
   }
+  std::memcpy(line_ + cursor_, characters, count);
+  length_ = new_length;
   Changed(cursor_);
   cursor_ += count;
 }
@@ -206,24 +261,19 @@ void LineEditor::Act(EditAction action) {
     case EditAction::kCharacter:
       break;  // characters go through the pending group
     case EditAction::kAccept:
-      cursor_ = line_.size();
+      cursor_ = length_;
       state_ = State::kAccepted;
       break;
     case EditAction::kDeleteLeft:
       if (cursor_ > 0) {
         --cursor_;
-        line_.erase(cursor_, 1);
-        Changed(cursor_);
-      } else if (!line_.empty()) {
-        line_.erase(0, 1);
-        Changed(0);
+        RemoveAt(cursor_);
+      } else if (length_ > 0) {
+        RemoveAt(0);
       }
       break;
     case EditAction::kDelete:
-      if (cursor_ < line_.size()) {
-        line_.erase(cursor_, 1);
-        Changed(cursor_);
-      }
+      if (cursor_ < length_) RemoveAt(cursor_);
       break;
     case EditAction::kTab: {
       // Blanks to the next multiple of 8 of the line position, as one group.
@@ -241,20 +291,18 @@ void LineEditor::Act(EditAction action) {
       break;
     case EditAction::kRight:  // at the end of the line: see Feed
       SetInsertMode(false);
-      if (cursor_ < line_.size()) ++cursor_;
+      if (cursor_ < length_) ++cursor_;
       break;
     case EditAction::kWordLeft: {
       SetInsertMode(false);
-      auto at = [this](size_t i) { return static_cast<uint8_t>(line_[i]); };
-      while (cursor_ > 0 && !IsWordCharacter(at(cursor_ - 1))) --cursor_;
-      while (cursor_ > 0 && IsWordCharacter(at(cursor_ - 1))) --cursor_;
+      while (cursor_ > 0 && !IsWordCharacter(line_[cursor_ - 1])) --cursor_;
+      while (cursor_ > 0 && IsWordCharacter(line_[cursor_ - 1])) --cursor_;
       break;
     }
     case EditAction::kWordRight: {
       SetInsertMode(false);
-      auto at = [this](size_t i) { return static_cast<uint8_t>(line_[i]); };
-      while (cursor_ < line_.size() && IsWordCharacter(at(cursor_))) ++cursor_;
-      while (cursor_ < line_.size() && !IsWordCharacter(at(cursor_))) ++cursor_;
+      while (cursor_ < length_ && IsWordCharacter(line_[cursor_])) ++cursor_;
+      while (cursor_ < length_ && !IsWordCharacter(line_[cursor_])) ++cursor_;
       break;
     }
     case EditAction::kHome:
@@ -263,7 +311,7 @@ void LineEditor::Act(EditAction action) {
       break;
     case EditAction::kEnd:
       SetInsertMode(false);
-      cursor_ = line_.size();
+      cursor_ = length_;
       break;
     case EditAction::kEraseToEnd:
       SetInsertMode(false);
@@ -275,7 +323,7 @@ void LineEditor::Act(EditAction action) {
       cursor_ = 0;
       break;
     case EditAction::kBreak:
-      cursor_ = line_.size();
+      cursor_ = length_;
       state_ = State::kBroken;
       break;
     case EditAction::kNoEffect:
@@ -304,9 +352,63 @@ void LineEditor::SetInsertMode(bool on) {
 }
 
 void LineEditor::EraseFrom(size_t position) {
-  if (position >= line_.size()) return;
-  line_.erase(position);
+  if (position >= length_) return;
+  length_ = position;
   Changed(position);
+}
+
+// Takes out the character at `position`, which is within the line.
+void LineEditor::RemoveAt(size_t position) {
+  std::memmove(line_ + position, line_ + position + 1, length_ - position - 1);
+  --length_;
+  Changed(position);
+}
+
+size_t FeedRedirectedBytes(LineEditor& editor, std::span<const uint8_t> bytes,
+                           FeedExtent extent) {
+  constexpr uint8_t kPassedOver = 10;
+  bool one_change = extent == FeedExtent::kOneChange;
+  size_t i = 0;
+  while (i < bytes.size() && editor.state() == LineEditor::State::kEditing) {
+    if (bytes[i] == kPassedOver) {  // as after the 13 of the line before
+      ++i;
+      continue;
+    }
+    // A run of bytes that enter as themselves; with kOneChange no further
+    // than the byte that fills the pending group.
+    size_t limit = bytes.size();
+    if (one_change) {
+      limit = std::min(limit, i + kPendingGroupSize - editor.pending());
+    }
+    size_t end = i;
+    if (kEntersAsItself[bytes[i]]) {
+      end += PrintableRunLength(bytes.subspan(i, limit - i));
+      while (end < limit && kEntersAsItself[bytes[end]]) ++end;
+    }
+    if (end > i) {
+      // With kOneChange a group that fills is a change of its own; else a
+      // byte after the run that is no character (byte 10 is passed over
+      // and byte 0 enters 254) ends the group, which is then shown with
+      // that byte's change.
+      bool fills =
+          one_change && end - i == kPendingGroupSize - editor.pending();
+      bool group_ends = !fills && end < bytes.size() && bytes[end] != 0 &&
+                        bytes[end] != kPassedOver &&
+                        !kEntersAsItself[bytes[end]];
+      editor.FeedCharacters(bytes.data() + i, end - i, group_ends);
+      i = end;
+      if (fills) break;
+      continue;
+    }
+    std::optional<EditInput> input = ActionOfRedirectedByte(bytes[i++]);
+    if (!input) continue;  // byte 10
+    editor.Feed(*input, true);
+    if (one_change &&
+        (input->action != EditAction::kCharacter || editor.pending() == 0)) {
+      break;
+    }
+  }
+  return i;
 }
 
 }  // namespace korvat

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <span>
+#include <string_view>
 
 #include "console/key_decoder.h"
 
@@ -78,11 +79,20 @@ class LineEditor {
   // a byte that is not a character.
   void Feed(EditInput input, bool key_waiting);
 
+  // Ordinary characters of redirected input, entered as Feed enters each
+  // with a key waiting: they fill the pending group, which is entered
+  // whenever it holds 16, and the rest stays pending. `group_ends` says
+  // that a key that is not a character follows, before which the group is
+  // entered anyway: it is entered at once.
+  void FeedCharacters(const uint8_t* characters, size_t count, bool group_ends);
+
   // The input ended inside the line: the pending group is entered and the
   // cursor goes to the end of the text.
   void FinishAtEnd();
 
-  const std::string& line() const { return line_; }
+  std::string_view line() const {
+    return std::string_view(reinterpret_cast<const char*>(line_), length_);
+  }
   size_t cursor() const { return cursor_; }
   bool insert_mode() const { return insert_mode_; }
   State state() const { return state_; }
@@ -101,15 +111,37 @@ class LineEditor {
   void Changed(size_t from);
   void SetInsertMode(bool on);
   void EraseFrom(size_t position);
+  void RemoveAt(size_t position);
 
-  std::string line_;
+  // The line in place: a line never grows beyond 255, so it needs no
+  // allocation.
+  uint8_t line_[kMaxLineLength];  // the first length_ hold the line
+  size_t length_ = 0;
   size_t cursor_ = 0;
   bool insert_mode_ = false;
   State state_ = State::kEditing;
-  uint8_t pending_[kPendingGroupSize] = {};
+  uint8_t pending_[kPendingGroupSize];  // the first pending_length_
   size_t pending_length_ = 0;
   ScreenUpdate update_;
 };
+
+// How far FeedRedirectedBytes goes in one call.
+enum class FeedExtent : uint8_t {
+  // Up to the first byte that can change what the echo shows: a group
+  // entered, or any key that is not a character.
+  kOneChange,
+  // Up to the end of the line, where no echo is shown.
+  kWholeLine,
+};
+
+// Feeds bytes of redirected standard input to `editor`, each as the key of
+// ActionOfRedirectedByte with another key waiting, and returns how many
+// were taken. It stops after the byte that accepts or breaks the line, at
+// the end of `bytes`, and after the first change with kOneChange, so that
+// an echo shown after each call is the echo shown after each byte. Runs of
+// characters enter a group at a time.
+size_t FeedRedirectedBytes(LineEditor& editor, std::span<const uint8_t> bytes,
+                           FeedExtent extent);
 
 // Whether `c` belongs to a word for the word-left and word-right keys.
 bool IsWordCharacter(uint8_t c);

@@ -1,6 +1,8 @@
 #include "console/line_input.h"
 
+#include <cstring>
 #include <optional>
+#include <span>
 
 #include "console/echo.h"
 #include "console/line_editor.h"
@@ -23,7 +25,8 @@ class EditorScreen {
  public:
   explicit EditorScreen(Screen* screen)
       : screen_(screen),
-        echo_(OutputIsConsole() ? CurrentColumn() - 1 : 0, EchoRowWidth()) {
+        echo_(screen != nullptr && OutputIsConsole() ? CurrentColumn() - 1 : 0,
+              screen != nullptr ? EchoRowWidth() : kLineWidth) {
     if (screen_ != nullptr) SetCursorShape(false);
   }
 
@@ -51,44 +54,46 @@ class EditorScreen {
   EchoRenderer echo_;
 };
 
-// One key from the keyboard, or one byte of redirected input, fed to the
-// editor; false once the input has ended.
-bool FeedNextInput(LineEditor& editor) {
-  if (InputIsConsole()) {
+// One key from the keyboard fed to the editor, or bytes of redirected input
+// as far as `extent` lets them go; false once the input has ended.
+bool FeedNextInput(bool keyboard, LineEditor& editor, FeedExtent extent) {
+  if (keyboard) {
     // A resize that wakes the wait is followed and shown at once.
     std::optional<Key> key = Keyboard().Next(&FlushConsoleOutput);
     if (!key) return false;
     editor.Feed(ActionOfKey(*key), Keyboard().KeyWaiting());
     return true;
   }
-  for (;;) {
-    int byte = StandardInput().NextByte();
-    if (byte < 0) return false;
-    std::optional<EditInput> input =
-        ActionOfRedirectedByte(static_cast<uint8_t>(byte));
-    if (!input) continue;  // byte 10 is passed over
-    editor.Feed(*input, true);
-    return true;
-  }
+  std::span<const uint8_t> bytes = StandardInput().BufferedBytes();
+  if (bytes.empty()) return false;
+  StandardInput().Take(FeedRedirectedBytes(editor, bytes, extent));
+  return true;
 }
 
 // Whether the next key or byte is there already, so that reading it does
 // not wait.
-bool InputWaiting() {
-  if (InputIsConsole()) return Keyboard().KeyWaiting();
+bool InputWaiting(bool keyboard) {
+  if (keyboard) return Keyboard().KeyWaiting();
   return StandardInput().HasBufferedBytes();
 }
 
 }  // namespace
 
-std::string ReadEditedLine(FailurePoint where) {
-  if (InputIsConsole()) EnterRawMode();
+EditedLine ReadEditedLine(FailurePoint where) {
+  bool keyboard = InputIsConsole();
+  if (keyboard) EnterRawMode();
   LineEditor editor;
-  EditorScreen screen(EchoScreen());
+  Screen* echo_screen = EchoScreen();
+  EditorScreen screen(echo_screen);
+  // Without an echo only the beeps and the key-line flips are shown, and
+  // their number is all that counts: redirected bytes then go in as far
+  // as the end of the line between two showings.
+  FeedExtent extent =
+      echo_screen != nullptr ? FeedExtent::kOneChange : FeedExtent::kWholeLine;
   while (editor.state() == LineEditor::State::kEditing) {
     screen.Show(editor);
-    if (!InputWaiting()) FlushConsoleOutput();  // all out before a wait
-    if (!FeedNextInput(editor)) {
+    if (!InputWaiting(keyboard)) FlushConsoleOutput();  // all out before a wait
+    if (!FeedNextInput(keyboard, editor, extent)) {
       editor.FinishAtEnd();
       screen.Show(editor);
       RaiseError(kInputPastEndOfFileError, where);
@@ -100,15 +105,18 @@ std::string ReadEditedLine(FailurePoint where) {
     BreakProgram();
   }
   screen.Finish();
-  if (InputIsConsole()) LeaveRawMode();
+  if (keyboard) LeaveRawMode();
   if (OutputIsConsole()) {
     FollowEcho(editor.line().size());
   } else {
     WriteText(editor.line());  // the accepted line, once, to standard output
     // The line end that follows it is shown on the keyboard's screen too.
-    if (EchoScreen() != nullptr) EchoScreen()->NextRow();
+    if (echo_screen != nullptr) echo_screen->NextRow();
   }
-  return editor.line();
+  EditedLine accepted;
+  accepted.length = editor.line().size();
+  std::memcpy(accepted.text, editor.line().data(), accepted.length);
+  return accepted;
 }
 
 }  // namespace korvat

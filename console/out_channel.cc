@@ -1,5 +1,8 @@
 #include "console/out_channel.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "errors/write_all.h"
 
 namespace korvat {
@@ -11,8 +14,14 @@ OutChannel standard_output(kStandardOutputStream);
 
 }  // namespace
 
-void OutChannel::Write(std::string_view bytes) {
-  for (char c : bytes) Put(c);
+void OutChannel::WriteLong(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (length_ == sizeof(buffer_)) Flush();
+    size_t taken = std::min(bytes.size(), sizeof(buffer_) - length_);
+    std::memcpy(buffer_ + length_, bytes.data(), taken);
+    length_ += taken;
+    bytes.remove_prefix(taken);
+  }
 }
 
 void OutChannel::WriteNow(std::string_view bytes) {

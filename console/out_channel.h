@@ -2,6 +2,7 @@
 #define KORVAT_CONSOLE_OUT_CHANNEL_H_
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,7 +29,17 @@ class ByteSink {
 class OutChannel final : public ByteSink {
  public:
   explicit OutChannel(int stream) : stream_(stream) {}
-  void Write(std::string_view bytes) override;
+  void Write(std::string_view bytes) override {
+    // The short texts of prompts and answers are copied in place, without
+    // a call.
+    size_t n = bytes.size();
+    if (n <= kShortText && n <= sizeof(buffer_) - length_) {
+      CopyShort(buffer_ + length_, bytes.data(), n);
+      length_ += n;
+      return;
+    }
+    WriteLong(bytes);
+  }
   void WriteNow(std::string_view bytes) override;
   void Put(char c) {
     if (length_ == sizeof(buffer_)) Flush();
@@ -39,6 +50,25 @@ class OutChannel final : public ByteSink {
   void set_stream(int stream) { stream_ = stream; }
 
  private:
+  static constexpr size_t kShortText = 16;
+
+  // Copies `n` bytes, at most kShortText, as two copies of a fixed size
+  // that overlap in the middle.
+  static void CopyShort(char* to, const char* from, size_t n) {
+    if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+  void WriteLong(std::string_view bytes);
+
   int stream_;
   size_t length_ = 0;
   char buffer_[4096];

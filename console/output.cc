@@ -1,5 +1,7 @@
 #include "console/output.h"
 
+#include <algorithm>
+
 #include "console/number_text.h"
 #include "console/out_channel.h"
 #include "console/redirected_input.h"
@@ -28,6 +30,19 @@ void FitItem(size_t length) {
   if (c > 1 && static_cast<size_t>(c - 1) + length > kLineWidth) EndLine();
 }
 
+// WriteText on a terminal, where the line breaks before a character that
+// follows column 80: the characters up to column 80 go without a break.
+void WriteTextOnTerminal(std::string_view s) {
+  while (!s.empty()) {
+    if (current_column > kLineWidth) EndLine();
+    size_t room = static_cast<size_t>(kLineWidth + 1 - current_column);
+    size_t taken = std::min(room, s.size());
+    StandardOutput().Write(s.substr(0, taken));
+    current_column += static_cast<int>(taken);
+    s.remove_prefix(taken);
+  }
+}
+
 }  // namespace
 
 void StartConsoleOutput() {
@@ -46,8 +61,14 @@ void WriteChar(char c) {
   ++current_column;
 }
 
+// WriteChar for each character, a row's worth at a time.
 void WriteText(std::string_view s) {
-  for (char c : s) WriteChar(c);
+  if (OutputIsConsole()) {
+    WriteTextOnTerminal(s);
+    return;
+  }
+  StandardOutput().Write(s);
+  current_column += static_cast<int>(s.size());
 }
 
 // CR LF both ways: redirected it is the line end itself, and on a terminal

@@ -10,6 +10,10 @@
 namespace korvat {
 namespace {
 
+// The values of the line being split. One list for every call keeps its
+// room, so that a typed answer allocates nothing for it.
+std::vector<ParkedValue> parked_values;
+
 void AssignParkedValues(std::span<const InputTarget> targets,
                         std::vector<ParkedValue>& parked) {
   for (size_t k = 0; k < targets.size(); ++k) {
@@ -37,12 +41,12 @@ void RejectLine(std::optional<uint8_t> error) {
 
 void PromptedInput(std::string_view prompt,
                    std::span<const InputTarget> targets, FailurePoint where) {
-  std::vector<ParkedValue> parked;
+  std::vector<ParkedValue>& parked = parked_values;
   for (;;) {
     WriteText(prompt);  // no fit rule, nothing added after it
-    std::string line = ReadEditedLine(where);
+    EditedLine line = ReadEditedLine(where);
     EndLine();
-    ItemsFit fit = SplitItems(line, targets, parked, where);
+    ItemsFit fit = SplitItems(line.view(), targets, parked, where);
     if (fit.fits) {
       AssignParkedValues(targets, parked);
       return;

@@ -6,8 +6,15 @@
 namespace korvat {
 
 int RedirectedInput::NextByte() {
+  std::span<const uint8_t> bytes = BufferedBytes();
+  if (bytes.empty()) return -1;
+  start_ = start_ + 1;
+  return bytes[0];
+}
+
+std::span<const uint8_t> RedirectedInput::BufferedBytes() {
   if (start_ == end_) {
-    if (ended_) return -1;
+    if (ended_) return {};
     if (!checked_) {
       regular_file_ = StreamIsRegularFile(stream_) ? 1 : 0;
       checked_ = true;
@@ -15,14 +22,14 @@ int RedirectedInput::NextByte() {
     size_t got = ReadStream(stream_, buffer_, sizeof(buffer_));
     if (got == 0) {
       ended_ = true;  // the end, or a read error, which ends it as well
-      return -1;
+      return {};
     }
     start_ = 0;
     end_ = static_cast<sig_atomic_t>(got);  // at most the buffer's 4096
   }
-  int byte = buffer_[start_];
-  start_ = start_ + 1;
-  return byte;
+  sig_atomic_t start = start_;
+  return std::span<const uint8_t>(buffer_ + start,
+                                  static_cast<size_t>(end_ - start));
 }
 
 void RedirectedInput::GiveBackUnusedBytes() {

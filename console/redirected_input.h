@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace korvat {
 
@@ -15,6 +16,15 @@ class RedirectedInput {
 
   // The next byte, or -1 once the input has ended.
   int NextByte();
+
+  // The bytes read ahead and not taken yet; when none are left, the next
+  // block is read first. Empty once the input has ended.
+  std::span<const uint8_t> BufferedBytes();
+
+  // Takes the first `count` of the bytes that BufferedBytes gave.
+  void Take(size_t count) {
+    start_ = start_ + static_cast<sig_atomic_t>(count);
+  }
 
   // Whether bytes read ahead are there, so that NextByte does not wait.
   bool HasBufferedBytes() const { return start_ < end_; }

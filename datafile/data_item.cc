@@ -1,5 +1,8 @@
 #include "datafile/data_item.h"
 
+#include <algorithm>
+#include <array>
+
 #include "console/output.h"
 #include "datafile/host_files.h"
 #include "errors/error_numbers.h"
@@ -18,6 +21,32 @@ void AppendToItem(std::string& item, int byte, FailurePoint where) {
   if (item.size() == kMaxItemLength)
     RaiseError(kIllegalFunctionCallError, where);
   item.push_back(static_cast<char>(byte));
+}
+
+// The bytes of a disk file that go into an item as they are, with no rule
+// of their own.
+constexpr std::array<bool, 256> kOrdinaryItemBytes = [] {
+  std::array<bool, 256> table{};
+  table.fill(true);
+  for (int byte : {kNul, kLineFeed, kCarriageReturn, kBlank, kComma,
+                   static_cast<int>(kEndMark)}) {
+    table[static_cast<size_t>(byte)] = false;
+  }
+  return table;
+}();
+
+// The ordinary bytes that follow in the block read already go into the
+// item at once, as many as it has room for; the byte after them is read as
+// any other. A character device, read a byte at a time, has none waiting.
+void TakeOrdinaryRun(DataFile& file, std::string& item) {
+  if (file.characterDevice) return;
+  size_t start = file.bufferPosition;
+  size_t limit = std::min<size_t>(file.bufferCount,
+                                  start + (kMaxItemLength - item.size()));
+  size_t end = start;
+  while (end < limit && kOrdinaryItemBytes[file.buffer[end]]) ++end;
+  item.append(reinterpret_cast<const char*>(file.buffer + start), end - start);
+  file.bufferPosition = static_cast<uint16_t>(end);  // within the block
 }
 
 // After a CR that ends an item: an LF right after it is the same line end.
@@ -109,6 +138,7 @@ std::string ScanDataItem(DataFile& file, FailurePoint where) {
         return item;
       default:  // a tab too
         AppendToItem(item, byte, where);
+        TakeOrdinaryRun(file, item);
         break;
     }
     byte = ReadDataByte(file, where);
