@@ -109,7 +109,7 @@ TEST(ConsoleKeysTest, AKeyGivesWhatTheTerminalSendsForItGives) {
       erase = 8;
       bytes = bytes.subspan(1);
     }
-    DecodedKey decoded = DecodeKey(bytes, false, erase);
+    DecodedKey decoded = DecodeKey(bytes, false, erase, /*utf8=*/false);
     ASSERT_EQ(decoded.length, bytes.size()) << row.key;
     std::optional<Key> key = KeyOfConsoleEvent(row.event);
     ASSERT_TRUE(key.has_value()) << row.key;
