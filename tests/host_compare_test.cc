@@ -344,6 +344,7 @@ Run MakeRun(uint64_t seed) {
 struct Outcome {
   ProgramRun native;
   ProgramRun other;
+  int restarts;  // runs of the other host started again (see Compare)
 };
 
 ProgramRun RunOn(const Run& run, const TemporaryDirectory& directory,
@@ -362,7 +363,16 @@ ProgramRun RunOn(const Run& run, const TemporaryDirectory& directory,
 Outcome Compare(const Run& run) {
   TemporaryDirectory directory;
   if (!run.data_name.empty()) directory.WriteFile(run.data_name, run.data);
-  return {RunOn(run, directory, true), RunOn(run, directory, false)};
+  Outcome seen{RunOn(run, directory, true), RunOn(run, directory, false), 0};
+  // korvat writes its banner before it reads anything, so another host's
+  // run that wrote no byte at all never started korvat: its launcher (an
+  // emulator starting up, say) failed. Such a run is started once more, and
+  // counted, rather than taken for korvat's answer.
+  if (seen.other.output.empty() && !seen.native.output.empty()) {
+    seen.other = RunOn(run, directory, false);
+    seen.restarts = 1;
+  }
+  return seen;
 }
 
 std::string HowEnded(const ProgramRun& run) {
@@ -461,11 +471,13 @@ TEST(HostCompare, SameBytesAndExitStatus) {
   std::vector<std::string> differences;
   int unended = 0;
   int asked_again = 0;  // runs where a typed line was refused
+  int restarts = 0;
   for (long i = 0; i < runs; ++i) {
     uint64_t seed = first_seed + static_cast<uint64_t>(i);
     const Outcome& seen = outcomes[static_cast<size_t>(i)];
     ++ends[EndOf(seen.native)];
     ++statuses[seen.native.exit_status];
+    restarts += seen.restarts;
     if (seen.native.output.find("Redo from start") != std::string::npos) {
       ++asked_again;
     }
@@ -498,6 +510,8 @@ TEST(HostCompare, SameBytesAndExitStatus) {
     std::printf(" %d (%d runs);", status, count);
   }
   std::printf("\n  runs with a typed line asked again: %d\n", asked_again);
+  std::printf("  other host's runs started again after writing nothing: %d\n",
+              restarts);
   std::fflush(stdout);
 
   std::string shown;
