@@ -101,9 +101,19 @@ ExtendedReal RoundToExtended(bool negative, int exponent, Wide bits,
       .WithFaults(faults);
 }
 
+// x + y for two non-zero finite operands, taken apart.
+ExtendedReal AddNonZero(Unpacked x, Unpacked y, uint8_t faults);
+
 // a + b, with b's sign given by `b_negative`.
 ExtendedReal Add(ExtendedReal a, ExtendedReal b, bool b_negative) {
   uint8_t faults = a.faults() | b.faults();
+  // Two normals, the common case, are their own unpacked form: none of the
+  // special operands below applies to them.
+  if (IsNormal(a) && IsNormal(b)) {
+    return AddNonZero({a.negative(), a.biased_exponent(), a.significand()},
+                      {b_negative, b.biased_exponent(), b.significand()},
+                      faults);
+  }
   if (IsUnsupported(a) || IsUnsupported(b)) return InvalidResult(faults);
   if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b, faults);
   if (IsInfinity(a)) {
@@ -127,7 +137,10 @@ ExtendedReal Add(ExtendedReal a, ExtendedReal b, bool b_negative) {
     return RoundToExtended(y.negative, y.exponent, Wide{y.significand} << 64,
                            false, faults);
   }
+  return AddNonZero(x, y, faults);
+}
 
+ExtendedReal AddNonZero(Unpacked x, Unpacked y, uint8_t faults) {
   // x is the operand of larger magnitude.
   if (x.exponent < y.exponent ||
       (x.exponent == y.exponent && x.significand < y.significand)) {
@@ -228,6 +241,28 @@ ExtendedReal operator-(ExtendedReal a, ExtendedReal b) {
 
 ExtendedReal operator*(ExtendedReal a, ExtendedReal b) {
   uint8_t faults = a.faults() | b.faults();
+  // Two normals of at most 24 significant bits, as every loaded normal
+  // Single: the product of the top 24 bits of each lies in [2^46, 2^48), so
+  // it is exact in 64 bits and needs no rounding. Only a result exponent
+  // beyond the normals takes the general path below.
+  constexpr int kShortBits = 24;
+  constexpr uint64_t kBelowShort = (uint64_t{1} << (64 - kShortBits)) - 1;
+  if (IsNormal(a) && IsNormal(b) &&
+      ((a.significand() | b.significand()) & kBelowShort) == 0) {
+    const uint64_t product = (a.significand() >> (64 - kShortBits)) *
+                             (b.significand() >> (64 - kShortBits));
+    const int shift = std::countl_zero(product);  // 16 or 17
+    // sa * sb * 2^(ea + eb - 2 * (16383 + 63)) with sa, sb each 2^40 times
+    // their top 24 bits is (product << shift) * 2^(e - 16383 - 63) for:
+    const int exponent = a.biased_exponent() + b.biased_exponent() -
+                         ExtendedReal::kExponentBias + 17 - shift;
+    if (exponent >= 1 && exponent < ExtendedReal::kMaxBiasedExponent) {
+      return ExtendedReal::FromParts(a.negative() != b.negative(),
+                                     static_cast<uint16_t>(exponent),
+                                     product << shift)
+          .WithFaults(faults);
+    }
+  }
   if (IsUnsupported(a) || IsUnsupported(b)) return InvalidResult(faults);
   if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b, faults);
   bool negative = a.negative() != b.negative();
@@ -322,6 +357,21 @@ Single StoreThroughBinary64Outside(ExtendedReal value, FailurePoint where) {
 }
 
 Single Store(ExtendedReal value, FailurePoint where) {
+  // A normal value without faults from 2^-126 up to below 2^127 rounds to a
+  // normal Single that cannot overflow: 40 of its 64 bits are dropped.
+  const int power = value.biased_exponent() - ExtendedReal::kExponentBias;
+  if (value.faults() == kNoFault && power >= -126 && power <= 126 &&
+      (value.significand() & kIntegerBit) != 0) {
+    constexpr int kSingleDrop = 64 - 24;
+    const uint64_t kept =
+        RoundToNearestEven(value.significand(), kSingleDrop, false);
+    // kept lies in [2^23, 2^24]; 2^24 after a carry moves the exponent
+    // field up by one and leaves the fraction field 0.
+    const uint32_t biased = static_cast<uint32_t>(power + 127);
+    const uint32_t bits =
+        (biased << 23) + static_cast<uint32_t>(kept - (uint64_t{1} << 23));
+    return Single::FromBits(bits | (value.negative() ? 0x80000000u : 0u));
+  }
   if ((value.faults() & (kInvalidOperation | kOverflowFault)) != 0) {
     RaiseError(kOverflowError, where);
   }

@@ -360,6 +360,26 @@ TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
     check.Apply(edge, kMultiply, one);
     check.Apply(edge, kDivide, one);
 
+    // Products of short significands (at most 24 bits, as loaded Singles,
+    // or one bit more) whose exponent lands within a few of either end of
+    // the normals: exact products, and those that overflow or go subnormal.
+    bool short_low = pick.Below(2) != 0;
+    int short_sum = (short_low ? 16383 : 0x7FFE + 16383) + pick.Below(5) - 3;
+    int short_exponent =
+        short_low ? 1 + pick.Below(16000) : 0x7FFE - pick.Below(16000);
+    uint64_t short_a = (pick.Bits() | (uint64_t{1} << 63)) &
+                       ~((uint64_t{1} << (40 - pick.Below(2))) - 1);
+    uint64_t short_b = (pick.Bits() | (uint64_t{1} << 63)) &
+                       ~((uint64_t{1} << (40 - pick.Below(2))) - 1);
+    bool short_negative = pick.Below(2) != 0;
+    check.Apply(
+        ExtendedReal::FromParts(short_negative,
+                                static_cast<uint16_t>(short_exponent), short_a),
+        kMultiply,
+        ExtendedReal::FromParts(
+            !short_negative, static_cast<uint16_t>(short_sum - short_exponent),
+            short_b));
+
     // The statements of the fit: a*b + c and (a - b*c) / (d - e*f), on
     // Singles and on earlier results, each step checked.
     ExtendedReal c = pick.SomeSingle();
