@@ -318,9 +318,6 @@ ExtendedReal operator+(Single a, Single b) {
 ExtendedReal operator-(Single a, Single b) {
   return ExtendedReal(a) - ExtendedReal(b);
 }
-ExtendedReal operator*(Single a, Single b) {
-  return ExtendedReal(a) * ExtendedReal(b);
-}
 ExtendedReal operator/(Single a, Single b) {
   return ExtendedReal(a) / ExtendedReal(b);
 }
@@ -356,22 +353,7 @@ Single StoreThroughBinary64Outside(ExtendedReal value, FailurePoint where) {
   return Store(ExtendedReal::FromBinary64(value.ToBinary64()), where);
 }
 
-Single Store(ExtendedReal value, FailurePoint where) {
-  // A normal value without faults from 2^-126 up to below 2^127 rounds to a
-  // normal Single that cannot overflow: 40 of its 64 bits are dropped.
-  const int power = value.biased_exponent() - ExtendedReal::kExponentBias;
-  if (value.faults() == kNoFault && power >= -126 && power <= 126 &&
-      (value.significand() & kIntegerBit) != 0) {
-    constexpr int kSingleDrop = 64 - 24;
-    const uint64_t kept =
-        RoundToNearestEven(value.significand(), kSingleDrop, false);
-    // kept lies in [2^23, 2^24]; 2^24 after a carry moves the exponent
-    // field up by one and leaves the fraction field 0.
-    const uint32_t biased = static_cast<uint32_t>(power + 127);
-    const uint32_t bits =
-        (biased << 23) + static_cast<uint32_t>(kept - (uint64_t{1} << 23));
-    return Single::FromBits(bits | (value.negative() ? 0x80000000u : 0u));
-  }
+Single StoreOutside(ExtendedReal value, FailurePoint where) {
   if ((value.faults() & (kInvalidOperation | kOverflowFault)) != 0) {
     RaiseError(kOverflowError, where);
   }

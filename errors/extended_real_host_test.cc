@@ -316,8 +316,10 @@ TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
 
   for (int round = 0; round < rounds; ++round) {
     // Single operands as statements load them, all four operations.
-    ExtendedReal a = pick.SomeSingle();
-    ExtendedReal b = pick.SomeSingle();
+    const Single single_a = pick.SomeSingle();
+    const Single single_b = pick.SomeSingle();
+    ExtendedReal a = single_a;
+    ExtendedReal b = single_b;
     for (Operation op : kAll) check.Apply(a, op, b);
 
     // Extended operands over the whole exponent range.
@@ -384,6 +386,14 @@ TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
     // Singles and on earlier results, each step checked.
     ExtendedReal c = pick.SomeSingle();
     ExtendedReal ab = check.Apply(a, kMultiply, b);
+    // The product of the Singles themselves, with its own short path, is
+    // that same checked product.
+    const ExtendedReal single_product = single_a * single_b;
+    if (!SameBits(single_product, ab) ||
+        single_product.faults() != ab.faults()) {
+      check.Mismatch("Single " + Describe(a) + " * " + Describe(b) + " gives " +
+                     Describe(single_product) + ", host " + Describe(ab));
+    }
     check.Apply(ab, kAdd, c);
     check.Apply(ab, kSubtract, ab);
     ExtendedReal d = pick.SomeSingle();
