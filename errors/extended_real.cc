@@ -150,6 +150,42 @@ ExtendedReal AddNonZero(Unpacked x, Unpacked y, uint8_t faults) {
       x.significand == y.significand) {
     return Zero(false, faults);  // x - x is +0 when rounding to nearest
   }
+  const int apart = x.exponent - y.exponent;
+  if (x.negative == y.negative && apart <= 63 && x.exponent >= 1 &&
+      x.exponent <= ExtendedReal::kMaxBiasedExponent - 3) {
+    // Like signs with y at most 63 places below x, in 64-bit words: the sum
+    // of x and y's top bits, and the bits of y shifted out below it.
+    const uint64_t lost = apart == 0 ? 0 : y.significand << (64 - apart);
+    const uint64_t sum = x.significand + (y.significand >> apart);
+    const bool carry = sum < x.significand;
+    // The 1 to add to the kept bits `top`: the last of them, the first bit
+    // dropped (a half) and whether any further dropped bit is set.
+    auto round_up = [](uint64_t top, bool half, bool rest) {
+      return RoundToNearestEven((top & 1) << 1 | uint64_t{half}, 1, rest) -
+             (top & 1);
+    };
+    uint64_t top;
+    uint64_t up;
+    if (carry) {
+      // 2^64 + sum: its lowest bit is the half, all of y's lost bits below.
+      top = kIntegerBit | sum >> 1;
+      up = round_up(top, (sum & 1) != 0, lost != 0);
+    } else {
+      top = sum;
+      up = round_up(top, (lost >> 63) != 0, (lost << 1) != 0);
+    }
+    // The exponent rises by the carry and by a rounding of 2^64 - 1 up to
+    // 2^64; it stays below the infinities by the bound above.
+    int exponent = x.exponent + (carry ? 1 : 0);
+    uint64_t significand = top + up;
+    if (significand == 0) {
+      significand = kIntegerBit;
+      ++exponent;
+    }
+    return ExtendedReal::FromParts(x.negative, static_cast<uint16_t>(exponent),
+                                   significand)
+        .WithFaults(faults);
+  }
   // Both significands at bit 126, one bit free above for the carry of the
   // sum; y moves down to x's exponent. 63 bits below the kept 64 and the
   // sticky bit hold everything that can reach the rounding: when y moves
