@@ -3,10 +3,12 @@ PRESET ?= release
 FUZZ_SECONDS ?= 60
 CROSS_HOSTS ?= aarch64 s390x
 COMPARE_RUNS ?= 300
-# WERROR=ON makes every compiler warning fail the build, as CI does.
+# WERROR=ON makes every compiler warning fail the build, as CI does;
+# WEB_WERROR does it for the WebAssembly builds alone.
 WERROR ?= OFF
+WEB_WERROR ?= $(WERROR)
 
-.PHONY: all build program run test sanitize clang exhaustive bench fuzz cross install clean
+.PHONY: all build program run test sanitize clang windows windows-test exhaustive bench fuzz cross web web-test install clean
 
 all: build
 
@@ -31,6 +33,15 @@ sanitize:
 clang:
 	$(MAKE) test PRESET=clang
 
+# korvat.exe for 64-bit Windows, cross-built with MinGW-w64:
+# build/windows/fit/korvat.exe. windows-test runs its unit tests under Wine.
+windows:
+	cmake --preset windows -DKORVAT_WERROR=$(WERROR)
+	cmake --build --preset windows
+
+windows-test: windows
+	ctest --preset windows
+
 exhaustive: build
 	ctest --preset exhaustive
 
@@ -43,6 +54,23 @@ fuzz:
 	cmake --preset fuzz -DKORVAT_WERROR=$(WERROR)
 	cmake --build --preset fuzz
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+# The page in build/web (serve that folder with any static server) and the
+# Node build in build/web-node; the terminal emulator comes from npm.
+web:
+	test -d web/node_modules || (cd web && npm ci)
+	cmake --preset web -DKORVAT_WERROR=$(WEB_WERROR)
+	cmake --build --preset web
+	cmake --preset web-node -DKORVAT_WERROR=$(WEB_WERROR)
+	cmake --build --preset web-node
+
+# The Node build through the whole-program tests and the host comparison,
+# then the page's scenarios in headless Chromium.
+web-test: web build
+	ctest --preset web-node-whole -E '^HostCompare\.'
+	KORVAT_COMPARE_RUNS=$(COMPARE_RUNS) \
+	  ctest --preset web-node-whole -R '^HostCompare\.' --verbose
+	cd web && npm test
 
 # The cross builds: their unit tests under qemu, then the release build's
 # whole-program tests and its host comparison on each cross-built korvat.

@@ -3,6 +3,7 @@
 // decoded by KeyReader; its raw mode is RawMode's.
 #include "console/key_reader.h"
 #include "console/terminal.h"
+#include "errors/console_flags.h"
 #include "errors/raw_mode.h"
 #include "errors/write_all.h"
 
@@ -14,8 +15,10 @@ namespace {
 RawMode keyboard_settings;
 
 KeyReader& KeyboardReader() {
+  // A terminal types the characters of the locale's character set.
   static KeyReader keyboard(kStandardInputStream,
-                            keyboard_settings.EraseCharacter());
+                            keyboard_settings.EraseCharacter(),
+                            LocaleIsUtf8());
   return keyboard;
 }
 

@@ -1,5 +1,7 @@
 #include "console/key_decoder.h"
 
+#include "console/utf8_text.h"
+
 namespace korvat {
 namespace {
 
@@ -323,11 +325,41 @@ DecodedKey DecodeSs3(std::span<const uint8_t> bytes, bool more_may_follow) {
   return Unknown(i);
 }
 
+// The first characters that a terminal sends as UTF-8 and this program
+// takes: U+00A0 to U+00FF are the codes 160 to 255; 128 to 159 are control
+// codes of their own that no keyboard types.
+constexpr char32_t kFirstUtf8Code = 0xA0;
+constexpr char32_t kLastUtf8Code = 0xFF;
+
+// A key that begins with a byte from 128 up on a UTF-8 terminal.
+DecodedKey Utf8Key(std::span<const uint8_t> bytes, bool more_may_follow) {
+  Utf8Character character = DecodeUtf8(bytes, more_may_follow);
+  switch (character.kind) {
+    case Utf8Character::Kind::kIncomplete:
+      return kIncomplete;
+    case Utf8Character::Kind::kCharacter:
+      if (character.code_point >= kFirstUtf8Code &&
+          character.code_point <= kLastUtf8Code) {
+        return {CharacterKey(static_cast<uint8_t>(character.code_point)),
+                character.length};
+      }
+      break;
+    case Utf8Character::Kind::kMalformed:
+      break;
+  }
+  return Named(KeyName::kUncodedCharacter, 0, character.length);
+}
+
+constexpr uint8_t kFirstUtf8Byte = 0x80;
+
 }  // namespace
 
 DecodedKey DecodeKey(std::span<const uint8_t> bytes, bool more_may_follow,
-                     uint8_t erase_character) {
+                     uint8_t erase_character, bool utf8) {
   if (bytes.empty()) return kIncomplete;
+  if (utf8 && bytes[0] >= kFirstUtf8Byte) {
+    return Utf8Key(bytes, more_may_follow);
+  }
   if (bytes[0] != kEscapeCode) return {PlainKey(bytes[0], erase_character), 1};
   if (bytes.size() == 1) {
     if (more_may_follow) return kIncomplete;
@@ -341,13 +373,21 @@ DecodedKey DecodeKey(std::span<const uint8_t> bytes, bool more_may_follow,
     case kEscapeCode: {
       // ESC before a sequence is Alt with that key (rxvt, Linux console).
       DecodedKey rest =
-          DecodeKey(bytes.subspan(1), more_may_follow, erase_character);
+          DecodeKey(bytes.subspan(1), more_may_follow, erase_character, utf8);
       if (rest.length == 0) return kIncomplete;
       rest.key.modifiers |= kAlt;
       rest.length += 1;
       return rest;
     }
     default: {
+      if (utf8 && bytes[1] >= kFirstUtf8Byte) {
+        // Alt with a character typed as UTF-8.
+        DecodedKey rest = Utf8Key(bytes.subspan(1), more_may_follow);
+        if (rest.length == 0) return kIncomplete;
+        rest.key.modifiers |= kAlt;
+        rest.length += 1;
+        return rest;
+      }
       Key key = PlainKey(bytes[1], erase_character);
       key.modifiers |= kAlt;
       return {key, 2};

@@ -24,6 +24,9 @@ enum class KeyName : uint8_t {
   kFunction,  // `code` is the key number, 1 to 20
   kBackTab,   // Shift-Tab
   kUnknown,   // a whole sequence that names no key of this program
+  // A character that no code 0 to 255 stands for, or bytes that are no
+  // character: a key without a code, refused.
+  kUncodedCharacter,
 };
 
 // Modifier bits, as the terminals' modifier parameter carries them (its
@@ -64,9 +67,12 @@ inline constexpr size_t kMaxSequenceLength = 32;
 // arrive at once; while it is true an incomplete sequence gives length 0,
 // and once it is false (after the short wait) a lone ESC is the Esc key and
 // a cut-off sequence an unknown key. `erase_character` is the terminal's
-// own erase character (0 for none); it gives Backspace.
+// own erase character (0 for none); it gives Backspace. With `utf8` the
+// bytes from 128 up are UTF-8: the characters U+00A0 to U+00FF give the
+// codes 160 to 255, any other character and any malformed sequence an
+// uncoded character, taken whole; without it every byte is its own code.
 DecodedKey DecodeKey(std::span<const uint8_t> bytes, bool more_may_follow,
-                     uint8_t erase_character);
+                     uint8_t erase_character, bool utf8);
 
 }  // namespace korvat
 

@@ -161,7 +161,7 @@ std::span<const uint8_t> Bytes(const std::string& text) {
 
 TEST(KeyDecoder, EveryTerminalFamily) {
   for (const Case& c : kCases) {
-    DecodedKey decoded = DecodeKey(Bytes(c.bytes), false, c.erase);
+    DecodedKey decoded = DecodeKey(Bytes(c.bytes), false, c.erase, false);
     size_t length = c.length != 0 ? c.length : c.bytes.size();
     EXPECT_EQ(decoded.key, c.key)
         << c.family << " " << testing::PrintToString(c.bytes);
@@ -173,18 +173,61 @@ TEST(KeyDecoder, EveryTerminalFamily) {
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
   for (std::string prefix : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b[[",
                              "\x1b\x1b", "\x1b\x1b[", "\x1b[3"}) {
-    EXPECT_EQ(DecodeKey(Bytes(prefix), true, kDel).length, 0u)
+    EXPECT_EQ(DecodeKey(Bytes(prefix), true, kDel, false).length, 0u)
         << testing::PrintToString(prefix);
   }
   // A sequence that never ends is not waited for past its limit.
   std::string endless = "\x1b[" + std::string(kMaxSequenceLength, '1');
-  DecodedKey given_up = DecodeKey(Bytes(endless), true, kDel);
+  DecodedKey given_up = DecodeKey(Bytes(endless), true, kDel, false);
   EXPECT_EQ(given_up.key, Named(KeyName::kUnknown));
   EXPECT_EQ(given_up.length, endless.size());
   // A complete key needs no more, and the bytes after it wait their turn.
-  DecodedKey decoded = DecodeKey(Bytes("\x1b[Dabc"), true, kDel);
+  DecodedKey decoded = DecodeKey(Bytes("\x1b[Dabc"), true, kDel, false);
   EXPECT_EQ(decoded.key, Named(KeyName::kLeft));
   EXPECT_EQ(decoded.length, 3u);
+}
+
+// A UTF-8 terminal: the characters 160 to 255 are their codes; every other
+// character from 128 up, and bytes that are no character, are one key
+// without a code each, so that one beep refuses them whole.
+TEST(KeyDecoder, Utf8Characters) {
+  const Key uncoded = Named(KeyName::kUncodedCharacter);
+  const struct {
+    std::string bytes;
+    Key key;
+    size_t length;
+  } cases[] = {
+      {"a", CharacterKey('a'), 1},
+      {"\xc3\xa9", CharacterKey(0xE9), 2},
+      {"\xc2\xa0", CharacterKey(0xA0), 2},
+      {"\xc3\xbf", CharacterKey(0xFF), 2},
+      {"\xc3\xa9\xc3\xa9", CharacterKey(0xE9), 2},
+      {"\xc2\x9f", uncoded, 2},  // a control code of 128 to 159
+      {"\xc4\x80", uncoded, 2},
+      {"\xe2\x82\xac", uncoded, 3},
+      {"\xf0\x9f\x98\x80", uncoded, 4},
+      {"\xe9", uncoded, 1},  // a Latin-1 byte is no UTF-8
+      {"\xe9t", uncoded, 1},
+      {"\xe2\x82z", uncoded, 2},
+      {"\xc0\xa9", uncoded, 1},
+      {"\x1b\xc3\xa9", CharacterKey(0xE9, kAlt), 3},
+      {"\x1b\xe2\x82\xac", Key{KeyName::kUncodedCharacter, 0, kAlt}, 4},
+      {"\x1b[D", Named(KeyName::kLeft), 3},
+      {"\x7f", CharacterKey(8), 1},
+  };
+  for (const auto& c : cases) {
+    DecodedKey decoded = DecodeKey(Bytes(c.bytes), false, kDel, true);
+    EXPECT_EQ(decoded.key, c.key) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(decoded.length, c.length) << testing::PrintToString(c.bytes);
+  }
+  // The rest of a character is waited for as the rest of a sequence is.
+  for (std::string start : {"\xc3", "\xe2\x82", "\x1b\xc3"}) {
+    EXPECT_EQ(DecodeKey(Bytes(start), true, kDel, true).length, 0u)
+        << testing::PrintToString(start);
+  }
+  // Without UTF-8 every byte is its own character.
+  EXPECT_EQ(DecodeKey(Bytes("\xc3\xa9"), false, kDel, false).key,
+            CharacterKey(0xC3));
 }
 
 TEST(KeyDecoder, AnyBytesMakeProgress) {
@@ -196,15 +239,18 @@ TEST(KeyDecoder, AnyBytesMakeProgress) {
     int length = 1 + static_cast<int>(seed % 12);
     for (int i = 0; i < length; ++i) {
       seed = seed * 1103515245 + 12345;
-      static constexpr char kAlphabet[] = "\x1b[O;0159~^$@ADHPZu\x7f\x01a";
+      static constexpr char kAlphabet[] =
+          "\x1b[O;0159~^$@ADHPZu\x7f\x01a\xc3\xa9\xe2\x82\xf0\x9f";
       bytes.push_back(kAlphabet[(seed >> 16) % (sizeof(kAlphabet) - 1)]);
     }
-    std::span<const uint8_t> rest = Bytes(bytes);
-    while (!rest.empty()) {
-      DecodedKey decoded = DecodeKey(rest, false, kDel);
-      ASSERT_GE(decoded.length, 1u) << testing::PrintToString(bytes);
-      ASSERT_LE(decoded.length, rest.size());
-      rest = rest.subspan(decoded.length);
+    for (bool utf8 : {false, true}) {
+      std::span<const uint8_t> rest = Bytes(bytes);
+      while (!rest.empty()) {
+        DecodedKey decoded = DecodeKey(rest, false, kDel, utf8);
+        ASSERT_GE(decoded.length, 1u) << testing::PrintToString(bytes);
+        ASSERT_LE(decoded.length, rest.size());
+        rest = rest.subspan(decoded.length);
+      }
     }
   }
 }

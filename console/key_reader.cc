@@ -14,8 +14,8 @@ bool KeyReader::Fill(int milliseconds, void (*on_interrupt)()) {
     start_ = 0;
   }
   if (end_ == sizeof(buffer_) || ended_) return false;
-  KeyBytes got = ReadKeyBytes(stream_, buffer_ + end_, sizeof(buffer_) - end_,
-                              milliseconds);
+  // One byte: whatever follows stays in the terminal until it is needed.
+  KeyBytes got = ReadKeyBytes(stream_, buffer_ + end_, 1, milliseconds);
   switch (got.result) {
     case KeyBytesResult::kRead:
       for (; typed_ahead_ > 0 && got.count > 0;
@@ -45,13 +45,13 @@ std::optional<Key> KeyReader::Next(void (*on_interrupt)()) {
     }
     DecodedKey decoded =
         DecodeKey(std::span<const uint8_t>(buffer_ + start_, end_ - start_),
-                  !ended_, erase_character_);
+                  !ended_, erase_character_, utf8_);
     if (decoded.length == 0) {
       // The rest of a sequence comes at once; a lone Esc has nothing after.
       if (Fill(kSequenceWaitMilliseconds, on_interrupt)) continue;
       decoded =
           DecodeKey(std::span<const uint8_t>(buffer_ + start_, end_ - start_),
-                    false, erase_character_);
+                    false, erase_character_, utf8_);
     }
     start_ += decoded.length;
     return decoded.key;

@@ -149,6 +149,7 @@ EditInput ActionOfKey(Key key) {
         return {EditAction::kFunctionKey};
       return {EditAction::kRefused};
     case KeyName::kBackTab:
+    case KeyName::kUncodedCharacter:  // with any modifier
       return {EditAction::kRefused};
     case KeyName::kBegin:
     case KeyName::kUnknown:

@@ -74,6 +74,8 @@ const std::map<std::string, Key>& KeyNames() {
       {"CtrlDel", Named(KeyName::kDelete, kCtrl)},
       {"Begin", Named(KeyName::kBegin)},
       {"Unknown", Named(KeyName::kUnknown)},
+      {"Uncoded", Named(KeyName::kUncodedCharacter)},
+      {"AltUncoded", Named(KeyName::kUncodedCharacter, kAlt)},
       {"CtrlA", CharacterKey(1)},
       {"CtrlZ", CharacterKey(26)},
       {"Del127", CharacterKey(127)},
@@ -191,6 +193,8 @@ TEST(LineEditor, KeyTable) {
       {"ab<ShiftTab><Ctrl2><CtrlG><CtrlL><Ctrl^><Ctrl_>", "ab", 2, false, 6},
       {"ab<AltX><Alt5><Alt-><Alt=>", "ab", 2, false, 4},
       {"ab<ShiftF1><CtrlF10><AltF12><F13>", "ab", 2, false, 4},
+      // A character without a code (typed as UTF-8 beyond 255) beeps.
+      {"ab<Ins><Uncoded><AltUncoded>\xe9", "ab\xe9", 3, true, 2},
       {"ab<Ins><AltBS><Alt,><AltLeft><CtrlUp><CtrlDel><Begin><Unknown>", "ab",
        2, true},
       // Ordinary control characters and 127 are entered.

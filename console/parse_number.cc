@@ -1,26 +1,15 @@
 #include "console/parse_number.h"
 
-#include <bit>
 #include <cstdint>
 
 #include "console/decimal_scan.h"
-#include "console/power_of_ten.h"
+#include "console/decimal_value.h"
 #include "errors/error_numbers.h"
 #include "errors/extended_real.h"
 #include "errors/run_end.h"
 
 namespace korvat {
 namespace {
-
-// The power of ten of the mantissa integer is kept to this range; beyond
-// it every value is 0 or an overflow already.
-constexpr int kLeastScale = -346;
-constexpr int kGreatestScale = 314;
-
-// (2 - 2^-54) * 2^1023, the least value that rounds to infinity in
-// binary64: biased exponent 16383 + 1023, significand 2^64 - 2^9.
-constexpr uint16_t kBinary64LimitExponent = ExtendedReal::kExponentBias + 1023;
-constexpr uint64_t kBinary64LimitSignificand = ~uint64_t{0} << 9;
 
 // The blank and the control characters as bits of one word, so that a
 // test is one shift.
@@ -126,35 +115,6 @@ Single WithSign(Single value, bool negative) {
   return negative ? Single::FromBits(value.bits() | 0x80000000u) : value;
 }
 
-// Steps 7 and 8 for a decimal number.
-Single DecimalValue(const ScannedNumber& number, FailurePoint where) {
-  // No significant digit: +0, whatever the sign.
-  if (number.digit_count == 0) return Single();
-  // M: the significant digits padded to 18, below 10^18 and so exact.
-  uint64_t m = number.digits *
-               kWholePowersOfTen[kSignificantDigits - number.digit_count];
-  // M * 10^s is the mantissa: 0.d1d2... * 10^point_exponent, times 10^exponent.
-  int s = number.point_exponent - kSignificantDigits + number.exponent;
-  if (s < kLeastScale) s = kLeastScale;
-  if (s > kGreatestScale) s = kGreatestScale;
-  // M exactly as a normal ExtendedReal (M >= 10^17), then scaled.
-  const int leading_zeros = std::countl_zero(m);
-  const NormalValue v = ScaleNormal(
-      {m << leading_zeros, ExtendedReal::kExponentBias + 63 - leading_zeros},
-      s);
-
-  if (v.biased_exponent > kBinary64LimitExponent ||
-      (v.biased_exponent == kBinary64LimitExponent &&
-       v.significand >= kBinary64LimitSignificand)) {
-    RaiseError(kOverflowError, where);
-  }
-  // Rounded to binary64 and from there, by the store rule, to Single; the
-  // store raises error 6 when the Single rounding overflows.
-  const ExtendedReal scaled = ExtendedReal::FromParts(
-      number.negative, static_cast<uint16_t>(v.biased_exponent), v.significand);
-  return StoreThroughBinary64(scaled, where);
-}
-
 // Step 8 for a hexadecimal or octal number: the 32-bit value rounded to
 // Single (through binary64, which holds it exactly).
 Single IntegerValue(const ScannedNumber& number, FailurePoint where) {
@@ -188,7 +148,10 @@ ParsedNumber ParseNumber(std::string_view text, size_t position,
     }
     number = ScanHexadecimalOrOctal(text, i, base, where);
   } else {
-    static_cast<DecimalScan&>(number) = ScanDecimal(text, i);
+    // The quick scan fills `number` in place, saving a copy per number.
+    if (!ScanPlainDecimal(text, i, number)) {
+      static_cast<DecimalScan&>(number) = ScanDecimalByCharacter(text, i);
+    }
   }
 
   i = ReadTypeMark(text, number, where);

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include "console/out_channel.h"
 #include "console/terminal.h"
@@ -21,24 +20,6 @@ OutChannel controlling_terminal(-1);
 int screen_stream = -1;
 
 volatile sig_atomic_t size_changed = 0;
-
-bool ContainsUtf8(const char* value) {
-  std::string_view text(value);
-  for (std::string_view name : {"UTF-8", "utf-8", "UTF8", "utf8"}) {
-    if (text.find(name) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-// The first of LC_ALL, LC_CTYPE and LANG that is set names the character
-// set of the screen.
-bool LocaleIsUtf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return ContainsUtf8(value);
-  }
-  return false;
-}
 
 VtDialect ScreenDialect() {
   const char* term = std::getenv("TERM");

@@ -43,7 +43,7 @@ class KeyReaderTest : public ::testing::Test {
 };
 
 TEST_F(KeyReaderTest, KeysFromABlockOfBytes) {
-  KeyReader keys(fds_[0], 127);
+  KeyReader keys(fds_[0], 127, false);
   Send("a\x1b[1;5D\x7f\x1b[3~");
   EXPECT_EQ(keys.Next(), CharacterKey('a'));
   EXPECT_TRUE(keys.KeyWaiting());
@@ -57,7 +57,7 @@ TEST_F(KeyReaderTest, KeysFromABlockOfBytes) {
 }
 
 TEST_F(KeyReaderTest, LoneEscAfterTheWait) {
-  KeyReader keys(fds_[0], 127);
+  KeyReader keys(fds_[0], 127, false);
   Send("\x1b");
   EXPECT_EQ(keys.Next(), CharacterKey(27));
   Send(
@@ -67,7 +67,7 @@ TEST_F(KeyReaderTest, LoneEscAfterTheWait) {
 }
 
 TEST_F(KeyReaderTest, SequenceInTwoParts) {
-  KeyReader keys(fds_[0], 127);
+  KeyReader keys(fds_[0], 127, false);
   Send("\x1b[1;");
   std::thread rest([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -78,11 +78,41 @@ TEST_F(KeyReaderTest, SequenceInTwoParts) {
 }
 
 TEST_F(KeyReaderTest, CutOffSequenceIsOneUnknownKey) {
-  KeyReader keys(fds_[0], 127);
+  KeyReader keys(fds_[0], 127, false);
   Send("\x1b[1;5");
   EXPECT_EQ(keys.Next(), (Key{KeyName::kUnknown, 0, 0}));
   Send("z");
   EXPECT_EQ(keys.Next(), CharacterKey('z'));
+}
+
+TEST_F(KeyReaderTest, TakesNoByteBeyondTheKeysUsed) {
+  // Keys pasted ahead of the last one used stay in the stream for whoever
+  // reads it next.
+  KeyReader keys(fds_[0], 127, false);
+  Send("ab\x1b[1;5Dls\r");
+  EXPECT_EQ(keys.Next(), CharacterKey('a'));
+  EXPECT_EQ(keys.Next(), CharacterKey('b'));
+  EXPECT_EQ(keys.Next(), (Key{KeyName::kLeft, 0, kCtrl}));
+  char left[16] = {};
+  EXPECT_EQ(read(fds_[0], left, sizeof left), 3);
+  EXPECT_EQ(std::string(left), "ls\r");
+}
+
+TEST_F(KeyReaderTest, Utf8CharacterInTwoParts) {
+  KeyReader keys(fds_[0], 127, true);
+  Send("\xc3");
+  std::thread rest([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Send("\xa9");
+  });
+  EXPECT_EQ(keys.Next(), CharacterKey(0xE9));
+  rest.join();
+  // A lead byte that nothing continues is refused alone, at once.
+  Send("\xc3z\xe2\x82\xac");
+  EXPECT_EQ(keys.Next(), (Key{KeyName::kUncodedCharacter, 0, 0}));
+  EXPECT_EQ(keys.Next(), CharacterKey('z'));
+  EXPECT_EQ(keys.Next(), (Key{KeyName::kUncodedCharacter, 0, 0}));
+  EXPECT_FALSE(keys.KeyWaiting());
 }
 
 }  // namespace

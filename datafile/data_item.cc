@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "console/output.h"
 #include "datafile/host_files.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
@@ -74,6 +75,9 @@ void ConsumeTrailingSeparators(DataFile& file, FailurePoint where) {
 int ReadDataByte(DataFile& file, FailurePoint where) {
   if (!file.moreData) return kDataEnd;
   if (file.bufferPosition == file.bufferCount) {
+    // The read may wait (a FIFO, a terminal, a serial line): what was
+    // printed, the echo of the typed name among it, is shown before.
+    FlushConsoleOutput();
     HostRead got = ReadHostBytes(file.handle, file.buffer, file.bufferSize);
     if (got.error != 0) {
       RaiseError(TransferFailureError(got.error, file.characterDevice), where);

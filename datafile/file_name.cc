@@ -152,37 +152,36 @@ std::string FullName::Text() const {
   return text;
 }
 
-FullName QualifyFileName(std::string_view name, FailurePoint where) {
-  return QualifyFileNameIn(name, &ReadWorkingDirectory, where);
-}
+namespace {
 
-FullName QualifyFileNameIn(
-    std::string_view name,
-    std::optional<WorkingDirectory> (*current_directory)(),
-    FailurePoint where) {
+// Forms the full name of `name` on the drives that `current_drive` and
+// `drive_directory` (a function of the drive letter, giving a
+// DriveDirectory) describe.
+template <typename DriveDirectoryOf>
+FullName Qualify(std::string_view name, char current_drive,
+                 DriveDirectoryOf drive_directory, FailurePoint where) {
   FullName full;
-
+  full.drive = current_drive;
   // The drive: a colon as the second character names it.
   std::string_view path = name;
   if (name.size() >= 2 && name[1] == ':') {
     full.drive = UpperCase(name[0]);
     path.remove_prefix(2);
   }
-
   // A path that does not begin at the root continues the drive's current
-  // directory. Only drive C has one.
+  // directory.
   if (path.empty() || !IsSeparator(path.front())) {
-    if (full.drive != kCurrentDrive) RaiseError(kDeviceUnavailableError, where);
-    std::optional<WorkingDirectory> current = current_directory();
-    if (!current) RaiseError(kPathNotFoundError, where);
-    for (size_t i = 0; i < current->shown.size(); ++i) {
-      AppendComponent(current->shown[i], current->host[i], '\\', full, where);
+    DriveDirectory drive = drive_directory(full.drive);
+    if (!drive.exists) RaiseError(kDeviceUnavailableError, where);
+    if (!drive.directory) RaiseError(kPathNotFoundError, where);
+    const WorkingDirectory& current = *drive.directory;
+    for (size_t i = 0; i < current.shown.size(); ++i) {
+      AppendComponent(current.shown[i], current.host[i], '\\', full, where);
     }
   } else {
     full.root = path.front();
     path.remove_prefix(1);
   }
-
   // The typed components, each up to its separator; the last one may be
   // empty (a name that ends in a separator).
   for (;;) {
@@ -199,6 +198,24 @@ FullName QualifyFileNameIn(
     RaiseError(kBadFileNameError, where);
   }
   return full;
+}
+
+}  // namespace
+
+FullName QualifyFileName(std::string_view name, FailurePoint where) {
+  return Qualify(name, CurrentDrive(), &ReadDriveDirectory, where);
+}
+
+FullName QualifyFileNameIn(
+    std::string_view name,
+    std::optional<WorkingDirectory> (*current_directory)(),
+    FailurePoint where) {
+  // Only drive C exists, and it is current.
+  auto drive_c = [current_directory](char drive) {
+    if (drive != kCurrentDrive) return DriveDirectory{};
+    return DriveDirectory{true, current_directory()};
+  };
+  return Qualify(name, kCurrentDrive, drive_c, where);
 }
 
 }  // namespace korvat

@@ -45,7 +45,8 @@ inline constexpr Device kDeviceTable[] = {
 // what follows the colon is the device's option text. Null for a file name.
 const Device* FindDevice(std::string_view name);
 
-// The drive that is current, and the only one that exists: the host root.
+// The drive of the POSIX host, the only one it has: the host root. (On
+// Windows the drives are the system's own; see CurrentDrive.)
 inline constexpr char kCurrentDrive = 'C';
 
 // The longest full name, drive and current directory included.
@@ -74,6 +75,14 @@ struct WorkingDirectory {
   std::vector<std::string> shown;
 };
 
+// The current directory of one drive, as the host keeps it: `exists` is
+// false for a drive that does not exist; `directory` is null when the host
+// cannot give it (the directory was removed).
+struct DriveDirectory {
+  bool exists = false;
+  std::optional<WorkingDirectory> directory;
+};
+
 // One component of a full name.
 struct NameComponent {
   std::string shown;     // as the full name holds it; empty between two
@@ -93,12 +102,14 @@ struct FullName {
   std::string Text() const;  // for example C:\DATA\POINTS.DAT
 };
 
-// Forms the full name of `name` (see QualifyFileNameIn) with the host's
-// working directory as the current directory of drive C.
+// Forms the full name of `name` (see QualifyFileNameIn) on the host's
+// drives: a name without a drive is on the current drive (CurrentDrive),
+// and a name that does not begin at the root continues the current
+// directory of its drive (ReadDriveDirectory).
 FullName QualifyFileName(std::string_view name, FailurePoint where);
 
-// Forms the full name of `name`, taking the current directory of drive C
-// from `current_directory` (null when it cannot be had). Raises 68 for a
+// Forms the full name of `name` on a host whose only drive is C, taking its
+// current directory from `current_directory` (null when it cannot be had). Raises 68 for a
 // name that does not begin at the root on a drive that does not exist, 76
 // when the current directory cannot be had, and 64 for a name that breaks a
 // name rule.

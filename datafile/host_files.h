@@ -25,7 +25,16 @@ namespace korvat {
 // working directory and the directories above it always stand for
 // themselves, under the names the full name shows for them.
 
-// The working directory as drive C's current directory; a component that
+// The drive of a name without one: C on POSIX; on Windows the drive of the
+// process's working directory.
+char CurrentDrive();
+
+// The current directory of `drive` as the host keeps it, for a name on that
+// drive that does not begin at the root. POSIX: only drive C exists, and
+// its current directory is ReadWorkingDirectory's.
+DriveDirectory ReadDriveDirectory(char drive);
+
+// The working directory as the current drive's current directory; a component that
 // the name rules refuse is shown by its ShortAlias. Null when the host
 // cannot give it (the directory was removed).
 std::optional<WorkingDirectory> ReadWorkingDirectory();

@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "console/utf8_text.h"
 #include "datafile/entry_match.h"
 #include "datafile/host_files.h"
+#include "errors/console_flags.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
 
@@ -131,6 +133,30 @@ uint8_t DirectoryFailureError(int error) {
   }
 }
 
+// Host names are bytes in the locale's character set, typed names the
+// program's characters (0 to 255). With UTF-8 a host name is decoded before
+// it is compared, and a typed name encoded before it is looked up: été.dat
+// on the disk is the typed name été.dat. A host name with a character
+// beyond 255, or that is no UTF-8, cannot be typed: none. Without UTF-8
+// both are the same bytes.
+std::optional<std::string> TypedForm(std::string_view host_name) {
+  if (!LocaleIsUtf8()) return std::string(host_name);
+  return Latin1FromUtf8(host_name);
+}
+
+std::string HostForm(std::string_view typed_name) {
+  if (!LocaleIsUtf8()) return std::string(typed_name);
+  return Utf8FromLatin1(typed_name);
+}
+
+// The name that the full name shows for a host component: its short name,
+// or null when the name rules refuse it or it cannot be typed.
+std::optional<std::string> ShownHostName(std::string_view host_name) {
+  std::optional<std::string> typed = TypedForm(host_name);
+  if (!typed) return std::nullopt;
+  return RenderShortName(*typed);
+}
+
 // The host entry of `directory` that `component` names, or null.
 std::optional<std::string> FindEntry(int directory,
                                      const NameComponent& component,
@@ -139,10 +165,11 @@ std::optional<std::string> FindEntry(int directory,
 
   // The entry spelled as typed needs no search.
   struct stat status;
-  if (match.SpellingNamesIt() &&
-      fstatat(directory, component.spelling.c_str(), &status,
-              AT_SYMLINK_NOFOLLOW) == 0) {
-    return component.spelling;
+  if (match.SpellingNamesIt()) {
+    std::string host = HostForm(component.spelling);
+    if (fstatat(directory, host.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+      return host;
+    }
   }
 
   UniqueFd listing(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -155,10 +182,14 @@ std::optional<std::string> FindEntry(int directory,
     errno = 0;
     const dirent* entry = readdir(entries.get());
     if (entry == nullptr) break;
-    match.Consider(entry->d_name);
+    // Compared as typed; the decoding is one to one, so the chosen name
+    // gives its host bytes back.
+    std::optional<std::string> typed = TypedForm(entry->d_name);
+    if (typed) match.Consider(*typed);
   }
   if (errno != 0) RaiseError(TransferFailureError(errno, false), where);
-  return match.best();
+  if (!match.best()) return std::nullopt;
+  return HostForm(*match.best());
 }
 
 // Opens `name` in `directory` as the file to read.
@@ -192,13 +223,20 @@ std::optional<WorkingDirectory> ReadWorkingDirectory() {
     if (end == std::string::npos) end = path.size();
     if (end > start) {
       std::string host = path.substr(start, end - start);
-      std::optional<std::string> shown = RenderShortName(host);
+      std::optional<std::string> shown = ShownHostName(host);
       working.shown.push_back(shown ? *shown : ShortAlias(host));
       working.host.push_back(std::move(host));
     }
     start = end + 1;
   }
   return working;
+}
+
+char CurrentDrive() { return kCurrentDrive; }
+
+DriveDirectory ReadDriveDirectory(char drive) {
+  if (drive != kCurrentDrive) return DriveDirectory{};
+  return DriveDirectory{true, ReadWorkingDirectory()};
 }
 
 int OpenHostFile(const FullName& full, FailurePoint where) {

@@ -9,6 +9,13 @@ void TakeConsoleFlags();
 bool InputIsConsole();
 bool OutputIsConsole();
 
+// Whether the locale's character set is UTF-8: the first of LC_ALL,
+// LC_CTYPE and LANG that is set and not empty names it. The terminal then
+// shows and types the characters 160 to 255 as UTF-8, and the host's file
+// names are UTF-8. Read once; the answer holds for the whole run. The host
+// files that meet the terminal and the file names ask it and pass it on.
+bool LocaleIsUtf8();
+
 // Sets both flags directly, so tests can run either mode without a terminal.
 void SetConsoleFlagsForTest(bool input_is_console, bool output_is_console);
 

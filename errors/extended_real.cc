@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "errors/bit_cast.h"
 #include "errors/error_numbers.h"
 #include "errors/extended_parts.h"
 #include "errors/round_to_nearest.h"
@@ -367,7 +368,7 @@ double ExtendedReal::ToBinary64() const {
 }
 
 ExtendedReal ExtendedReal::FromBinary64(double value) {
-  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const uint64_t bits = BitCast<uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const uint64_t field = (bits >> 52) & 0x7FF;
   const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "errors/console_flags.h"
 #include "errors/run_end.h"
 #include "errors/run_end_host.h"
 
@@ -29,6 +30,60 @@ extern "C" void EndOnSignal(int signal_number) {
   raise(signal_number);
 }
 
+// The next byte of a key, if it comes within the sequence wait; -1 when
+// none came.
+int NextKeyByte() {
+  unsigned char byte;
+  if (!ByteArrives(kSequenceWaitMilliseconds)) return -1;
+  return read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
+}
+
+constexpr int kEscape = 0x1B;
+// An escape sequence longer than this is cut off here.
+constexpr int kMaxSequenceBytes = 32;
+// The bytes between CSI or SS3 and the final byte: parameters (0x30 to
+// 0x3F) and intermediates (0x20 to 0x2F).
+constexpr int kFirstSequenceByte = 0x20;
+constexpr int kFirstFinalByte = 0x40;
+
+// Reads the rest of the key that began with `first`, and no byte beyond
+// it, so that keys typed after it stay for the program that reads the
+// terminal next: an escape sequence up to its final byte, the further
+// bytes of a character typed as UTF-8.
+void ReadRestOfKey(int first) {
+  if (first == kEscape) {
+    int next = NextKeyByte();
+    if (next == kEscape) next = NextKeyByte();  // Alt with a sequence
+    if (next != '[' && next != 'O') {
+      if (next >= 0) ReadRestOfKey(next);  // Alt with a character
+      return;
+    }
+    for (int i = 0; i < kMaxSequenceBytes; ++i) {
+      int byte = NextKeyByte();
+      // The Linux console's F1 to F5 are CSI [ and a letter.
+      if (next == '[' && i == 0 && byte == '[') {
+        NextKeyByte();
+        return;
+      }
+      // A final byte, rxvt's '$', or a byte that ends it short.
+      if (byte < kFirstSequenceByte || byte >= kFirstFinalByte || byte == '$') {
+        return;
+      }
+    }
+    return;
+  }
+  // The first bytes of two-, three- and four-byte UTF-8 characters.
+  constexpr int kFirstOfTwo = 0xC2, kFirstOfThree = 0xE0, kFirstOfFour = 0xF0,
+                kLastFirst = 0xF4;
+  constexpr int kContinuationLow = 0x80, kContinuationHigh = 0xBF;
+  if (!LocaleIsUtf8() || first < kFirstOfTwo || first > kLastFirst) return;
+  int further = first >= kFirstOfFour ? 3 : first >= kFirstOfThree ? 2 : 1;
+  for (int i = 0; i < further; ++i) {
+    int byte = NextKeyByte();
+    if (byte < kContinuationLow || byte > kContinuationHigh) return;
+  }
+}
+
 }  // namespace
 
 void Pause(int milliseconds) {
@@ -45,12 +100,7 @@ void AwaitOneKey() {
   do {
     got = read(STDIN_FILENO, &byte, 1);
   } while (got < 0 && errno == EINTR);
-  if (got == 1 && byte == 0x1B) {
-    // The rest of a sequence follows at once; a lone Esc has nothing after it.
-    while (ByteArrives(kSequenceWaitMilliseconds) &&
-           read(STDIN_FILENO, &byte, 1) == 1) {
-    }
-  }
+  if (got == 1) ReadRestOfKey(byte);
 }
 
 void InstallSignalHandlers() {

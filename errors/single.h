@@ -1,9 +1,10 @@
 #ifndef KORVAT_ERRORS_SINGLE_H_
 #define KORVAT_ERRORS_SINGLE_H_
 
-#include <bit>
 #include <cstdint>
 #include <limits>
+
+#include "errors/bit_cast.h"
 
 namespace korvat {
 
@@ -21,11 +22,11 @@ class Single {
   constexpr Single() = default;
   constexpr explicit Single(float value) : value_(value) {}
   static constexpr Single FromBits(uint32_t bits) {
-    return Single(std::bit_cast<float>(bits));
+    return Single(BitCast<float>(bits));
   }
 
   constexpr float value() const { return value_; }
-  constexpr uint32_t bits() const { return std::bit_cast<uint32_t>(value_); }
+  constexpr uint32_t bits() const { return BitCast<uint32_t>(value_); }
 
  private:
   float value_ = 0.0f;

@@ -9,6 +9,12 @@ namespace korvat {
 // The host's side of the standard streams besides writing (write_all.h).
 // Streams are numbered as in write_all.h.
 
+// Makes the C library's standard input, output and error pass their bytes
+// as they are, as the program's own writes do: the text that the command
+// line asks for ends its lines with LF on every host. Nothing to do on
+// POSIX; Windows has them translate LF to CR LF otherwise.
+void KeepStandardStreamsUntranslated();
+
 // Whether `stream` is a terminal: the keyboard or a screen.
 bool StreamIsTerminal(int stream);
 

@@ -7,6 +7,8 @@
 
 namespace korvat {
 
+void KeepStandardStreamsUntranslated() {}
+
 bool StreamIsTerminal(int stream) { return isatty(stream) == 1; }
 
 bool StreamIsRegularFile(int stream) {

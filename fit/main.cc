@@ -5,6 +5,7 @@
 #include "errors/error_numbers.h"
 #include "errors/failure_point.h"
 #include "errors/run_end.h"
+#include "errors/streams.h"
 #include "fit/dialogue.h"
 
 namespace {
@@ -85,6 +86,7 @@ int AnswerArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvat::KeepStandardStreamsUntranslated();
   if (argc > 1) return AnswerArguments(argc, argv);
   try {
     korvat::RunDialogue();

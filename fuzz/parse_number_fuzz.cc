@@ -1,13 +1,15 @@
 // ParseNumber on any text: it gives a finite Single or raises error 6 or 13,
 // never anything else, and the position it returns lies within the text.
 // The quick scan of a decimal number finds what the scan by character
-// finds.
+// finds, and the quick value of a decimal number, where it is taken, is
+// the table's.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "console/decimal_scan.h"
+#include "console/decimal_value.h"
 #include "console/number_text.h"
 #include "errors/run_end.h"
 
@@ -25,6 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       quick.point_exponent != slow.point_exponent ||
       quick.exponent != slow.exponent) {
     std::abort();
+  }
+  korvat::Single quick_value;
+  if (slow.digit_count != 0 && korvat::QuickDecimalValue(slow, quick_value)) {
+    korvat::Single table_value;
+    auto table_error = korvat::CatchRaisedError([&] {
+      table_value = korvat::ScaledDecimalValue(slow, korvat::AtOffset(0x0001));
+    });
+    // The quick range lies far inside the Singles: no error there.
+    if (table_error) std::abort();
+    const uint32_t sign = slow.negative ? 0x80000000u : 0;
+    if ((quick_value.bits() | sign) != table_value.bits()) std::abort();
   }
 
   korvat::ParsedNumber parsed{};

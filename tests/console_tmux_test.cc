@@ -285,5 +285,62 @@ TEST_F(ConsoleOnTerminal, InputRedirectedEchoOnTheTerminal) {
   EXPECT_EQ(pane.Row(23), "");  // cleared at the end
 }
 
+TEST_F(ConsoleOnTerminal, Utf8CharacterTypedShownAndErasedAsOne) {
+  // The tmux client that reads the screen back takes UTF-8 too.
+  const char* test_locale = std::getenv("LC_ALL");
+  std::string locale_before = test_locale != nullptr ? test_locale : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  // Typed: a, é, € (beyond 255), Backspace, ü, x, Enter. Output goes to a
+  // file, so the line's own bytes can be read; the echo stays on the
+  // terminal. Under a UTF-8 locale é and ü are the characters 233 and 252
+  // and € is refused whole with one beep; under any other locale every
+  // byte is a character, and Backspace takes the last byte of €.
+  const struct {
+    const char* locale;
+    std::string file;
+  } cases[] = {
+      {"C.UTF-8",
+       "? \x07"
+       "a\xfcx\r\n[a\xfcx]\r\n"},
+      {"C", "? a\xc3\xa9\xe2\x82\xc3\xbcx\r\n[a\xc3\xa9\xe2\x82\xc3\xbcx]\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    bool utf8 = std::string(c.locale) != "C";
+    TmuxPane pane(Driver({"s:? "}, 80, 24,
+                         std::string("export LC_ALL=") + c.locale,
+                         "> out.txt"));
+    EXPECT_TRUE(pane.WaitUntil([&] { return pane.File("out.txt") == "? "; }));
+    pane.Text("a\xc3\xa9");
+    if (utf8) {
+      EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(0) == "a\xc3\xa9"; }))
+          << pane.ScreenText();
+      EXPECT_TRUE(pane.CursorAt(2, 0));
+    }
+    pane.Text("\xe2\x82\xac");
+    pane.Keys("BSpace");
+    if (utf8) {
+      // One Backspace takes é whole: € never entered.
+      EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(0) == "a"; }))
+          << pane.ScreenText();
+      EXPECT_TRUE(pane.CursorAt(1, 0));
+    }
+    pane.Text("\xc3\xbcx");
+    if (utf8) {
+      EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(0) == "a\xc3\xbcx"; }))
+          << pane.ScreenText();
+    }
+    pane.Keys("Enter");
+    pane.WaitForRow("[exit 0]");
+    EXPECT_EQ(pane.File("out.txt"), c.file);
+    EXPECT_TRUE(pane.SettingsKept());
+  }
+  if (test_locale != nullptr) {
+    setenv("LC_ALL", locale_before.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+}
+
 }  // namespace
 }  // namespace korvat::test_support

@@ -3,9 +3,14 @@
 // test starts its own tmux server and kills it at the end; every wait has
 // a deadline, so a program that hangs fails the test instead of holding it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -36,6 +41,29 @@ const char kScreenBanner[] =
   pane.Line(answer);
   return ::testing::AssertionSuccess();
 }
+
+// The locale of the test and of the tmux client that reads the screen back,
+// for as long as it lives; the locale before is put back after.
+class LocaleForTest {
+ public:
+  explicit LocaleForTest(const char* locale) {
+    const char* before = std::getenv("LC_ALL");
+    if (before != nullptr) before_ = before;
+    had_ = before != nullptr;
+    setenv("LC_ALL", locale, 1);
+  }
+  ~LocaleForTest() {
+    if (had_) {
+      setenv("LC_ALL", before_.c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+  }
+
+ private:
+  std::string before_;
+  bool had_ = false;
+};
 
 // Panes that run the program itself: under a launcher its own handling of
 // the terminal would be tested instead of the program's.
@@ -138,6 +166,154 @@ TEST_F(Terminal, ErrorAwaitsOneKeyAndDiscardsKeysTypedAhead) {
   ASSERT_TRUE(pane.WaitForText("[exit ")) << pane.Screen();
   EXPECT_EQ(pane.Screen(), waiting + "[exit 6]\n");
   EXPECT_TRUE(pane.SettingsKept());
+}
+
+// A pane with a shell, from which the program is started; the shell's
+// prompt is "$ ".
+PaneOptions ShellPane(const PaneOptions& program_pane) {
+  PaneOptions options = program_pane;
+  options.command = {"bash", "--norc", "--noprofile", "-i"};
+  options.before = "export PS1='$ '";
+  return options;
+}
+
+// Whether the row "LEFT" stands on the screen: the shell ran echo LEFT.
+bool ShellRanEchoLeft(TmuxPane& pane) {
+  return pane.WaitUntil([&] {
+    std::vector<std::string> rows = pane.Rows();
+    return std::find(rows.begin(), rows.end(), "LEFT") != rows.end();
+  });
+}
+
+TEST_F(Terminal, PastedRunLeavesTheLineAfterItForTheShell) {
+  // The whole run is pasted at the first prompt, with one more line behind
+  // it. The program takes only its own answers: the shell gets the last
+  // line and runs it.
+  TmuxPane pane(ShellPane(ProgramPane()));
+  ASSERT_TRUE(pane.WaitForText("$")) << pane.Screen();
+  pane.Line(ProgramPath());
+  ASSERT_TRUE(pane.WaitForText("Read data from a file (Y/n)?"))
+      << pane.Screen();
+  pane.Keys(
+      "n Enter 1 Enter 3 Enter Enter 2 Enter 5 Enter Enter 3 Enter 7 Enter "
+      "n Enter e c h o Space L E F T Enter");
+  EXPECT_TRUE(ShellRanEchoLeft(pane)) << pane.ScreenText();
+  std::string screen = pane.Screen();
+  EXPECT_NE(screen.find("More data (Y/n)? n\n"
+                        "Number of points read =  3\n"
+                        "intercept =  1\n"
+                        "slope =      2\n"
+                        "$ echo LEFT\n"
+                        "LEFT\n"),
+            std::string::npos)
+      << screen;
+  pane.Line("exit");
+  ASSERT_TRUE(pane.WaitForText("[exit 0]")) << pane.Screen();
+  EXPECT_TRUE(pane.SettingsKept());
+}
+
+TEST_F(Terminal, KeyPromptTakesOneKeyAndLeavesTheRest) {
+  // The key that ends the prompt, with a line pasted right behind it: the
+  // prompt takes the key's bytes and no more.
+  LocaleForTest locale("C.UTF-8");
+  for (std::string key : {"q", "\x1b", "\x1b[D", "\x1b[1;5C", "\x1bOP",
+                          "\x1b\x1b[A", "\xc3\xa9"}) {
+    SCOPED_TRACE(::testing::PrintToString(key));
+    TmuxPane pane(ShellPane(ProgramPane()));
+    ASSERT_TRUE(pane.WaitForText("$")) << pane.Screen();
+    pane.Line(ProgramPath());
+    ASSERT_TRUE(Answer(pane, "Read data from a file (Y/n)?", "n"));
+    ASSERT_TRUE(Answer(pane, "x(1) =", "3"));
+    ASSERT_TRUE(Answer(pane, "y(1) =", "4"));
+    ASSERT_TRUE(Answer(pane, "More data (Y/n)?", "n"));
+    ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"))
+        << pane.Screen();
+    // Past the pause in which keys do not count yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (key == "\x1b") {
+      // A lone Esc is known as such once nothing follows it for a while.
+      pane.Text(key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      pane.Text("echo LEFT\r");
+    } else {
+      pane.Text(key + "echo LEFT\r");
+    }
+    EXPECT_TRUE(ShellRanEchoLeft(pane)) << pane.ScreenText();
+    EXPECT_TRUE(pane.WaitForText("$ echo LEFT\n")) << pane.Screen();
+    pane.Line("exit");
+    ASSERT_TRUE(pane.WaitForText("[exit 0]")) << pane.Screen();
+  }
+}
+
+TEST_F(Terminal, Utf8FileNameOpensTheHostFileOfThatName) {
+  // Typed on a UTF-8 terminal, éléphant is a name of 8 characters, and so
+  // is the host's name, decoded; its 10 bytes would not fit a short name.
+  LocaleForTest locale("C.UTF-8");
+  directory_.WriteFile("\xc3\xa9l\xc3\xa9phant.dat", "0 1\r\n1 0\r\n");
+  TmuxPane pane(ProgramPane());
+  ASSERT_TRUE(Answer(pane, "Read data from a file (Y/n)?", ""));
+  ASSERT_TRUE(Answer(pane, "2-column format:", "\xc3\xa9l\xc3\xa9phant.dat"));
+  ASSERT_TRUE(pane.WaitForText("[exit ")) << pane.Screen();
+  EXPECT_EQ(pane.Screen(), std::string(kScreenBanner) +
+                               "Read data from a file (Y/n)?\n"
+                               "Filename containing x-y data in 2-column "
+                               "format: \xc3\xa9l\xc3\xa9phant.dat\n"
+                               "Number of points read =  2\n"
+                               "intercept =  1\n"
+                               "slope =     -1\n"
+                               "[exit 0]\n");
+}
+
+TEST_F(Terminal, TypedNameShownWhileAFifoDataFileWaits) {
+  // The answers are typed in one burst; the data file is a FIFO whose
+  // writer has not written yet. The name and everything before it are on
+  // the screen while the read waits, and stay there when the program is
+  // ended then.
+  const std::string waiting = std::string(kScreenBanner) +
+                              "Read data from a file (Y/n)?\n"
+                              "Filename containing x-y data in 2-column "
+                              "format: pts.dat\n";
+  for (bool terminate : {false, true}) {
+    SCOPED_TRACE(terminate ? "ended by SIGTERM" : "data written");
+    TemporaryDirectory directory;
+    PaneOptions options = ProgramPane();
+    options.directory = directory.path();
+    // The shell holds the FIFO open for writing, so that the program's
+    // reads wait for data instead of finding its end.
+    options.before = "mkfifo PTS.DAT && exec 3<>PTS.DAT";
+    options.redirect = "< /dev/tty & echo $! > pid; wait $!";
+    TmuxPane pane(options);
+    ASSERT_TRUE(pane.WaitForText("Read data from a file (Y/n)?"))
+        << pane.Screen();
+    pane.Keys("Enter p t s . d a t Enter");
+    EXPECT_TRUE(pane.WaitUntil([&] { return pane.Screen() == waiting; }))
+        << pane.ScreenText();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(pane.Screen(), waiting);  // and the program still waits
+    if (terminate) {
+      pid_t pid = static_cast<pid_t>(std::atoi(pane.File("pid").c_str()));
+      ASSERT_GT(pid, 0);
+      kill(pid, SIGTERM);
+      ASSERT_TRUE(pane.WaitForText("[exit 143]")) << pane.Screen();
+      // Only what the shell says of the signal may follow.
+      EXPECT_EQ(pane.Screen().substr(0, waiting.size()), waiting);
+    } else {
+      // The end mark ends the data while the writer still holds the FIFO.
+      int fifo = open((directory / "PTS.DAT").c_str(), O_WRONLY);
+      ASSERT_GE(fifo, 0);
+      const std::string data = "0 1\r\n1 0\r\n\x1a";
+      EXPECT_EQ(write(fifo, data.data(), data.size()),
+                static_cast<ssize_t>(data.size()));
+      close(fifo);
+      ASSERT_TRUE(pane.WaitForText("[exit ")) << pane.Screen();
+      EXPECT_EQ(pane.Screen(), waiting +
+                                   "Number of points read =  2\n"
+                                   "intercept =  1\n"
+                                   "slope =     -1\n"
+                                   "[exit 0]\n");
+    }
+    EXPECT_TRUE(pane.SettingsKept());
+  }
 }
 
 // --- Every end of a run on the terminal and the status the shell sees.

@@ -1,0 +1,55 @@
+#include <windows.h>
+
+#include "errors/console_input_windows.h"
+#include "errors/handles_windows.h"
+#include "errors/run_end.h"
+#include "errors/run_end_host.h"
+#include "errors/write_all.h"
+
+namespace korvat {
+namespace {
+
+// The console calls this on a thread of its own. Ctrl-C and Ctrl-Break
+// while keys are taken (a line is edited, the key prompt waits) are the
+// break key: the reader gets it as a key. Otherwise they, closing the
+// window, logging off and shutting down end the run: the console is given
+// back, and the system's own handler ends the process.
+BOOL WINAPI EndOnConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      if (ConsoleTakesKeys()) {
+        PutBreakKey();
+        return TRUE;
+      }
+      FinishBeforeSignalEnd();
+      return FALSE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      FinishBeforeSignalEnd();
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+
+void AwaitOneKey() {
+  HANDLE input = HandleOf(kStandardInputStream);
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD got = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &got) || got == 0) return;
+    if (record.EventType == KEY_EVENT && IsKeyPress(record.Event.KeyEvent)) {
+      return;
+    }
+  }
+}
+
+void InstallSignalHandlers() { SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE); }
+
+}  // namespace korvat

@@ -1,0 +1,93 @@
+// The page in headless Chromium: a profile of its own in a temporary
+// folder, the page from a server on 127.0.0.1, keys typed as a user types
+// them, and the terminal's rows and cursor read from the emulator's buffer.
+import {mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {chromium} from 'playwright-core';
+import {kKeys} from './keys.mjs';
+
+export const kChromium = process.env.KORVAT_CHROMIUM ?? '/usr/bin/chromium';
+
+export async function startBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'korvat-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: kChromium,
+    headless: true,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--no-first-run'],
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+export class Page {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on('pageerror', (error) => this.errors.push(String(error)));
+  }
+  static async open(context, url) {
+    const page = new Page(await context.newPage());
+    await page.page.goto(url);
+    await page.page.waitForFunction(() => window.korvatPage !== undefined);
+    return page;
+  }
+  // The time from the start of the page's load until `text` stands on the
+  // terminal, looked for at every frame.
+  async millisecondsUntil(text) {
+    const handle = await this.page.waitForFunction((wanted) => {
+      const buffer = window.korvatPage.terminal.buffer.active;
+      for (let y = 0; y < buffer.length; ++y) {
+        if (buffer.getLine(y).translateToString(true).includes(wanted)) return performance.now();
+      }
+      return false;
+    }, text, {polling: 'raf', timeout: 20000});
+    return handle.jsonValue();
+  }
+  async screen() {
+    return this.page.evaluate(() => window.korvatPage.screen());
+  }
+  async text(text) {
+    await this.page.keyboard.type(text);
+  }
+  async key(name) {
+    const key = kKeys[name];
+    if (key.button) {
+      await this.page.click(key.button);
+    } else {
+      await this.page.keyboard.press(key.browser);
+    }
+  }
+  async pick(name, data) {
+    await this.page.setInputFiles('#file-picker', {name, mimeType: 'text/plain', buffer: Buffer.from(data)});
+    await this.page.waitForFunction((wanted) => document.getElementById('files').textContent.includes(wanted), name);
+  }
+  // Drops a file on the page as a file manager does: a drop event whose
+  // data transfer holds it.
+  async drop(name, data) {
+    await this.page.evaluate(([fileName, text]) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([text], fileName, {type: 'text/plain'}));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+    }, [name, data]);
+    await this.page.waitForFunction((wanted) => document.getElementById('files').textContent.includes(wanted), name);
+  }
+  async restart() {
+    await this.page.click('#restart');
+  }
+  async listedFiles() {
+    return this.page.$$eval('#files li', (items) => items.map((item) => item.textContent));
+  }
+  async screenshot(path) {
+    await this.page.screenshot({path});
+  }
+  async close() {
+    await this.page.close();
+  }
+}
