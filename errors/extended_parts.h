@@ -42,6 +42,13 @@ constexpr bool IsUnsupported(ExtendedReal x) {
   return x.biased_exponent() != 0 && (x.significand() & kIntegerBit) == 0;
 }
 
+// A normal finite value: an exponent field between the subnormals and the
+// infinities, and the integer bit set. Its fields are already unpacked.
+constexpr bool IsNormal(ExtendedReal x) {
+  return x.biased_exponent() != 0 && !x.IsNotFinite() &&
+         (x.significand() & kIntegerBit) != 0;
+}
+
 constexpr bool IsNaN(ExtendedReal x) {
   return x.IsNotFinite() && (x.significand() << 1) != 0;
 }

@@ -102,9 +102,19 @@ ExtendedReal RoundToExtended(bool negative, int exponent, Wide bits,
       .WithFaults(faults);
 }
 
+// x + y for two non-zero finite operands, taken apart.
+ExtendedReal AddNonZero(Unpacked x, Unpacked y, uint8_t faults);
+
 // a + b, with b's sign given by `b_negative`.
 ExtendedReal Add(ExtendedReal a, ExtendedReal b, bool b_negative) {
   uint8_t faults = a.faults() | b.faults();
+  // Two normals, the common case, are their own unpacked form: none of the
+  // special operands below applies to them.
+  if (IsNormal(a) && IsNormal(b)) {
+    return AddNonZero({a.negative(), a.biased_exponent(), a.significand()},
+                      {b_negative, b.biased_exponent(), b.significand()},
+                      faults);
+  }
   if (IsUnsupported(a) || IsUnsupported(b)) return InvalidResult(faults);
   if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b, faults);
   if (IsInfinity(a)) {
@@ -128,7 +138,10 @@ ExtendedReal Add(ExtendedReal a, ExtendedReal b, bool b_negative) {
     return RoundToExtended(y.negative, y.exponent, Wide{y.significand} << 64,
                            false, faults);
   }
+  return AddNonZero(x, y, faults);
+}
 
+ExtendedReal AddNonZero(Unpacked x, Unpacked y, uint8_t faults) {
   // x is the operand of larger magnitude.
   if (x.exponent < y.exponent ||
       (x.exponent == y.exponent && x.significand < y.significand)) {
@@ -137,6 +150,42 @@ ExtendedReal Add(ExtendedReal a, ExtendedReal b, bool b_negative) {
   if (x.negative != y.negative && x.exponent == y.exponent &&
       x.significand == y.significand) {
     return Zero(false, faults);  // x - x is +0 when rounding to nearest
+  }
+  const int apart = x.exponent - y.exponent;
+  if (x.negative == y.negative && apart <= 63 && x.exponent >= 1 &&
+      x.exponent <= ExtendedReal::kMaxBiasedExponent - 3) {
+    // Like signs with y at most 63 places below x, in 64-bit words: the sum
+    // of x and y's top bits, and the bits of y shifted out below it.
+    const uint64_t lost = apart == 0 ? 0 : y.significand << (64 - apart);
+    const uint64_t sum = x.significand + (y.significand >> apart);
+    const bool carry = sum < x.significand;
+    // The 1 to add to the kept bits `top`: the last of them, the first bit
+    // dropped (a half) and whether any further dropped bit is set.
+    auto round_up = [](uint64_t top, bool half, bool rest) {
+      return RoundToNearestEven((top & 1) << 1 | uint64_t{half}, 1, rest) -
+             (top & 1);
+    };
+    uint64_t top;
+    uint64_t up;
+    if (carry) {
+      // 2^64 + sum: its lowest bit is the half, all of y's lost bits below.
+      top = kIntegerBit | sum >> 1;
+      up = round_up(top, (sum & 1) != 0, lost != 0);
+    } else {
+      top = sum;
+      up = round_up(top, (lost >> 63) != 0, (lost << 1) != 0);
+    }
+    // The exponent rises by the carry and by a rounding of 2^64 - 1 up to
+    // 2^64; it stays below the infinities by the bound above.
+    int exponent = x.exponent + (carry ? 1 : 0);
+    uint64_t significand = top + up;
+    if (significand == 0) {
+      significand = kIntegerBit;
+      ++exponent;
+    }
+    return ExtendedReal::FromParts(x.negative, static_cast<uint16_t>(exponent),
+                                   significand)
+        .WithFaults(faults);
   }
   // Both significands at bit 126, one bit free above for the carry of the
   // sum; y moves down to x's exponent. 63 bits below the kept 64 and the
@@ -229,6 +278,28 @@ ExtendedReal operator-(ExtendedReal a, ExtendedReal b) {
 
 ExtendedReal operator*(ExtendedReal a, ExtendedReal b) {
   uint8_t faults = a.faults() | b.faults();
+  // Two normals of at most 24 significant bits, as every loaded normal
+  // Single: the product of the top 24 bits of each lies in [2^46, 2^48), so
+  // it is exact in 64 bits and needs no rounding. Only a result exponent
+  // beyond the normals takes the general path below.
+  constexpr int kShortBits = 24;
+  constexpr uint64_t kBelowShort = (uint64_t{1} << (64 - kShortBits)) - 1;
+  if (IsNormal(a) && IsNormal(b) &&
+      ((a.significand() | b.significand()) & kBelowShort) == 0) {
+    const uint64_t product = (a.significand() >> (64 - kShortBits)) *
+                             (b.significand() >> (64 - kShortBits));
+    const int shift = std::countl_zero(product);  // 16 or 17
+    // sa * sb * 2^(ea + eb - 2 * (16383 + 63)) with sa, sb each 2^40 times
+    // their top 24 bits is (product << shift) * 2^(e - 16383 - 63) for:
+    const int exponent = a.biased_exponent() + b.biased_exponent() -
+                         ExtendedReal::kExponentBias + 17 - shift;
+    if (exponent >= 1 && exponent < ExtendedReal::kMaxBiasedExponent) {
+      return ExtendedReal::FromParts(a.negative() != b.negative(),
+                                     static_cast<uint16_t>(exponent),
+                                     product << shift)
+          .WithFaults(faults);
+    }
+  }
   if (IsUnsupported(a) || IsUnsupported(b)) return InvalidResult(faults);
   if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b, faults);
   bool negative = a.negative() != b.negative();
@@ -284,9 +355,6 @@ ExtendedReal operator+(Single a, Single b) {
 ExtendedReal operator-(Single a, Single b) {
   return ExtendedReal(a) - ExtendedReal(b);
 }
-ExtendedReal operator*(Single a, Single b) {
-  return ExtendedReal(a) * ExtendedReal(b);
-}
 ExtendedReal operator/(Single a, Single b) {
   return ExtendedReal(a) / ExtendedReal(b);
 }
@@ -322,7 +390,7 @@ Single StoreThroughBinary64Outside(ExtendedReal value, FailurePoint where) {
   return Store(ExtendedReal::FromBinary64(value.ToBinary64()), where);
 }
 
-Single Store(ExtendedReal value, FailurePoint where) {
+Single StoreOutside(ExtendedReal value, FailurePoint where) {
   if ((value.faults() & (kInvalidOperation | kOverflowFault)) != 0) {
     RaiseError(kOverflowError, where);
   }

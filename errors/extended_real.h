@@ -133,14 +133,61 @@ constexpr ExtendedReal ExtendedReal::FromParts(bool negative,
 // loaded exactly, so `x * x + sumXX` keeps the whole product.
 ExtendedReal operator+(Single a, Single b);
 ExtendedReal operator-(Single a, Single b);
-ExtendedReal operator*(Single a, Single b);
 ExtendedReal operator/(Single a, Single b);
 
 // The store rule: raises error 6 for an invalid operation or an overflow
 // flagged during the statement, error 11 for a division by zero, then rounds
 // once to Single (to nearest, ties to even, subnormals kept) and raises
 // error 6 when the magnitude is at least 2^128 - 2^103.
-Single Store(ExtendedReal value, FailurePoint where);
+// The values that the rounding in registers below leaves out take the
+// whole rule, in StoreOutside.
+Single StoreOutside(ExtendedReal value, FailurePoint where);
+
+inline Single Store(ExtendedReal value, FailurePoint where) {
+  // A normal value without faults from 2^-126 up to below 2^127 rounds to a
+  // normal Single that cannot overflow: 40 of its 64 bits are dropped.
+  const int power = value.biased_exponent() - ExtendedReal::kExponentBias;
+  if (value.faults() != kNoFault || power < -126 || power > 126 ||
+      (value.significand() >> 63) == 0) {
+    return StoreOutside(value, where);
+  }
+  constexpr int kSingleDrop = 64 - 24;
+  const uint64_t kept =
+      RoundToNearestEven(value.significand(), kSingleDrop, false);
+  // kept lies in [2^23, 2^24]; 2^24 after a carry moves the exponent field
+  // up by one and leaves the fraction field 0.
+  const uint32_t biased = static_cast<uint32_t>(power + 127);
+  const uint32_t bits =
+      (biased << 23) + static_cast<uint32_t>(kept - (uint64_t{1} << 23));
+  return Single::FromBits(bits | (value.negative() ? 0x80000000u : 0u));
+}
+
+// The product of two Singles, exact.
+inline ExtendedReal operator*(Single a, Single b) {
+  const uint32_t field_a = (a.bits() >> 23) & 0xFF;
+  const uint32_t field_b = (b.bits() >> 23) & 0xFF;
+  // Zeros, subnormals, infinities and NaNs (fields 0 and 255) take the
+  // whole operation.
+  if (field_a == 0 || field_a == 0xFF || field_b == 0 || field_b == 0xFF) {
+    return ExtendedReal(a) * ExtendedReal(b);
+  }
+  // Two normals: 1.fraction as a 24-bit integer each, whose product lies in
+  // [2^46, 2^48), exact in 64 bits, and its exponent far inside the range.
+  constexpr uint32_t kHidden = uint32_t{1} << 23;
+  constexpr uint32_t kFraction = kHidden - 1;
+  const uint64_t product = uint64_t{kHidden | (a.bits() & kFraction)} *
+                           (kHidden | (b.bits() & kFraction));
+  const int shift = std::countl_zero(product);  // 16 or 17
+  // ma * 2^(fa - 127 - 23) * mb * 2^(fb - 127 - 23) is
+  // (product << shift) * 2^(e - 16383 - 63) for
+  // e = fa + fb - 254 - 46 - shift + 16383 + 63 = fa + fb + 16146 - shift.
+  constexpr int kProductBias = ExtendedReal::kExponentBias + 63 - 254 - 46;
+  const int exponent =
+      static_cast<int>(field_a + field_b) + kProductBias - shift;
+  return ExtendedReal::FromParts(((a.bits() ^ b.bits()) >> 31) != 0,
+                                 static_cast<uint16_t>(exponent),
+                                 product << shift);
+}
 
 // The store of a value that is first rounded to binary64, as a number read
 // from a text: Store(ExtendedReal::FromBinary64(value.ToBinary64()), where)

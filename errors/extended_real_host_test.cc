@@ -316,8 +316,10 @@ TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
 
   for (int round = 0; round < rounds; ++round) {
     // Single operands as statements load them, all four operations.
-    ExtendedReal a = pick.SomeSingle();
-    ExtendedReal b = pick.SomeSingle();
+    const Single single_a = pick.SomeSingle();
+    const Single single_b = pick.SomeSingle();
+    ExtendedReal a = single_a;
+    ExtendedReal b = single_b;
     for (Operation op : kAll) check.Apply(a, op, b);
 
     // Extended operands over the whole exponent range.
@@ -360,10 +362,38 @@ TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
     check.Apply(edge, kMultiply, one);
     check.Apply(edge, kDivide, one);
 
+    // Products of short significands (at most 24 bits, as loaded Singles,
+    // or one bit more) whose exponent lands within a few of either end of
+    // the normals: exact products, and those that overflow or go subnormal.
+    bool short_low = pick.Below(2) != 0;
+    int short_sum = (short_low ? 16383 : 0x7FFE + 16383) + pick.Below(5) - 3;
+    int short_exponent =
+        short_low ? 1 + pick.Below(16000) : 0x7FFE - pick.Below(16000);
+    uint64_t short_a = (pick.Bits() | (uint64_t{1} << 63)) &
+                       ~((uint64_t{1} << (40 - pick.Below(2))) - 1);
+    uint64_t short_b = (pick.Bits() | (uint64_t{1} << 63)) &
+                       ~((uint64_t{1} << (40 - pick.Below(2))) - 1);
+    bool short_negative = pick.Below(2) != 0;
+    check.Apply(
+        ExtendedReal::FromParts(short_negative,
+                                static_cast<uint16_t>(short_exponent), short_a),
+        kMultiply,
+        ExtendedReal::FromParts(
+            !short_negative, static_cast<uint16_t>(short_sum - short_exponent),
+            short_b));
+
     // The statements of the fit: a*b + c and (a - b*c) / (d - e*f), on
     // Singles and on earlier results, each step checked.
     ExtendedReal c = pick.SomeSingle();
     ExtendedReal ab = check.Apply(a, kMultiply, b);
+    // The product of the Singles themselves, with its own short path, is
+    // that same checked product.
+    const ExtendedReal single_product = single_a * single_b;
+    if (!SameBits(single_product, ab) ||
+        single_product.faults() != ab.faults()) {
+      check.Mismatch("Single " + Describe(a) + " * " + Describe(b) + " gives " +
+                     Describe(single_product) + ", host " + Describe(ab));
+    }
     check.Apply(ab, kAdd, c);
     check.Apply(ab, kSubtract, ab);
     ExtendedReal d = pick.SomeSingle();
