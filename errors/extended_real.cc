@@ -105,8 +105,9 @@ ExtendedReal RoundToExtended(bool negative, int exponent, Wide bits,
 // x + y for two non-zero finite operands, taken apart.
 ExtendedReal AddNonZero(Unpacked x, Unpacked y, uint8_t faults);
 
-// a + b, with b's sign given by `b_negative`.
-ExtendedReal Add(ExtendedReal a, ExtendedReal b, bool b_negative) {
+}  // namespace
+
+ExtendedReal AddOutside(ExtendedReal a, ExtendedReal b, bool b_negative) {
   uint8_t faults = a.faults() | b.faults();
   // Two normals, the common case, are their own unpacked form: none of the
   // special operands below applies to them.
@@ -140,6 +141,8 @@ ExtendedReal Add(ExtendedReal a, ExtendedReal b, bool b_negative) {
   }
   return AddNonZero(x, y, faults);
 }
+
+namespace {
 
 ExtendedReal AddNonZero(Unpacked x, Unpacked y, uint8_t faults) {
   // x is the operand of larger magnitude.
@@ -268,14 +271,6 @@ uint64_t RoundToNarrow(ExtendedReal x, bool& faulted) {
 
 }  // namespace
 
-ExtendedReal operator+(ExtendedReal a, ExtendedReal b) {
-  return Add(a, b, b.negative());
-}
-
-ExtendedReal operator-(ExtendedReal a, ExtendedReal b) {
-  return Add(a, b, !b.negative());
-}
-
 ExtendedReal operator*(ExtendedReal a, ExtendedReal b) {
   uint8_t faults = a.faults() | b.faults();
   // Two normals of at most 24 significant bits, as every loaded normal
@@ -349,12 +344,6 @@ ExtendedReal operator/(ExtendedReal a, ExtendedReal b) {
                          remainder != 0, faults);
 }
 
-ExtendedReal operator+(Single a, Single b) {
-  return ExtendedReal(a) + ExtendedReal(b);
-}
-ExtendedReal operator-(Single a, Single b) {
-  return ExtendedReal(a) - ExtendedReal(b);
-}
 ExtendedReal operator/(Single a, Single b) {
   return ExtendedReal(a) / ExtendedReal(b);
 }

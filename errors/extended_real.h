@@ -60,8 +60,7 @@ class ExtendedReal {
     return biased_exponent_ == kMaxBiasedExponent;
   }
 
-  friend ExtendedReal operator+(ExtendedReal a, ExtendedReal b);
-  friend ExtendedReal operator-(ExtendedReal a, ExtendedReal b);
+  // Sums and differences are free functions below, their exact case inline.
   friend ExtendedReal operator*(ExtendedReal a, ExtendedReal b);
   // 0/0 flags an invalid operation, x/0 a division by zero.
   friend ExtendedReal operator/(ExtendedReal a, ExtendedReal b);
@@ -129,10 +128,79 @@ constexpr ExtendedReal ExtendedReal::FromParts(bool negative,
   return value;
 }
 
+// a + b with b's sign given by `b_negative`, the whole operation: every
+// sum that AddExactly below leaves out.
+ExtendedReal AddOutside(ExtendedReal a, ExtendedReal b, bool b_negative);
+
+// a + b with b's sign given by `b_negative`. Two normals whose bits together
+// span at most 63 places have an exact sum in one 64-bit word, which needs
+// no rounding: so do the sums of the fit, Singles of 24 bits and their
+// products of 48 bits a few places apart.
+inline ExtendedReal AddExactly(ExtendedReal a, ExtendedReal b,
+                               bool b_negative) {
+  auto is_normal = [](ExtendedReal x) {
+    return x.biased_exponent() != 0 && !x.IsNotFinite() &&
+           (x.significand() >> 63) != 0;
+  };
+  if (!is_normal(a) || !is_normal(b)) return AddOutside(a, b, b_negative);
+  // `high` has the larger exponent; `low` lies `apart` places below it.
+  ExtendedReal high = a;
+  ExtendedReal low = b;
+  bool high_negative = a.negative();
+  bool low_negative = b_negative;
+  if (b.biased_exponent() > a.biased_exponent()) {
+    high = b;
+    low = a;
+    high_negative = b_negative;
+    low_negative = a.negative();
+  }
+  const int apart = high.biased_exponent() - low.biased_exponent();
+  // On one scale with high's leading one at bit 62, one bit free above for
+  // the carry of a sum: high >> 1 and low >> (apart + 1), exact when those
+  // shifts drop only zero bits.
+  if (apart > 62 || (high.significand() & 1) != 0 ||
+      (low.significand() & ((uint64_t{2} << apart) - 1)) != 0) {
+    return AddOutside(a, b, b_negative);
+  }
+  const uint64_t h = high.significand() >> 1;
+  const uint64_t l = low.significand() >> (apart + 1);
+  const uint8_t faults = a.faults() | b.faults();
+  uint64_t magnitude = h + l;  // below 2^64: h and l are below 2^63
+  bool negative = high_negative;
+  if (high_negative != low_negative) {
+    magnitude = h >= l ? h - l : l - h;
+    negative = h >= l ? high_negative : low_negative;
+  }
+  // x - x is +0 when rounding to nearest.
+  if (magnitude == 0) return ExtendedReal().WithFaults(faults);
+  // magnitude * 2^(e_high - 16383 - 62) is (magnitude << shift) *
+  // 2^(e - 16383 - 63) for e = e_high + 1 - shift; a result below the
+  // normals or at the infinities takes the whole operation.
+  const int shift = std::countl_zero(magnitude);
+  const int exponent = high.biased_exponent() + 1 - shift;
+  if (exponent < 1 || exponent >= ExtendedReal::kMaxBiasedExponent) {
+    return AddOutside(a, b, b_negative);
+  }
+  return ExtendedReal::FromParts(negative, static_cast<uint16_t>(exponent),
+                                 magnitude << shift)
+      .WithFaults(faults);
+}
+
+inline ExtendedReal operator+(ExtendedReal a, ExtendedReal b) {
+  return AddExactly(a, b, b.negative());
+}
+inline ExtendedReal operator-(ExtendedReal a, ExtendedReal b) {
+  return AddExactly(a, b, !b.negative());
+}
+
 // Statements on Single values are evaluated in ExtendedReal: each operand is
 // loaded exactly, so `x * x + sumXX` keeps the whole product.
-ExtendedReal operator+(Single a, Single b);
-ExtendedReal operator-(Single a, Single b);
+inline ExtendedReal operator+(Single a, Single b) {
+  return ExtendedReal(a) + ExtendedReal(b);
+}
+inline ExtendedReal operator-(Single a, Single b) {
+  return ExtendedReal(a) - ExtendedReal(b);
+}
 ExtendedReal operator/(Single a, Single b);
 
 // The store rule: raises error 6 for an invalid operation or an overflow

@@ -69,6 +69,11 @@ bool SameBits(ExtendedReal a, ExtendedReal b) {
          a.significand() == b.significand();
 }
 
+bool IsNormalValue(ExtendedReal x) {
+  return x.biased_exponent() != 0 && !x.IsNotFinite() &&
+         (x.significand() >> 63) != 0;
+}
+
 enum Operation { kAdd, kSubtract, kMultiply, kDivide };
 constexpr char kSymbols[] = "+-*/";
 
@@ -396,6 +401,22 @@ TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
     }
     check.Apply(ab, kAdd, c);
     check.Apply(ab, kSubtract, ab);
+    // Short operands up to 70 places apart, of either sign, either one the
+    // larger: sums whose bits span up to 63 places (exact in one word), just
+    // more (rounded), and those that cancel down to few bits.
+    const int gap = pick.Below(71);
+    const bool short_above = pick.Below(2) != 0;
+    const ExtendedReal shifted_c = ExtendedReal::FromParts(
+        c.negative(),
+        static_cast<uint16_t>(short_above ? ab.biased_exponent() + gap
+                                          : ab.biased_exponent() - gap),
+        c.significand());
+    if (IsNormalValue(ab) && IsNormalValue(shifted_c)) {
+      check.Apply(ab, kAdd, shifted_c);
+      check.Apply(shifted_c, kSubtract, ab);
+      check.Apply(a, kAdd, shifted_c);
+      check.Apply(shifted_c, kSubtract, a);
+    }
     ExtendedReal d = pick.SomeSingle();
     ExtendedReal e = pick.SomeSingle();
     ExtendedReal f = pick.SomeSingle();

@@ -65,6 +65,9 @@ TEST(StoreTest, FaultsRaiseTheirErrors) {
       {"-1/-0", E(-1) / E(-0.0f), 11},
       {"1/0 stays flagged", (E(1) / E(0)) * E(0) + E(2), 6},  // inf * 0
       {"1/0 carried on", E(1) / E(0) + E(2), 11},
+      // 2 / inf is a flagged 0; the flag survives exact sums to a normal
+      // and a cancellation to 0.
+      {"flag through exact sums", E(2) / (E(1) / E(0)) + E(3) - E(3), 11},
       {"invalid wins", E(0) / E(0) + E(1) / E(0), 6},
       {"invalid wins, other order", E(1) / E(0) - E(0) / E(0), 6},
       {"extended overflow", huge * E(2), 6},
