@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 #include "errors/failure_point.h"
 #include "errors/round_to_nearest.h"
@@ -196,7 +197,39 @@ inline ExtendedReal operator-(ExtendedReal a, ExtendedReal b) {
 // Statements on Single values are evaluated in ExtendedReal: each operand is
 // loaded exactly, so `x * x + sumXX` keeps the whole product.
 inline ExtendedReal operator+(Single a, Single b) {
-  return ExtendedReal(a) + ExtendedReal(b);
+  // `high` has the larger exponent field; `low` lies `apart` places below.
+  uint32_t high = a.bits();
+  uint32_t low = b.bits();
+  constexpr uint32_t kFieldMask = 0x7F800000;
+  if ((low & kFieldMask) > (high & kFieldMask)) std::swap(high, low);
+  const uint32_t field_high = (high >> 23) & 0xFF;
+  const uint32_t field_low = (low >> 23) & 0xFF;
+  const uint32_t apart = field_high - field_low;
+  // Zeros, subnormals, infinities and NaNs (fields 0 and 255 at the low
+  // and the high end) and operands more than 39 places apart take the
+  // whole operation.
+  if (field_low == 0 || field_high == 0xFF || apart > 39) {
+    return ExtendedReal(a) + ExtendedReal(b);
+  }
+  // Two normals: 1.fraction as 24-bit integers, the higher one moved up by
+  // `apart` to below 2^63, so that their signed sum is exact in 64 bits.
+  constexpr uint32_t kHidden = uint32_t{1} << 23;
+  const int64_t h = int64_t{kHidden | (high & (kHidden - 1))} << apart;
+  const int64_t l = int64_t{kHidden | (low & (kHidden - 1))};
+  const int64_t sum = ((high >> 31) != 0 ? -h : h) + ((low >> 31) != 0 ? -l : l);
+  if (sum == 0) return ExtendedReal();  // x - x is +0
+  const bool negative = sum < 0;
+  const uint64_t magnitude =
+      negative ? uint64_t{0} - static_cast<uint64_t>(sum)
+               : static_cast<uint64_t>(sum);
+  // sum * 2^(field_low - 127 - 23) is (magnitude << shift) *
+  // 2^(e - 16383 - 63) for e = field_low + 16383 + 63 - 150 - shift, far
+  // inside the normals.
+  const int shift = std::countl_zero(magnitude);
+  constexpr int kSumBias = ExtendedReal::kExponentBias + 63 - 150;
+  return ExtendedReal::FromParts(
+      negative, static_cast<uint16_t>(static_cast<int>(field_low) + kSumBias - shift),
+      magnitude << shift);
 }
 inline ExtendedReal operator-(Single a, Single b) {
   return ExtendedReal(a) - ExtendedReal(b);

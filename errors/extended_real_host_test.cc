@@ -401,6 +401,17 @@ TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
     }
     check.Apply(ab, kAdd, c);
     check.Apply(ab, kSubtract, ab);
+    // The sum of the Singles themselves, with its own short path, in both
+    // orders, is that same checked sum.
+    const ExtendedReal sum = check.Apply(a, kAdd, b);
+    for (const ExtendedReal single_sum :
+         {single_a + single_b, single_b + single_a}) {
+      if (!SameBits(single_sum, sum) || single_sum.faults() != sum.faults()) {
+        check.Mismatch("Single " + Describe(a) + " + " + Describe(b) +
+                       " gives " + Describe(single_sum) + ", host " +
+                       Describe(sum));
+      }
+    }
     // Short operands up to 70 places apart, of either sign, either one the
     // larger: sums whose bits span up to 63 places (exact in one word), just
     // more (rounded), and those that cancel down to few bits.

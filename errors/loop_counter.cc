@@ -7,24 +7,7 @@
 
 namespace korvat {
 
-int16_t CounterToIndex(ExtendedReal counter, FailurePoint where) {
-  // A whole number from 1 to 32767 with no fault, the common loop counter:
-  // its biased exponent lies 0..14 above the bias (the value is 1..2^15 - 1),
-  // the integer bit is set (a normal, not an unsupported encoding) and the
-  // bits below the units are all zero, so the index is the significand
-  // shifted down by 63 - (exponent - bias), exactly, with nothing to round
-  // and nothing out of range.
-  const int power = counter.biased_exponent() - ExtendedReal::kExponentBias;
-  if (counter.faults() == kNoFault && power >= 0 && power <= 14 &&
-      (counter.significand() & kIntegerBit) != 0) {
-    const int drop = 63 - power;  // 49..63
-    const uint64_t fraction =
-        counter.significand() & ((uint64_t{1} << drop) - 1);
-    if (fraction == 0) {
-      const int magnitude = static_cast<int>(counter.significand() >> drop);
-      return static_cast<int16_t>(counter.negative() ? -magnitude : magnitude);
-    }
-  }
+int16_t CounterToIndexOutside(ExtendedReal counter, FailurePoint where) {
   if (counter.IsNotFinite() || IsUnsupported(counter) ||
       counter.faults() != kNoFault) {
     RaiseError(kOverflowError, where);
@@ -43,24 +26,7 @@ int16_t CounterToIndex(ExtendedReal counter, FailurePoint where) {
   return static_cast<int16_t>(index);
 }
 
-Comparison CompareCounter(ExtendedReal limit, ExtendedReal counter) {
-  // Two normals, the common case: their fields are already unpacked, so the
-  // order is that of the signs, then of (exponent, significand) as one
-  // key, reversed for two negatives. No zero, infinity or NaN gets here.
-  if (IsNormal(limit) && IsNormal(counter)) {
-    if (limit.negative() != counter.negative()) {
-      return counter.negative() ? Comparison::kLess : Comparison::kGreater;
-    }
-    int order = 0;
-    if (counter.biased_exponent() != limit.biased_exponent()) {
-      order = counter.biased_exponent() < limit.biased_exponent() ? -1 : 1;
-    } else if (counter.significand() != limit.significand()) {
-      order = counter.significand() < limit.significand() ? -1 : 1;
-    }
-    if (counter.negative()) order = -order;
-    if (order == 0) return Comparison::kEqual;
-    return order < 0 ? Comparison::kLess : Comparison::kGreater;
-  }
+Comparison CompareCounterOutside(ExtendedReal limit, ExtendedReal counter) {
   // Unordered never happens for the finite values of a loop; should it, the
   // counter counts as beyond the limit, so that the loop ends.
   if (IsNaN(limit) || IsNaN(counter) || IsUnsupported(limit) ||
