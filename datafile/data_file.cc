@@ -130,7 +130,12 @@ void ReadDataItems(std::initializer_list<Single*> targets, FailurePoint where) {
     RaiseError(kIllegalFunctionCallError, where);
   }
   for (Single* target : targets) {
-    std::string item = ScanDataItem(record, where);
+    std::string scanned;
+    std::string_view item;
+    if (!TakeItemInBlock(record, item)) {
+      scanned = ScanDataItem(record, where);
+      item = scanned;
+    }
     // Whatever follows the number in the item is ignored.
     *target = ParseNumber(item, 0, where).value;
   }

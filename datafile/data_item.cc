@@ -149,4 +149,46 @@ std::string ScanDataItem(DataFile& file, FailurePoint where) {
   }
 }
 
+bool TakeItemInBlock(DataFile& file, std::string_view& item) {
+  if (file.characterDevice || !file.moreData) return false;
+  const uint8_t* block = file.buffer;
+  const size_t count = file.bufferCount;
+  size_t at = file.bufferPosition;
+  // Blanks, then the item's run of ordinary bytes, ended by a byte in the
+  // block.
+  while (at < count && block[at] == kBlank) ++at;
+  const size_t start = at;
+  while (at < count && kOrdinaryItemBytes[block[at]]) ++at;
+  if (at == start || at == count) return false;
+  const size_t end = at;
+  // An item ended by blanks: they go, and then one comma or one line end
+  // if one follows; any other byte starts the next item.
+  if (block[at] == kBlank) {
+    while (at < count && block[at] == kBlank) ++at;
+    if (at == count) return false;
+    if (block[at] != kComma && block[at] != kCarriageReturn) {
+      if (block[at] == kEndMark) return false;
+      item = {reinterpret_cast<const char*>(block + start), end - start};
+      file.bufferPosition = static_cast<uint16_t>(at);
+      return true;
+    }
+  }
+  switch (block[at]) {
+    case kComma:
+      ++at;
+      break;
+    case kCarriageReturn:
+      // The line end: the CR and an LF right after it.
+      ++at;
+      if (at == count || block[at] == kEndMark) return false;
+      if (block[at] == kLineFeed) ++at;
+      break;
+    default:  // an LF, a NUL or the end mark
+      return false;
+  }
+  item = {reinterpret_cast<const char*>(block + start), end - start};
+  file.bufferPosition = static_cast<uint16_t>(at);
+  return true;
+}
+
 }  // namespace korvat

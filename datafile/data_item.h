@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "errors/failure_point.h"
 #include "errors/raw_mode.h"
@@ -46,6 +47,15 @@ inline constexpr size_t kMaxItemLength = 32766;
 // when the data ends before its first byte that is not a blank, and 5 when
 // it grows beyond kMaxItemLength bytes.
 std::string ScanDataItem(DataFile& file, FailurePoint where);
+
+// The common item of a disk file at once: when the item and the separators
+// after it lie wholly in the block already read, sets `item` to its bytes
+// in the block (valid until the next read) and leaves the file where
+// ScanDataItem would, and returns true. Returns false with nothing consumed
+// when ScanDataItem's byte rules are needed: a character device, an item
+// or its separators reaching the end of the block, an empty item, an LF or
+// a NUL in it, or the end mark.
+bool TakeItemInBlock(DataFile& file, std::string_view& item);
 
 }  // namespace korvat
 

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
+#include <ostream>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "errors/run_end.h"
@@ -121,6 +125,88 @@ TEST_F(DataItemTest, AnItemHoldsAtMost32766Bytes) {
   // Dropped NULs and the separators are no part of the item.
   Open(std::string(40000, '\0') + std::string(kMaxItemLength, '7') + ",");
   EXPECT_EQ(ScanDataItem(file_, kHere).size(), kMaxItemLength);
+}
+
+// One step of reading items: the item, or the error that ended the
+// reading, and where the file stands after it.
+struct ItemStep {
+  std::string item;
+  std::optional<uint8_t> error;
+  uint16_t position;
+  uint16_t count;
+  bool more_data;
+  off_t bytes_read;
+
+  bool operator==(const ItemStep&) const = default;
+};
+
+void PrintTo(const ItemStep& step, std::ostream* out) {
+  *out << ::testing::PrintToString(step.item) << " error "
+       << (step.error ? static_cast<int>(*step.error) : -1) << " at "
+       << step.position << "/" << step.count << (step.more_data ? "" : " end")
+       << " read " << step.bytes_read;
+}
+
+// TakeItemInBlock against ScanDataItem's byte rules alone, over random
+// files of the bytes that matter to items and long enough to cross blocks:
+// the same items, errors and positions step by step, and a refusal leaves
+// the file as it was.
+TEST_F(DataItemTest, TakingAnItemInTheBlockFollowsTheByteRules) {
+  static constexpr char kBytes[] = "0123456789.-E+  \t,,\r\r\nx";
+  std::mt19937 random(20261221);
+  int taken = 0;
+  int refused = 0;
+  for (int round = 0; round < 1000; ++round) {
+    std::string bytes(random() % 1500, '\0');
+    for (char& byte : bytes) {
+      // Now and then a NUL or the end mark, which the alphabet lacks.
+      switch (random() % 512) {
+        case 0:
+        case 1:
+        case 2:
+          byte = '\0';
+          break;
+        case 3:
+          byte = static_cast<char>(kEndMark);
+          break;
+        default:
+          byte = kBytes[random() % (sizeof kBytes - 1)];
+      }
+    }
+    auto read_all = [&](bool in_block) {
+      Open(bytes);
+      std::vector<ItemStep> steps;
+      for (bool more = true; more;) {
+        ItemStep step;
+        std::string_view view;
+        const DataFile before = file_;
+        if (in_block && TakeItemInBlock(file_, view)) {
+          step.item = view;
+          ++taken;
+        } else {
+          if (in_block) {
+            ++refused;
+            EXPECT_EQ(file_.bufferPosition, before.bufferPosition);
+            EXPECT_EQ(file_.moreData, before.moreData);
+          }
+          step.error = CatchRaisedError(
+              [&] { step.item = ScanDataItem(file_, kHere); });
+          more = !step.error;
+        }
+        step.position = file_.bufferPosition;
+        step.count = file_.bufferCount;
+        step.more_data = file_.moreData;
+        step.bytes_read = BytesRead();
+        steps.push_back(step);
+      }
+      return steps;
+    };
+    const std::vector<ItemStep> rules = read_all(false);
+    ASSERT_EQ(read_all(true), rules) << ::testing::PrintToString(bytes);
+  }
+  // Both ways were taken often.
+  EXPECT_GT(taken, 20000);
+  EXPECT_GT(refused, 20000);
 }
 
 }  // namespace
