@@ -16,6 +16,13 @@ baseline=$build/bench/whole_run_baseline
 mkdir -p "$build/bench"
 timer=$build/bench/run_timer
 cc -O2 -o "$baseline" "$here/whole_run_baseline.c"
+# The same C program linked as korvat is on a native Linux build, with no
+# loader to run at start: it shows the work of a run apart from the link.
+baseline_static=$build/bench/whole_run_baseline_static
+if ! cc -O2 -static-pie -o "$baseline_static" "$here/whole_run_baseline.c" \
+    2>/dev/null; then
+  baseline_static=
+fi
 cc -O2 -o "$timer" "$here/run_timer.c"
 
 work=$(mktemp -d)
@@ -91,6 +98,20 @@ for input in file.in typed.in typed_long.in; do
     "$kcpu" "$ccpu" "$(ratio "$kcpu" "$ccpu")" "$ik" "$ic" "$(ratio "$ik" "$ic")" \
     "$(system_calls "$korvat" "$input")" "$(system_calls "$baseline" "$input")"
 done
+if [ -n "$baseline_static" ] && [ "$(file -b "$korvat" | grep -c static)" = 1 ]; then
+  echo
+  echo "The same runs against the C program linked static-pie as korvat is:"
+  printf '%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s\n' run \
+    "wall k" C ratio "cpu k" C ratio "instr k" C ratio
+  for input in file.in typed.in typed_long.in; do
+    read -r k c kcpu ccpu < <(milliseconds_per_run "$korvat" "$baseline_static" "$input")
+    ik=$(instructions "$korvat" "$input")
+    ic=$(instructions "$baseline_static" "$input")
+    printf '%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s\n' \
+      "$(label "$input")" "$k" "$c" "$(ratio "$k" "$c")" \
+      "$kcpu" "$ccpu" "$(ratio "$kcpu" "$ccpu")" "$ik" "$ic" "$(ratio "$ik" "$ic")"
+  done
+fi
 if [ -n "${KORVAT_BENCH_DETAIL:-}" ]; then
   strace -c -f "$korvat" <typed.in >/dev/null
   strace -c -f "$korvat" <file.in >/dev/null
