@@ -2,6 +2,9 @@
 // gives up to 1000 pairs of finite numbers or ends in one of the reader's
 // numbered errors; an item too long (error 5) only where the bytes hold a
 // run longer than the item limit; the record's buffer stays consistent.
+// Then the same bytes item by item twice, by the byte rules alone and with
+// items taken in place from the block where they lie whole: the same items,
+// errors and positions.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +12,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "datafile/data_file.h"
 #include "datafile/data_item.h"
@@ -60,6 +65,33 @@ bool HoldsOverlongRun(const uint8_t* data, size_t size) {
   return false;
 }
 
+// The items of the file up to the first error, each with the error that
+// ended the reading (0 for none) and where the record stood after it.
+std::string ReadItems(bool in_block) {
+  korvat::DataFile file;
+  file.handle = open(DataPath().c_str(), O_RDONLY | O_CLOEXEC);
+  if (file.handle < 0) std::abort();
+  std::string steps;
+  for (bool more = true; more && steps.size() < (1u << 20);) {
+    std::string item;
+    std::string_view view;
+    std::optional<uint8_t> error;
+    if (in_block && korvat::TakeItemInBlock(file, view)) {
+      item = view;
+    } else {
+      error = korvat::CatchRaisedError([&] {
+        item = korvat::ScanDataItem(file, korvat::AtOffset(0x0003));
+      });
+      more = !error;
+    }
+    steps += item + '|' + std::to_string(error.value_or(0)) + ',' +
+             std::to_string(file.bufferPosition) + ',' +
+             std::to_string(file.bufferCount) + (file.moreData ? ";" : ".");
+  }
+  close(file.handle);
+  return steps;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,5 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   korvat::CloseDataFile(where);
+  if (ReadItems(true) != ReadItems(false)) std::abort();
   return 0;
 }
