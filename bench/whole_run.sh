@@ -78,8 +78,6 @@ done
 
 echo "Median milliseconds per run (wall, and processor time user + system),"
 echo "instructions of one run (callgrind), system calls of one run (strace):"
-printf '%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s %5s %3s\n' run \
-  "wall k" C ratio "cpu k" C ratio "instr k" C ratio "calls" C
 label() {
   case $1 in
     file.in) echo "1000-pair file, $(wc -c <POINTS.DAT) B" ;;
@@ -89,28 +87,26 @@ label() {
 }
 
 ratio() { awk -v k="$1" -v c="$2" 'BEGIN { if (c > 0) printf "%.2f", k / c; else print "-" }'; }
-for input in file.in typed.in typed_long.in; do
-  read -r k c kcpu ccpu < <(milliseconds_per_run "$korvat" "$baseline" "$input")
-  ik=$(instructions "$korvat" "$input")
-  ic=$(instructions "$baseline" "$input")
-  printf '%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s %5s %3s\n' \
-    "$(label "$input")" "$k" "$c" "$(ratio "$k" "$c")" \
-    "$kcpu" "$ccpu" "$(ratio "$kcpu" "$ccpu")" "$ik" "$ic" "$(ratio "$ik" "$ic")" \
-    "$(system_calls "$korvat" "$input")" "$(system_calls "$baseline" "$input")"
-done
-if [ -n "$baseline_static" ] && [ "$(file -b "$korvat" | grep -c static)" = 1 ]; then
+
+# One row per input, korvat beside the C program "$1".
+compare_with() {
+  local c_program=$1 row='%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s %5s %3s\n'
+  printf "$row" run "wall k" C ratio "cpu k" C ratio "instr k" C ratio calls C
+  for input in file.in typed.in typed_long.in; do
+    read -r k c kcpu ccpu < <(milliseconds_per_run "$korvat" "$c_program" "$input")
+    ik=$(instructions "$korvat" "$input")
+    ic=$(instructions "$c_program" "$input")
+    printf "$row" "$(label "$input")" "$k" "$c" "$(ratio "$k" "$c")" \
+      "$kcpu" "$ccpu" "$(ratio "$kcpu" "$ccpu")" "$ik" "$ic" "$(ratio "$ik" "$ic")" \
+      "$(system_calls "$korvat" "$input")" "$(system_calls "$c_program" "$input")"
+  done
+}
+
+compare_with "$baseline"
+if [ -n "$baseline_static" ] && file -b "$korvat" | grep -q static; then
   echo
   echo "The same runs against the C program linked static-pie as korvat is:"
-  printf '%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s\n' run \
-    "wall k" C ratio "cpu k" C ratio "instr k" C ratio
-  for input in file.in typed.in typed_long.in; do
-    read -r k c kcpu ccpu < <(milliseconds_per_run "$korvat" "$baseline_static" "$input")
-    ik=$(instructions "$korvat" "$input")
-    ic=$(instructions "$baseline_static" "$input")
-    printf '%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s\n' \
-      "$(label "$input")" "$k" "$c" "$(ratio "$k" "$c")" \
-      "$kcpu" "$ccpu" "$(ratio "$kcpu" "$ccpu")" "$ik" "$ic" "$(ratio "$ik" "$ic")"
-  done
+  compare_with "$baseline_static"
 fi
 if [ -n "${KORVAT_BENCH_DETAIL:-}" ]; then
   strace -c -f "$korvat" <typed.in >/dev/null
