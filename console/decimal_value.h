@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/decimal_scan.h"
+#include "console/power_of_ten.h"
 #include "errors/bit_cast.h"
 #include "errors/failure_point.h"
 #include "errors/round_to_nearest.h"
@@ -42,31 +43,11 @@ Single ScaledDecimalValue(const DecimalScan& number, FailurePoint where);
 inline bool QuickDecimalValue(const DecimalScan& number, Single& value) {
   // 2^53: below it every integer is a binary64.
   constexpr uint64_t kExactIntegers = uint64_t{1} << 53;
-  // 10^0 .. 10^19: the powers of ten that are both binary64 values and
-  // 64-bit integers.
+  // 10^0 .. 10^19: the powers of ten that are binary64 values; as 64-bit
+  // integers they are kWholePowersOfTen.
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                        1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
                                        1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-  static constexpr uint64_t kWholePowers[] = {1,
-                                              10,
-                                              100,
-                                              1000,
-                                              10000,
-                                              100000,
-                                              1000000,
-                                              10000000,
-                                              100000000,
-                                              1000000000,
-                                              10000000000,
-                                              100000000000,
-                                              1000000000000,
-                                              10000000000000,
-                                              100000000000000,
-                                              1000000000000000,
-                                              10000000000000000,
-                                              100000000000000000,
-                                              1000000000000000000,
-                                              10000000000000000000u};
   const uint64_t d = number.digits;
   const int e = number.point_exponent - number.digit_count + number.exponent;
   if (d >= kExactIntegers || e < -19 || e > 15) return false;
@@ -87,7 +68,7 @@ inline bool QuickDecimalValue(const DecimalScan& number, Single& value) {
     const uint64_t fraction = bits & kFraction;
     const uint64_t significand = fraction | (uint64_t{1} << 52);
     const int shift = 1075 - static_cast<int>(bits >> 52);
-    const uint64_t power = kWholePowers[f];
+    const uint64_t power = kWholePowersOfTen[f];
     // Q * 10^f < 2^53 * 2^64 and d * 2^-t is within 10^f / 2 of it: both
     // fit 128 bits.
     const WideBits above = static_cast<WideBits>(significand) * power;

@@ -108,6 +108,7 @@ inline constexpr uint64_t kWholePowersOfTen[] = {
     10000000000000000,
     100000000000000000,
     1000000000000000000,
+    10000000000000000000u,
 };
 
 // The largest |k| that the table reaches: 7 + 56 + 320.

@@ -1,8 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "errors/streams.h"
 #include "errors/web_host.h"
 
@@ -14,24 +9,5 @@ void KeepStandardStreamsUntranslated() {}
 // The host knows what the streams are; the runtime's own answer calls a
 // pipe under Node a terminal.
 bool StreamIsTerminal(int stream) { return WebStreamIsTerminal(stream); }
-
-// Redirected input is read through the runtime's POSIX layer, which under
-// Node reads the process's own stream.
-bool StreamIsRegularFile(int stream) {
-  struct stat status;
-  return fstat(stream, &status) == 0 && S_ISREG(status.st_mode);
-}
-
-size_t ReadStream(int stream, uint8_t* buffer, size_t size) {
-  ssize_t got;
-  do {
-    got = read(stream, buffer, size);
-  } while (got < 0 && errno == EINTR);
-  return got > 0 ? static_cast<size_t>(got) : 0;
-}
-
-void MoveStreamOffsetBack(int stream, size_t count) {
-  lseek(stream, -static_cast<off_t>(count), SEEK_CUR);
-}
 
 }  // namespace korvat
