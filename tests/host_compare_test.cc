@@ -363,15 +363,11 @@ ProgramRun RunOn(const Run& run, const TemporaryDirectory& directory,
 Outcome Compare(const Run& run) {
   TemporaryDirectory directory;
   if (!run.data_name.empty()) directory.WriteFile(run.data_name, run.data);
+  // A run of the other host whose launcher failed to start korvat is
+  // started once more by the kit (RunOptions::start_again_if_silent), and
+  // counted here.
   Outcome seen{RunOn(run, directory, true), RunOn(run, directory, false), 0};
-  // korvat writes its banner before it reads anything, so another host's
-  // run that wrote no byte at all never started korvat: its launcher (an
-  // emulator starting up, say) failed. Such a run is started once more, and
-  // counted, rather than taken for korvat's answer.
-  if (seen.other.output.empty() && !seen.native.output.empty()) {
-    seen.other = RunOn(run, directory, false);
-    seen.restarts = 1;
-  }
+  seen.restarts = seen.other.started_again ? 1 : 0;
   return seen;
 }
 

@@ -73,6 +73,8 @@ RunOptions ProgramOptions(const std::string& input,
                           const std::string& directory) {
   RunOptions options;
   options.launcher = ProgramLauncher();
+  // korvat writes its banner before it reads anything.
+  options.start_again_if_silent = true;
   options.program = ProgramPath();
   options.directory = directory;
   options.input = input;

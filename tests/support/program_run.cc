@@ -198,9 +198,7 @@ void IgnoreBrokenPipes() {
   (void)ignored;
 }
 
-}  // namespace
-
-ProgramRun RunProgram(const RunOptions& options) {
+ProgramRun RunProgramOnce(const RunOptions& options) {
   IgnoreBrokenPipes();
   ProgramRun run;
   ExecVectors exec(options, true);
@@ -284,6 +282,19 @@ ProgramRun RunProgram(const RunOptions& options) {
     unlink(input_name.c_str());
   }
   if (input >= 0 && options.input_kind != InputKind::kPipe) close(input);
+  return run;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const RunOptions& options) {
+  ProgramRun run = RunProgramOnce(options);
+  if (options.start_again_if_silent && !options.launcher.empty() &&
+      options.output_kind == OutputKind::kCapture && run.output.empty() &&
+      !run.timed_out) {
+    run = RunProgramOnce(options);
+    run.started_again = true;
+  }
   return run;
 }
 

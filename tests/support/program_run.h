@@ -47,6 +47,11 @@ struct RunOptions {
   OutputKind output_kind = OutputKind::kCapture;
   std::string output_file;
   int timeout_seconds = 20;
+  // A run through `launcher` that writes no byte to captured standard
+  // output is started once more: for a program that always writes before
+  // it reads, such a run never reached it, its launcher (an emulator
+  // starting up) failed.
+  bool start_again_if_silent = false;
 };
 
 // How a run ended and what it left.
@@ -61,6 +66,9 @@ struct ProgramRun {
   // What a reader of the input file finds after the program: the bytes
   // from where the program left the file's offset.
   std::string input_left;
+  // Started once more after a first run that wrote nothing (see
+  // RunOptions::start_again_if_silent).
+  bool started_again = false;
 };
 
 // Runs `options.program` in a session of its own, with every signal at its
