@@ -16,31 +16,12 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/korvat_pane.h"
 #include "tests/support/korvat_program.h"
 #include "tests/support/tmux_pane.h"
 
 namespace korvat::test_support {
 namespace {
-
-// The banner as the screen shows it: no blanks at the ends of its rows.
-const char kScreenBanner[] =
-    "************************************\n"
-    "Find the least squares linear fit***\n"
-    "  y = a + b*x\n"
-    "************************************\n"
-    "\n";
-
-// Waits until `prompt` stands on the screen `times` times, then types
-// `answer` and Enter.
-::testing::AssertionResult Answer(TmuxPane& pane, const std::string& prompt,
-                                  const std::string& answer, int times = 1) {
-  if (!pane.WaitForText(prompt, times)) {
-    return ::testing::AssertionFailure() << "never shown: " << prompt << "\n"
-                                         << pane.Screen();
-  }
-  pane.Line(answer);
-  return ::testing::AssertionSuccess();
-}
 
 // The locale of the test and of the tmux client that reads the screen back,
 // for as long as it lives; the locale before is put back after.
@@ -93,13 +74,8 @@ class Terminal : public ProgramTerminalTest {
 TEST_F(Terminal, KeyboardRun) {
   TmuxPane pane(ProgramPane());
   ASSERT_TRUE(Answer(pane, "Read data from a file (Y/n)?", "n"));
-  const char* const points[][2] = {{"1", "3"}, {"2", "5"}, {"3", "7"}};
-  for (int i = 0; i < 3; ++i) {
-    std::string index = std::to_string(i + 1);
-    ASSERT_TRUE(Answer(pane, "x(" + index + ") =", points[i][0]));
-    ASSERT_TRUE(Answer(pane, "y(" + index + ") =", points[i][1]));
-    ASSERT_TRUE(Answer(pane, "More data (Y/n)?", i == 2 ? "n" : "", i + 1));
-  }
+  const TypedPoint points[] = {{"1", "3"}, {"2", "5"}, {"3", "7"}};
+  ASSERT_TRUE(AnswerPoints(pane, points));
   ASSERT_TRUE(pane.WaitForText("[exit ")) << pane.Screen();
   EXPECT_EQ(pane.Screen(), std::string(kScreenBanner) +
                                "Read data from a file (Y/n)? n\n"

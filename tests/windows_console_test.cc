@@ -17,18 +17,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/korvat_pane.h"
 #include "tests/support/korvat_program.h"
 #include "tests/support/tmux_pane.h"
 
 namespace korvat::test_support {
 namespace {
-
-const char kScreenBanner[] =
-    "************************************\n"
-    "Find the least squares linear fit***\n"
-    "  y = a + b*x\n"
-    "************************************\n"
-    "\n";
 
 constexpr char kHome[] = "Escape [ H";
 constexpr char kEnd[] = "Escape [ F";
@@ -37,16 +31,6 @@ constexpr char kEnd[] = "Escape [ F";
 const std::string kKeyLine =
     "1       2       3       4       5       6       7       8       9       "
     "10";
-
-::testing::AssertionResult Answer(TmuxPane& pane, const std::string& prompt,
-                                  const std::string& answer, int times = 1) {
-  if (!pane.WaitForText(prompt, times)) {
-    return ::testing::AssertionFailure() << "never shown: " << prompt << "\n"
-                                         << pane.ScreenText();
-  }
-  pane.Line(answer);
-  return ::testing::AssertionSuccess();
-}
 
 // Types `text` at the source question, the program's first prompt, and
 // waits until it shows. A new Wine prefix on a busy machine can take many
@@ -103,13 +87,8 @@ TEST_F(WindowsConsole, TheDialogueToTheFit) {
   TmuxPane pane(ProgramPane());
   ASSERT_TRUE(TypeAtFirstPrompt(pane, "n"));
   pane.Keys("Enter");
-  const char* const points[][2] = {{"1", "3"}, {"2", "5"}};
-  for (int i = 0; i < 2; ++i) {
-    std::string index = std::to_string(i + 1);
-    ASSERT_TRUE(Answer(pane, "x(" + index + ") =", points[i][0]));
-    ASSERT_TRUE(Answer(pane, "y(" + index + ") =", points[i][1]));
-    ASSERT_TRUE(Answer(pane, "More data (Y/n)?", i == 1 ? "n" : "", i + 1));
-  }
+  const TypedPoint points[] = {{"1", "3"}, {"2", "5"}};
+  ASSERT_TRUE(AnswerPoints(pane, points));
   ASSERT_TRUE(pane.WaitForText("[exit ")) << pane.ScreenText();
   EXPECT_EQ(pane.Screen(), std::string(kScreenBanner) +
                                "Read data from a file (Y/n)? n\n"
