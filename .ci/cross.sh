@@ -7,17 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libgmp-dev
-          g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source .ci/install_missing.sh
+install_missing cmake ninja-build g++ libgtest-dev libgmock-dev googletest libgmp-dev \
+  g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
 
 runs=${KORVAT_COMPARE_RUNS:-300}
 if [ "$runs" -lt 300 ]; then runs=300; fi

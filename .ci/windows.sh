@@ -8,17 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libgmp-dev
-          tmux g++-mingw-w64-x86-64-posix wine wine64)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source .ci/install_missing.sh
+install_missing cmake ninja-build g++ libgtest-dev libgmock-dev googletest libgmp-dev \
+  tmux g++-mingw-w64-x86-64-posix wine wine64
 
 # Debian keeps the 64-bit loader and server out of PATH.
 wine=/usr/lib/wine/wine64
