@@ -72,12 +72,25 @@ system_calls() {
   awk '$NF == "total" { print $(NF-2) }' calls.txt
 }
 
+# Peak resident memory of one run in kilobytes, as GNU time reports it (its
+# own small size before the program starts is the floor); "-" without it.
+peak_memory() {
+  local program=$1 input=$2
+  if [ ! -x /usr/bin/time ]; then
+    echo -
+    return
+  fi
+  /usr/bin/time -f %M -o peak.txt "$program" <"$input" >/dev/null
+  cat peak.txt
+}
+
 for program in "$korvat" "$baseline"; do
   "$program" <file.in >/dev/null; "$program" <typed.in >/dev/null  # warm up
 done
 
 echo "Median milliseconds per run (wall, and processor time user + system),"
-echo "instructions of one run (callgrind), system calls of one run (strace):"
+echo "instructions of one run (callgrind), system calls of one run (strace),"
+echo "peak resident kilobytes of one run (GNU time):"
 label() {
   case $1 in
     file.in) echo "1000-pair file, $(wc -c <POINTS.DAT) B" ;;
@@ -90,15 +103,18 @@ ratio() { awk -v k="$1" -v c="$2" 'BEGIN { if (c > 0) printf "%.2f", k / c; else
 
 # One row per input, korvat beside the C program "$1".
 compare_with() {
-  local c_program=$1 row='%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s %5s %3s\n'
-  printf "$row" run "wall k" C ratio "cpu k" C ratio "instr k" C ratio calls C
+  local c_program=$1
+  local row='%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s %5s %3s %6s %6s\n'
+  printf "$row" run "wall k" C ratio "cpu k" C ratio "instr k" C ratio calls C \
+    "KB k" C
   for input in file.in typed.in typed_long.in; do
     read -r k c kcpu ccpu < <(milliseconds_per_run "$korvat" "$c_program" "$input")
     ik=$(instructions "$korvat" "$input")
     ic=$(instructions "$c_program" "$input")
     printf "$row" "$(label "$input")" "$k" "$c" "$(ratio "$k" "$c")" \
       "$kcpu" "$ccpu" "$(ratio "$kcpu" "$ccpu")" "$ik" "$ic" "$(ratio "$ik" "$ic")" \
-      "$(system_calls "$korvat" "$input")" "$(system_calls "$c_program" "$input")"
+      "$(system_calls "$korvat" "$input")" "$(system_calls "$c_program" "$input")" \
+      "$(peak_memory "$korvat" "$input")" "$(peak_memory "$c_program" "$input")"
   done
 }
 
