@@ -189,8 +189,8 @@ TEST_F(DataItemTest, TakingAnItemInTheBlockFollowsTheByteRules) {
             EXPECT_EQ(file_.bufferPosition, before.bufferPosition);
             EXPECT_EQ(file_.moreData, before.moreData);
           }
-          step.error = CatchRaisedError(
-              [&] { step.item = ScanDataItem(file_, kHere); });
+          step.error =
+              CatchRaisedError([&] { step.item = ScanDataItem(file_, kHere); });
           more = !step.error;
         }
         step.position = file_.bufferPosition;

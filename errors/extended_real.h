@@ -216,19 +216,20 @@ inline ExtendedReal operator+(Single a, Single b) {
   constexpr uint32_t kHidden = uint32_t{1} << 23;
   const int64_t h = int64_t{kHidden | (high & (kHidden - 1))} << apart;
   const int64_t l = int64_t{kHidden | (low & (kHidden - 1))};
-  const int64_t sum = ((high >> 31) != 0 ? -h : h) + ((low >> 31) != 0 ? -l : l);
+  const int64_t sum =
+      ((high >> 31) != 0 ? -h : h) + ((low >> 31) != 0 ? -l : l);
   if (sum == 0) return ExtendedReal();  // x - x is +0
   const bool negative = sum < 0;
-  const uint64_t magnitude =
-      negative ? uint64_t{0} - static_cast<uint64_t>(sum)
-               : static_cast<uint64_t>(sum);
+  const uint64_t magnitude = negative ? uint64_t{0} - static_cast<uint64_t>(sum)
+                                      : static_cast<uint64_t>(sum);
   // sum * 2^(field_low - 127 - 23) is (magnitude << shift) *
   // 2^(e - 16383 - 63) for e = field_low + 16383 + 63 - 150 - shift, far
   // inside the normals.
   const int shift = std::countl_zero(magnitude);
   constexpr int kSumBias = ExtendedReal::kExponentBias + 63 - 150;
   return ExtendedReal::FromParts(
-      negative, static_cast<uint16_t>(static_cast<int>(field_low) + kSumBias - shift),
+      negative,
+      static_cast<uint16_t>(static_cast<int>(field_low) + kSumBias - shift),
       magnitude << shift);
 }
 inline ExtendedReal operator-(Single a, Single b) {

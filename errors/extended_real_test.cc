@@ -214,7 +214,7 @@ TEST(StoreThroughBinary64Test, EqualsTheTwoRoundingsOneAfterTheOther) {
   // Low bits that decide: a binary64 tie (bit 10 alone), the bits just
   // around it, a Single tie after the binary64 rounding (bit 39 alone),
   // all ones (a carry through both), and none.
-  const uint64_t kLowBits[] = {0x400,        0x3FF,      0x401,
+  const uint64_t kLowBits[] = {0x400,        0x3FF,        0x401,
                                0x8000000000, 0x7FFFFFFC00, 0x8000000400,
                                0xFFFFFFFFFF, 0x0};
   auto check = [&](ExtendedReal value) {

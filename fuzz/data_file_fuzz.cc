@@ -79,9 +79,8 @@ std::string ReadItems(bool in_block) {
     if (in_block && korvat::TakeItemInBlock(file, view)) {
       item = view;
     } else {
-      error = korvat::CatchRaisedError([&] {
-        item = korvat::ScanDataItem(file, korvat::AtOffset(0x0003));
-      });
+      error = korvat::CatchRaisedError(
+          [&] { item = korvat::ScanDataItem(file, korvat::AtOffset(0x0003)); });
       more = !error;
     }
     steps += item + '|' + std::to_string(error.value_or(0)) + ',' +

@@ -147,7 +147,8 @@ TEST_F(WindowsConsole, EditingKeys) {
     EXPECT_TRUE(pane.WaitUntil([&] {
       return pane.Row(5) == expected &&
              pane.Cursor() == std::make_pair(start + step.cursor, 5);
-    })) << step.keys << "\n"
+    })) << step.keys
+        << "\n"
         << pane.ScreenText() << "cursor " << pane.Cursor().first;
   }
   // The line accepted: n chose the keyboard.
