@@ -17,8 +17,7 @@ RawMode keyboard_settings;
 KeyReader& KeyboardReader() {
   // A terminal types the characters of the locale's character set.
   static KeyReader keyboard(kStandardInputStream,
-                            keyboard_settings.EraseCharacter(),
-                            LocaleIsUtf8());
+                            keyboard_settings.EraseCharacter(), LocaleIsUtf8());
   return keyboard;
 }
 

@@ -85,10 +85,12 @@ const SameAsTerminal kSameAsTerminal[] = {
     {"Ctrl-2 under Wine", Event('2', 0, kCtrlDown | kShiftDown),
      std::string(1, '\0')},
     {"Ctrl-Break", Event(VK_CANCEL, 0x03, kCtrlDown), "\x03"},
-    {"Alt-a", Event('A', L'a', kAltDown), "\x1b"
-                                          "a"},
-    {"Alt-1", Event('1', L'1', kAltDown), "\x1b"
-                                          "1"},
+    {"Alt-a", Event('A', L'a', kAltDown),
+     "\x1b"
+     "a"},
+    {"Alt-1", Event('1', L'1', kAltDown),
+     "\x1b"
+     "1"},
     {"Alt-minus", Event(VK_OEM_MINUS, L'-', kAltDown), "\x1b-"},
     {"e acute", Event(0, 0xE9, kNone), "\xe9"},
     {"y diaeresis", Event('Y', 0xFF, kNone), "\xff"},
@@ -156,8 +158,8 @@ TEST(ConsoleKeysTest, KeysOfTheConsoleAloneActAsTheEditorSays) {
 // it hold characters back as if a key were waiting.
 TEST(ConsoleKeysTest, KeysGoingUpAndModifiersAloneAreNoKeys) {
   const KEY_EVENT_RECORD kNoKeys[] = {
-      Event('A', L'a', kNone, FALSE),  Event(VK_SHIFT, 0, kShiftDown),
-      Event(VK_CONTROL, 0, kCtrlDown), Event(VK_MENU, 0, kAltDown),
+      Event('A', L'a', kNone, FALSE),    Event(VK_SHIFT, 0, kShiftDown),
+      Event(VK_CONTROL, 0, kCtrlDown),   Event(VK_MENU, 0, kAltDown),
       Event(VK_CAPITAL, 0, CAPSLOCK_ON), Event(VK_NUMLOCK, 0, NUMLOCK_ON),
       Event(VK_MENU, 0, kNone, FALSE),
   };

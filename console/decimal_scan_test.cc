@@ -9,8 +9,8 @@
 namespace korvat {
 namespace {
 
-using reference::SampleOf;
 using reference::Random;
+using reference::SampleOf;
 
 void ExpectSameScan(std::string_view text, size_t start) {
   const DecimalScan quick = ScanDecimal(text, start);

@@ -13,8 +13,8 @@
 namespace korvat {
 namespace {
 
-using reference::SampleOf;
 using reference::Random;
+using reference::SampleOf;
 
 std::string Format(float value) {
   return std::string(FormatNumber(Single(value)).view());

@@ -14,8 +14,8 @@
 namespace korvat {
 namespace {
 
-using reference::SampleOf;
 using reference::Random;
+using reference::SampleOf;
 
 constexpr FailurePoint kWhere = AtOffset(0x0234);
 

@@ -109,10 +109,10 @@ struct FullName {
 FullName QualifyFileName(std::string_view name, FailurePoint where);
 
 // Forms the full name of `name` on a host whose only drive is C, taking its
-// current directory from `current_directory` (null when it cannot be had). Raises 68 for a
-// name that does not begin at the root on a drive that does not exist, 76
-// when the current directory cannot be had, and 64 for a name that breaks a
-// name rule.
+// current directory from `current_directory` (null when it cannot be had).
+// Raises 68 for a name that does not begin at the root on a drive that does not
+// exist, 76 when the current directory cannot be had, and 64 for a name that
+// breaks a name rule.
 FullName QualifyFileNameIn(
     std::string_view name,
     std::optional<WorkingDirectory> (*current_directory)(), FailurePoint where);

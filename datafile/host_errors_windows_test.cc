@@ -54,8 +54,7 @@ const Case kCases[] = {
 TEST(HostErrorsTest, EachRequestMapsTheCodeToItsOwnError) {
   for (const Case& c : kCases) {
     EXPECT_EQ(OpenErrorOfCode(c.code), c.open) << c.meaning;
-    EXPECT_EQ(TransferErrorOfCode(c.code, false), c.file_transfer)
-        << c.meaning;
+    EXPECT_EQ(TransferErrorOfCode(c.code, false), c.file_transfer) << c.meaning;
     EXPECT_EQ(TransferErrorOfCode(c.code, true), c.device_transfer)
         << c.meaning;
   }

@@ -34,8 +34,8 @@ char CurrentDrive();
 // its current directory is ReadWorkingDirectory's.
 DriveDirectory ReadDriveDirectory(char drive);
 
-// The working directory as the current drive's current directory; a component that
-// the name rules refuse is shown by its ShortAlias. Null when the host
+// The working directory as the current drive's current directory; a component
+// that the name rules refuse is shown by its ShortAlias. Null when the host
 // cannot give it (the directory was removed).
 std::optional<WorkingDirectory> ReadWorkingDirectory();
 

@@ -122,7 +122,8 @@ char CurrentDrive() {
       nullptr);
   if (current.size() >= 2 && current[1] == L':' && current[0] < 0x80 &&
       std::isalpha(static_cast<unsigned char>(current[0]))) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(current[0])));
+    return static_cast<char>(
+        std::toupper(static_cast<unsigned char>(current[0])));
   }
   return kCurrentDrive;  // a network path: no drive of its own
 }
@@ -182,10 +183,10 @@ int OpenHostFile(const FullName& full, FailurePoint where) {
     RaiseError(directory ? kPathFileAccessError : kPathNotFoundError, where);
   }
   // Read access only, and no sharing refused to other programs.
-  HANDLE file = CreateFileW(
-      path.c_str(), GENERIC_READ,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     RaiseError(OpenErrorOfCode(GetLastError()), where);
   }

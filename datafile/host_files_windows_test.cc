@@ -1,6 +1,5 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cctype>
 #include <string>
@@ -170,8 +169,9 @@ TEST_F(HostFilesWindowsTest, DrivesAreTheSystemsDrives) {
     if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR) missing = letter;
   }
   ASSERT_NE(missing, 0);
-  std::optional<uint8_t> error = CatchRaisedError(
-      [&] { QualifyFileName(std::string{missing, ':'} + "DATA", kHere); });
+  std::optional<uint8_t> error = CatchRaisedError([&] {
+    QualifyFileName(std::string{missing, ':'} + "DATA", kHere);
+  });
   EXPECT_EQ(error, std::optional<uint8_t>(kDeviceUnavailableError));
   EXPECT_EQ(ErrorOfOpening(std::string{missing, ':'} + "\\DATA"),
             kPathNotFoundError);

@@ -43,7 +43,7 @@ struct ConsoleWindow::View {
   SHORT x = 0;
   SHORT y = 0;
   SHORT width = 80;
-  SHORT top = 0;     // the window's rows in the screen buffer
+  SHORT top = 0;  // the window's rows in the screen buffer
   SHORT bottom = 0;
   SHORT left = 0;
   SHORT right = 0;
@@ -94,8 +94,8 @@ void ConsoleWindow::Settle(const View& view) {
 // buffer's end the rows above the window's last scroll up instead.
 void ConsoleWindow::LineFeed(View& view) {
   bool keep_last = last_row_kept_ && view.bottom > view.top;
-  SHORT last_text_row = keep_last ? static_cast<SHORT>(view.bottom - 1)
-                                  : view.bottom;
+  SHORT last_text_row =
+      keep_last ? static_cast<SHORT>(view.bottom - 1) : view.bottom;
   if (view.y < last_text_row) {
     ++view.y;
     return;
@@ -156,8 +156,8 @@ void ConsoleWindow::FillRow(SHORT row, std::string_view text) {
   }
   DWORD done = 0;
   COORD start{0, row};
-  if (length > 0) WriteConsoleOutputCharacterW(handle_, wide, length, start,
-                                               &done);
+  if (length > 0)
+    WriteConsoleOutputCharacterW(handle_, wide, length, start, &done);
   FillConsoleOutputCharacterW(handle_, L' ', width - length,
                               COORD{static_cast<SHORT>(length), row}, &done);
   FillConsoleOutputAttribute(handle_, attributes_, width, start, &done);

@@ -29,9 +29,9 @@ Saved Read(const unsigned char* bytes) {
 // that every key comes as a key event (also Ctrl-C), and without escape
 // sequences for keys; a change of the window's size comes as an event.
 DWORD RawConsoleMode(DWORD mode) {
-  mode &= ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
-                              ENABLE_ECHO_INPUT |
-                              ENABLE_VIRTUAL_TERMINAL_INPUT);
+  mode &=
+      ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
+                          ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
   return mode | ENABLE_WINDOW_INPUT;
 }
 

@@ -22,7 +22,8 @@ mpz_class FromUnsigned64(uint64_t value) {
 
 // The number of bits of the non-negative `value`: 0 for 0.
 int BitLength(const mpz_class& value) {
-  return value == 0 ? 0 : static_cast<int>(mpz_sizeinbase(value.get_mpz_t(), 2));
+  return value == 0 ? 0
+                    : static_cast<int>(mpz_sizeinbase(value.get_mpz_t(), 2));
 }
 
 mpz_class ShiftedLeft(const mpz_class& value, int bits) {
@@ -73,8 +74,7 @@ Binary Binary::FromInteger(int64_t value) {
 
 float Binary::ToFloat() const {
   if (BitLength(mantissa) > 25) std::abort();
-  double magnitude =
-      std::ldexp(static_cast<double>(Low64(mantissa)), exponent);
+  double magnitude = std::ldexp(static_cast<double>(Low64(mantissa)), exponent);
   float result = static_cast<float>(magnitude);
   if (static_cast<double>(result) != magnitude) std::abort();  // not a Single
   return negative ? -result : result;

@@ -25,9 +25,9 @@ inline constexpr bool kOptimizedBuild = false;
 // sanitizers, by `unoptimised` in a build without optimisation, whole
 // otherwise.
 constexpr int ScaledSample(int full, int sanitized, int unoptimised) {
-  return kSanitizedBuild    ? full / sanitized
-         : kOptimizedBuild  ? full
-                            : full / unoptimised;
+  return kSanitizedBuild   ? full / sanitized
+         : kOptimizedBuild ? full
+                           : full / unoptimised;
 }
 
 }  // namespace korvat::test_support
