@@ -8,7 +8,7 @@ COMPARE_RUNS ?= 300
 WERROR ?= OFF
 WEB_WERROR ?= $(WERROR)
 
-.PHONY: all build program run test sanitize clang windows windows-test exhaustive bench fuzz cross web web-test install clean
+.PHONY: all build program run test format format-check sanitize clang windows windows-test exhaustive bench fuzz cross web web-test install clean
 
 all: build
 
@@ -26,6 +26,14 @@ run: program
 
 test: build
 	ctest --preset $(PRESET)
+
+# The look of the C++ sources, as .clang-format sets it: format rewrites
+# them, format-check (run by CI) only reports a difference.
+format:
+	git ls-files '*.cc' '*.h' | xargs clang-format -i
+
+format-check:
+	git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror
 
 sanitize:
 	$(MAKE) test PRESET=sanitize
