@@ -33,11 +33,15 @@ ExtendedReal InvalidResult(uint8_t faults) {
 }
 
 // The result of an operation with a NaN operand: the NaN (of the two, the
-// one with the larger significand), made quiet. A signalling NaN is an
-// invalid operation.
+// one with the larger significand, and of two equal ones the positive),
+// made quiet. A signalling NaN is an invalid operation.
 ExtendedReal PropagateNaN(ExtendedReal a, ExtendedReal b, uint8_t faults) {
   ExtendedReal nan = a;
-  if (!IsNaN(a) || (IsNaN(b) && b.significand() > a.significand())) nan = b;
+  if (!IsNaN(a) ||
+      (IsNaN(b) && (b.significand() > a.significand() ||
+                    (b.significand() == a.significand() && !b.negative())))) {
+    nan = b;
+  }
   if ((IsNaN(a) && (a.significand() & kQuietBit) == 0) ||
       (IsNaN(b) && (b.significand() & kQuietBit) == 0)) {
     faults |= kInvalidOperation;

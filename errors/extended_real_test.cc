@@ -193,6 +193,36 @@ TEST(ExtendedRealTest, SignedZerosAndExactResults) {
   }
 }
 
+TEST(ExtendedRealTest, TwoNaNsGiveTheLargerSignificandOnATieThePositive) {
+  auto nan = [](bool negative, uint64_t significand) {
+    return ExtendedReal::FromParts(negative, 0x7FFF, significand);
+  };
+  constexpr uint64_t kQuiet = 0xC000000000000000;
+  constexpr uint64_t kSignalling = 0xA000000000000000;
+  struct Case {
+    const char* what;
+    ExtendedReal a, b;
+    bool negative;
+    uint64_t significand;
+  } cases[] = {
+      {"-q + +q", nan(true, kQuiet | 5), nan(false, kQuiet | 5), false,
+       kQuiet | 5},
+      {"+q + -q", nan(false, kQuiet | 5), nan(true, kQuiet | 5), false,
+       kQuiet | 5},
+      {"larger significand", nan(true, kQuiet | 6), nan(false, kQuiet | 5),
+       true, kQuiet | 6},
+      {"two signalling, made quiet", nan(true, kSignalling),
+       nan(false, kSignalling), false, kSignalling | (kQuiet >> 1)},
+  };
+  for (const Case& c : cases) {
+    for (const ExtendedReal result : {c.a + c.b, c.a * c.b, c.a / c.b}) {
+      EXPECT_TRUE(result.IsNotFinite()) << c.what;
+      EXPECT_EQ(result.negative(), c.negative) << c.what;
+      EXPECT_EQ(result.significand(), c.significand) << std::hex << c.what;
+    }
+  }
+}
+
 TEST(ExtendedRealTest, ToBinary64RoundsToNearestEven) {
   EXPECT_EQ(E(0.1f).ToBinary64(), static_cast<double>(0.1f));
   EXPECT_EQ((E(1) / E(3)).ToBinary64(), 1.0 / 3.0);
