@@ -30,10 +30,10 @@ test: build
 # The look of the C++ sources, as .clang-format sets it: format rewrites
 # them, format-check (run by CI) only reports a difference.
 format:
-	git ls-files '*.cc' '*.h' | xargs clang-format -i
+	git ls-files --cached --others --exclude-standard '*.cc' '*.h' | xargs clang-format -i
 
 format-check:
-	git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror
+	git ls-files --cached --others --exclude-standard '*.cc' '*.h' | xargs clang-format --dry-run --Werror
 
 sanitize:
 	$(MAKE) test PRESET=sanitize

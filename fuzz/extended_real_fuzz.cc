@@ -58,10 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Single b = TakeSingle(data + 4);
     const Single c = TakeSingle(data + 8);
     for (support::Operation op : kAll) check.Apply(a, op, b);
-    ExpectSame(check, "Single a + b", a + b,
-               check.Apply(a, support::kAdd, b));
-    ExpectSame(check, "Single b + a", b + a,
-               check.Apply(b, support::kAdd, a));
+    ExpectSame(check, "Single a + b", a + b, check.Apply(a, support::kAdd, b));
+    ExpectSame(check, "Single b + a", b + a, check.Apply(b, support::kAdd, a));
     const ExtendedReal product = check.Apply(a, support::kMultiply, b);
     ExpectSame(check, "Single a * b", a * b, product);
     check.Apply(product, support::kAdd, c);
