@@ -17,15 +17,12 @@ using korvat::ExtendedReal;
 using korvat::Single;
 namespace support = korvat::test_support;
 
-// 10 bytes from `data`: the significand, then sign and exponent, as x87
-// lays them out.
+// 10 bytes from `data` as the x87 format lays them out: the significand,
+// then sign and exponent.
 ExtendedReal TakeExtended(const uint8_t* data) {
-  uint64_t significand;
-  uint16_t top;
-  std::memcpy(&significand, data, 8);
-  std::memcpy(&top, data + 8, 2);
-  return ExtendedReal::FromParts((top & 0x8000) != 0, top & 0x7FFF,
-                                 significand);
+  long double value = 0;
+  std::memcpy(&value, data, 10);
+  return support::FromHost(value);
 }
 
 Single TakeSingle(const uint8_t* data) {
