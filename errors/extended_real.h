@@ -245,23 +245,32 @@ ExtendedReal operator/(Single a, Single b);
 // whole rule, in StoreOutside.
 Single StoreOutside(ExtendedReal value, FailurePoint where);
 
-inline Single Store(ExtendedReal value, FailurePoint where) {
-  // A normal value without faults from 2^-126 up to below 2^127 rounds to a
-  // normal Single that cannot overflow: 40 of its 64 bits are dropped.
+// The values that the stores below round in registers: normal, without
+// faults, from 2^-126 up to below 2^127. Their rounding is a normal Single
+// that cannot overflow.
+inline bool StoresInRegisters(ExtendedReal value) {
   const int power = value.biased_exponent() - ExtendedReal::kExponentBias;
-  if (value.faults() != kNoFault || power < -126 || power > 126 ||
-      (value.significand() >> 63) == 0) {
-    return StoreOutside(value, where);
-  }
-  constexpr int kSingleDrop = 64 - 24;
-  const uint64_t kept =
-      RoundToNearestEven(value.significand(), kSingleDrop, false);
-  // kept lies in [2^23, 2^24]; 2^24 after a carry moves the exponent field
-  // up by one and leaves the fraction field 0.
+  return value.faults() == kNoFault && power >= -126 && power <= 126 &&
+         (value.significand() >> 63) != 0;
+}
+
+// The Single of `value`'s sign and power whose significand, rounded, is
+// `kept`: kept lies in [2^23, 2^24]; 2^24 after a carry moves the exponent
+// field up by one and leaves the fraction field 0.
+inline Single PackRoundedSingle(ExtendedReal value, uint64_t kept) {
+  const int power = value.biased_exponent() - ExtendedReal::kExponentBias;
   const uint32_t biased = static_cast<uint32_t>(power + 127);
   const uint32_t bits =
       (biased << 23) + static_cast<uint32_t>(kept - (uint64_t{1} << 23));
   return Single::FromBits(bits | (value.negative() ? 0x80000000u : 0u));
+}
+
+inline Single Store(ExtendedReal value, FailurePoint where) {
+  // 40 of the 64 bits are dropped.
+  if (!StoresInRegisters(value)) return StoreOutside(value, where);
+  constexpr int kSingleDrop = 64 - 24;
+  return PackRoundedSingle(
+      value, RoundToNearestEven(value.significand(), kSingleDrop, false));
 }
 
 // The product of two Singles, exact.
@@ -299,25 +308,18 @@ inline ExtendedReal operator*(Single a, Single b) {
 Single StoreThroughBinary64Outside(ExtendedReal value, FailurePoint where);
 
 inline Single StoreThroughBinary64(ExtendedReal value, FailurePoint where) {
-  // A normal value of 2^-126 up to below 2^127 is a normal binary64, and
-  // so is its rounding; that rounding is a normal Single again and cannot
-  // overflow. Both roundings then drop bits of one integer: 11 of the 64
-  // for binary64, 29 more of the 53 for Single.
-  const int power = value.biased_exponent() - ExtendedReal::kExponentBias;
-  if (value.faults() != kNoFault || power < -126 || power > 126 ||
-      (value.significand() >> 63) == 0) {
+  // A value that Store rounds in registers is a normal binary64, and so is
+  // its rounding, a normal Single again. Both roundings drop bits of one
+  // integer: 11 of the 64 for binary64, 29 more of the 53 for Single.
+  if (!StoresInRegisters(value)) {
     return StoreThroughBinary64Outside(value, where);
   }
   constexpr int kBinary64Drop = 64 - 53;
   constexpr int kSingleDrop = 53 - 24;
-  uint64_t kept = RoundToNearestEven(value.significand(), kBinary64Drop, false);
-  kept = RoundToNearestEven(kept, kSingleDrop, false);
-  // kept lies in [2^23, 2^24]; 2^24 after a carry moves the exponent field
-  // up by one and leaves the fraction field 0.
-  const uint32_t biased = static_cast<uint32_t>(power + 127);
-  const uint32_t bits =
-      (biased << 23) + static_cast<uint32_t>(kept - (uint64_t{1} << 23));
-  return Single::FromBits(bits | (value.negative() ? 0x80000000u : 0u));
+  const uint64_t binary64 =
+      RoundToNearestEven(value.significand(), kBinary64Drop, false);
+  return PackRoundedSingle(value,
+                           RoundToNearestEven(binary64, kSingleDrop, false));
 }
 
 }  // namespace korvat
