@@ -99,12 +99,13 @@ cross:
 	done
 
 # The stripped program, the manual page and the documents under PREFIX
-# (within DESTDIR); uninstall removes what the last install put there.
+# (within DESTDIR); uninstall removes what the last install put there (give
+# it the same DESTDIR).
 install: program
 	DESTDIR='$(DESTDIR)' cmake --install build/program --strip --prefix '$(PREFIX)'
 
 uninstall:
-	cmake -DMANIFEST=build/program/install_manifest.txt -P cmake/uninstall.cmake
+	DESTDIR='$(DESTDIR)' cmake -DMANIFEST=build/program/install_manifest.txt -P cmake/uninstall.cmake
 
 # Every artifact of a release in dist/, from a git archive of HEAD.
 dist:
