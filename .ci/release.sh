@@ -153,8 +153,7 @@ if ! cmp -s "$work/files.before" "$work/files.after"; then
   exit 1
 fi
 echo "amd64 package: apt-get remove korvat left no file behind"
-umount "$chroot_root/proc"
-[ "${#mounted[@]}" = 2 ] && umount "$chroot_root"
+for point in "${mounted[@]}"; do umount "$point"; done
 mounted=()
 
 # --- The arm64 package, unpacked, under qemu-aarch64.
