@@ -41,21 +41,22 @@ trap finish EXIT
 awk '/^\$ printf .n\\r.*\| korvat$/ {print; exit}' README.md |
   sed "s/^\$ printf '\(.*\)' | korvat\$/\1/" >"$work/sample.printf"
 [ -s "$work/sample.printf" ] || { echo "README.md: no sample run"; exit 1; }
+# The README's printf format is the input itself.
+# shellcheck disable=SC2059
 printf "$(cat "$work/sample.printf")" >"$work/sample.in"
 awk '/^\$ printf .n\\r.*\| korvat$/ {inside = 1; next}
      inside && /^```/ {exit}
      inside {print}' README.md >"$work/sample.expected"
-# What a run gave, its line ends and trailing blanks set aside, against the
-# README's lines.
+# A redirected run writes CR LF line ends: the README's lines with them are
+# the bytes every build must give.
+sed 's/$/\r/' "$work/sample.expected" >"$work/sample.out"
 same_as_readme() {
-  tr -d '\r' <"$1" | sed 's/ *$//' >"$1.lines"
-  sed 's/ *$//' "$work/sample.expected" >"$work/sample.expected.lines"
-  if ! cmp -s "$1.lines" "$work/sample.expected.lines"; then
+  if ! cmp -s "$1" "$work/sample.out"; then
     echo "$2: not the README's sample run"
-    diff "$work/sample.expected.lines" "$1.lines" || true
+    diff <(tr -d '\r' <"$work/sample.out") <(tr -d '\r' <"$1") || true
     return 1
   fi
-  echo "$2: the README's sample run"
+  echo "$2: the README's sample run, byte for byte"
 }
 
 # --- Two clones, two builds of dist/, the same bytes.
