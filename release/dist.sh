@@ -6,7 +6,8 @@
 #   korvat_VERSION-1_arm64.deb            the aarch64 cross build
 #   korvat-VERSION-windows-x86_64.zip     korvat.exe, README.txt, LICENSE.txt,
 #                                         the manual as HTML
-#   korvat-VERSION-web.zip                the page, for any static web host
+#   korvat-VERSION-web.zip                the page, for any static web host,
+#                                         with its licences
 # The bytes depend on the commit alone: every time is the last commit's
 # (SOURCE_DATE_EPOCH), no build path reaches a binary, and the archives
 # list their files sorted, owned by 0/0.
@@ -93,6 +94,10 @@ zip_folder "$out/korvat-$version-windows-x86_64.zip" "$windows"
 
 echo "dist: korvat-$version-web.zip"
 cmake --install build/web --prefix "$work/web" >/dev/null
+# The licences beside the page: korvat's, and the terminal emulator's, whose
+# script keeps no notice of its own.
+cp LICENSE "$work/web/LICENSE.txt"
+cp web/node_modules/@xterm/xterm/LICENSE "$work/web/LICENSE-xterm.txt"
 zip_folder "$out/korvat-$version-web.zip" "$work/web"
 
 (cd "$out" && sha256sum korvat* >SHA256SUMS)
