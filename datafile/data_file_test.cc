@@ -362,10 +362,12 @@ TEST_F(DataFileTest, CharacterDevicesAreReadOneBytePerRead) {
   EXPECT_EQ(record->bufferCount, 1);
 }
 
-TEST_F(DataFileTest, AFifoWithoutAWriterReadsAsEmpty) {
+TEST_F(DataFileTest, AFifoOpenedBeforeItsWriterReadsTheWritersPairs) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  test_support::LateFifoWriter writer(Path("fifo"), "1 3\r\n2 5\r\n",
+                                      std::chrono::milliseconds(200));
   alarm(20);  // a hanging open ends the test instead of blocking it
-  EXPECT_EQ(ReadPairs("fifo"), Outcome{});
+  EXPECT_EQ(ReadPairs("fifo"), (Outcome{{{1, 3}, {2, 5}}, 0}));
   alarm(0);
 }
 

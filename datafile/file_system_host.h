@@ -36,9 +36,9 @@ std::optional<WorkingDirectory> ReadWorkingDirectory();
 // is no directory (and for a drive the host does not have), 53 for a
 // missing file or when no handle is left, 75 for a directory named as the
 // file or access refused, 70 for a file that another holds locked, 57 for
-// an I/O error, 68 for a name that no device stands behind. Never waits: a
-// pipe without a writer or a terminal opens at once. Reads of the handle
-// wait for their bytes.
+// an I/O error, 68 for a name that no device stands behind. A FIFO waits
+// for its writer, as every reader of one does; a device or a terminal opens
+// at once. Reads of the handle wait for their bytes.
 int OpenHostFile(const FullName& full, FailurePoint where);
 
 // Opens the host's first (`port` 0) or second (1) serial port for reading

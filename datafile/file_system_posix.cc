@@ -39,9 +39,13 @@ constexpr int kDirectoryFlags = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-// Opening for reading must not wait for a FIFO's writer or a serial line's
-// carrier, and must not make a terminal the controlling one.
+// Opening for reading must not wait for a serial line's carrier, and must
+// not make a terminal the controlling one.
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// A FIFO is opened as any reader opens it: the open waits for a writer, and
+// the data ends when the last writer closes. Opened without waiting, it
+// would read as empty until a writer came.
+constexpr int kFifoOpenFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC;
 
 constexpr const char* kSerialPorts[] = {"/dev/ttyS0", "/dev/ttyS1"};
 
@@ -213,7 +217,16 @@ std::optional<std::string> FindEntry(int directory,
 
 // Opens `name` in `directory` as the file to read.
 int OpenEntry(int directory, const std::string& name, FailurePoint where) {
-  UniqueFd file(openat(directory, name.c_str(), kOpenFlags));
+  struct stat entry;
+  bool fifo = fstatat(directory, name.c_str(), &entry, 0) == 0 &&
+              S_ISFIFO(entry.st_mode);
+  // The wait for a FIFO's writer goes on across a signal that the run
+  // survives (a resize); the ending signals end it with the run.
+  int fd;
+  do {
+    fd = openat(directory, name.c_str(), fifo ? kFifoOpenFlags : kOpenFlags);
+  } while (fd < 0 && errno == EINTR);
+  UniqueFd file(fd);
   if (!file) RaiseError(OpenFailureError(errno), where);
   struct stat status;
   if (fstat(file.get(), &status) != 0) {

@@ -156,10 +156,12 @@ TEST_F(HostFilesTest, ARemovedWorkingDirectoryFailsOnlyRelativeNames) {
   EXPECT_EQ(Open("/tmp/" + root_.substr(5) + "/data.txt"), Opened("data.txt"));
 }
 
-TEST_F(HostFilesTest, AFifoWithoutAWriterOpensAtOnce) {
+TEST_F(HostFilesTest, AFifoWaitsForItsWriterAndEndsAtItsClose) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  test_support::LateFifoWriter writer(Path("fifo"), "1 2\r\n",
+                                      std::chrono::milliseconds(200));
   alarm(20);  // a hanging open ends the test instead of blocking it
-  EXPECT_EQ(Open("fifo"), Opened(""));
+  EXPECT_EQ(Open("fifo"), Opened("1 2\r\n"));
   alarm(0);
 }
 

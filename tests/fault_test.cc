@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/program_kit/korvat_program.h"
@@ -123,6 +125,39 @@ Seen DataFile(const std::string& name, Make make, int timeout_seconds = 30) {
   RunOptions options = ProgramOptions("y\r" + name + "\r", directory.path());
   options.timeout_seconds = timeout_seconds;
   return {RunProgram(options)};
+}
+
+// A FIFO as the data file, opened by the program before any writer: a
+// writer comes a while later, writes three pairs and closes. The run must
+// wait for it, read its pairs and end at its close.
+Seen FifoWithLateWriter() {
+  TemporaryDirectory directory;
+  const std::string path = directory / "fifo";
+  if (mkfifo(path.c_str(), 0644) != 0) return {};
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Opened without waiting, so that a program that has already ended
+    // leaves nothing hanging: then there is no reader and no write.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int fd = -1;
+    while (fd < 0 && std::chrono::steady_clock::now() < until) {
+      fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (fd < 0) return;
+    const std::string pairs = "1 3\r\n2 5\r\n";
+    (void)!write(fd, pairs.data(), pairs.size());
+    // A second write after a pause: the read that found the first pairs
+    // waits again, and the data end only at the close.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    (void)!write(fd, "3 7\r\n", 5);
+    close(fd);
+  });
+  RunOptions options = ProgramOptions("y\rfifo\r", directory.path());
+  options.timeout_seconds = 15;
+  Seen seen{RunProgram(options)};
+  writer.join();
+  return seen;
 }
 
 void WriteBlanks(const std::string& path, long megabytes) {
@@ -293,16 +328,12 @@ const FaultCase kFaults[] = {
      .ends = {ExitedWith(75)},
      .outputs = {FileDialogue("dir", "y") +
                  Report("Path/File access error", kAddress)}},
-    {.name = "data_file_a_fifo_without_writer",
-     .run =
-         [] {
-           return DataFile("fifo", [](const std::string& path) {
-             ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-           });
-         },
-     .ends = {ExitedWith(6)},
-     .outputs = {FileDialogue("fifo", "y") + "Number of points read =  0 \r\n" +
-                 Report("Overflow", kAddress)}},
+    {.name = "data_file_a_fifo_opened_before_its_writer",
+     .run = FifoWithLateWriter,
+     .ends = {kExitZero},
+     .outputs = {FileDialogue("fifo", "y") +
+                 "Number of points read =  3 \r\n"
+                 "intercept =  1 \r\nslope =      2 \r\n"}},
     {.name = "data_file_dev_urandom",
      .run =
          [] {
