@@ -73,7 +73,9 @@ std::optional<uint8_t> CatchRaisedError(Operation&& operation);
 void InstallConsoleEnds(void (*flush_output)(), void (*restore_console)());
 void InstallDataFileCloser(void (*close_data_file)());
 
-// Makes SIGTERM, SIGHUP, SIGINT and SIGQUIT end the run as above; SIGPIPE is
+// Makes every signal from outside whose default action ends the process
+// (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, the
+// real-time signals, ...) end the run as above; SIGPIPE and SIGXFSZ are
 // ignored.
 void InstallSignalHandlers();
 

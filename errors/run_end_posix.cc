@@ -12,8 +12,29 @@
 namespace korvat {
 namespace {
 
-// The signals that end the run.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// The signals whose default action ends the process and that come from
+// outside (a user, a timer, a limit), not from a fault of the program: each
+// gives the terminal back before it ends the run. Those that not every
+// POSIX host has are named here, 0 where it has none.
+#if defined(SIGPOLL)
+constexpr int kPollSignal = SIGPOLL;
+#else
+constexpr int kPollSignal = 0;
+#endif
+#if defined(SIGPWR)
+constexpr int kPowerSignal = SIGPWR;
+#else
+constexpr int kPowerSignal = 0;
+#endif
+#if defined(SIGSTKFLT)
+constexpr int kStackFaultSignal = SIGSTKFLT;
+#else
+constexpr int kStackFaultSignal = 0;
+#endif
+constexpr int kEndingSignals[] = {
+    SIGTERM,     SIGHUP,       SIGINT,           SIGQUIT, SIGUSR1,
+    SIGUSR2,     SIGALRM,      SIGVTALRM,        SIGPROF, SIGXCPU,
+    kPollSignal, kPowerSignal, kStackFaultSignal};
 
 // How long the rest of a key's escape sequence may take to arrive.
 constexpr int kSequenceWaitMilliseconds = 50;
@@ -103,15 +124,31 @@ void AwaitOneKey() {
   if (got == 1) ReadRestOfKey(byte);
 }
 
+// The real-time signals end the process too; the host numbers them at run
+// time.
+template <typename Each>
+void ForEachEndingSignal(Each each) {
+  for (int signal_number : kEndingSignals) {
+    if (signal_number != 0) each(signal_number);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX;
+       ++signal_number) {
+    each(signal_number);
+  }
+}
+
 void InstallSignalHandlers() {
   struct sigaction ending {};
   ending.sa_handler = EndOnSignal;
   sigemptyset(&ending.sa_mask);
-  for (int blocked : kEndingSignals) sigaddset(&ending.sa_mask, blocked);
-  for (int signal_number : kEndingSignals) {
-    sigaction(signal_number, &ending, nullptr);
-  }
+  ForEachEndingSignal(
+      [&](int blocked) { sigaddset(&ending.sa_mask, blocked); });
+  ForEachEndingSignal(
+      [&](int signal_number) { sigaction(signal_number, &ending, nullptr); });
+  // A write that fails, on a pipe without a reader or beyond the file size
+  // limit, is an error of that write, and the run goes on.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace korvat

@@ -91,7 +91,10 @@ constexpr End kInputEndedStatus = ExitedWith(62);
 
 std::string Describe(const End& end) {
   if (end.exit_status >= 0) return "exit " + std::to_string(end.exit_status);
-  return std::string("signal ") + sigabbrev_np(end.signal);
+  // The real-time signals have no abbreviation: their number stands.
+  const char* name = sigabbrev_np(end.signal);
+  return "signal " +
+         (name != nullptr ? std::string(name) : std::to_string(end.signal));
 }
 
 // What a fault run came to, with what only some faults show.
@@ -370,6 +373,46 @@ const FaultCase kFaults[] = {
     {.name = "sighup_while_editing",
      .run = [] { return SignalWhileEditing(SIGHUP); },
      .ends = {EndedBy(SIGHUP)},
+     .keeps_terminal = true},
+    {.name = "sigusr1_while_editing",
+     .run = [] { return SignalWhileEditing(SIGUSR1); },
+     .ends = {EndedBy(SIGUSR1)},
+     .keeps_terminal = true},
+    {.name = "sigusr2_while_editing",
+     .run = [] { return SignalWhileEditing(SIGUSR2); },
+     .ends = {EndedBy(SIGUSR2)},
+     .keeps_terminal = true},
+    {.name = "sigalrm_while_editing",
+     .run = [] { return SignalWhileEditing(SIGALRM); },
+     .ends = {EndedBy(SIGALRM)},
+     .keeps_terminal = true},
+    {.name = "sigvtalrm_while_editing",
+     .run = [] { return SignalWhileEditing(SIGVTALRM); },
+     .ends = {EndedBy(SIGVTALRM)},
+     .keeps_terminal = true},
+    {.name = "sigprof_while_editing",
+     .run = [] { return SignalWhileEditing(SIGPROF); },
+     .ends = {EndedBy(SIGPROF)},
+     .keeps_terminal = true},
+    {.name = "sigxcpu_while_editing",
+     .run = [] { return SignalWhileEditing(SIGXCPU); },
+     .ends = {EndedBy(SIGXCPU)},
+     .keeps_terminal = true},
+    {.name = "sigpoll_while_editing",
+     .run = [] { return SignalWhileEditing(SIGPOLL); },
+     .ends = {EndedBy(SIGPOLL)},
+     .keeps_terminal = true},
+    {.name = "sigpwr_while_editing",
+     .run = [] { return SignalWhileEditing(SIGPWR); },
+     .ends = {EndedBy(SIGPWR)},
+     .keeps_terminal = true},
+    {.name = "sigrtmin_while_editing",
+     .run = [] { return SignalWhileEditing(SIGRTMIN); },
+     .ends = {EndedBy(SIGRTMIN)},
+     .keeps_terminal = true},
+    {.name = "sigrtmax_while_editing",
+     .run = [] { return SignalWhileEditing(SIGRTMAX); },
+     .ends = {EndedBy(SIGRTMAX)},
      .keeps_terminal = true},
     {.name = "sigterm_at_key_prompt",
      .run = SignalAtKeyPrompt,
