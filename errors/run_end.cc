@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 
 #include "errors/console_flags.h"
 #include "errors/message_table.h"
@@ -80,6 +81,21 @@ void AppendHex4(std::string& text, uint16_t value) {
   }
 }
 
+// The status of a run whose end would give `status`: 1 instead when
+// redirected output was lost, so that a script does not take results that
+// never reached it for a success. The failure is named on standard error,
+// unless the reader of a pipe has gone, which it knows of itself.
+int StatusAfterOutput(int status) {
+  constexpr int kOutputLostStatus = 1;
+  int error = StandardOutputWriteError();
+  if (error == 0 || OutputIsConsole()) return status;
+  if (!IsClosedPipeError(error)) {
+    std::string line = "korvat: write error: " + WriteErrorText(error) + "\n";
+    WriteAll(kStandardErrorStream, line);
+  }
+  return kOutputLostStatus;
+}
+
 [[noreturn]] void EndRun(uint16_t code) {
   error_code = code;
   TerminateProgram();
@@ -156,7 +172,7 @@ void TerminateProgram() {
     ShowKeyPrompt();
   }
   GiveBackConsole();
-  std::_Exit(ExitStatus(error_code));
+  std::_Exit(StatusAfterOutput(ExitStatus(error_code)));
 }
 
 uint16_t ErrorCode() { return error_code; }

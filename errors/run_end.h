@@ -28,7 +28,9 @@ namespace korvat {
 
 // The common end of every run: closes the data file, shows the key prompt
 // after an error or break on the console, restores the console, exits with
-// ExitStatus(ErrorCode()).
+// ExitStatus(ErrorCode()); with 1 instead, and `korvat: write error: ...` on
+// standard error, when a write to redirected standard output failed (no
+// line for a pipe whose reader has gone).
 [[noreturn]] void TerminateProgram();
 
 // The 16-bit ErrorCode of the run: class in the high byte, number in the low

@@ -11,8 +11,9 @@ EM_JS(int, korvat_host_is_terminal, (int stream), {
   return Module['korvatHost'].isTerminal(stream) ? 1 : 0;
 });
 
-EM_JS(void, korvat_host_write, (int stream, const char* bytes, size_t length), {
-  Module['korvatHost'].write(stream, HEAPU8.subarray(bytes, bytes + length));
+// 0 when every byte was written, else the failure's code (WebWriteResult).
+EM_JS(int, korvat_host_write, (int stream, const char* bytes, size_t length), {
+  return Module['korvatHost'].write(stream, HEAPU8.subarray(bytes, bytes + length)) || 0;
 });
 
 // The bytes, or -1 at the end of input; 0 when the time ran out.
@@ -50,8 +51,9 @@ bool WebStreamIsTerminal(int stream) {
   return korvat_host_is_terminal(stream) != 0;
 }
 
-void WebWrite(int stream, std::string_view bytes) {
-  if (!bytes.empty()) korvat_host_write(stream, bytes.data(), bytes.size());
+int WebWrite(int stream, std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  return korvat_host_write(stream, bytes.data(), bytes.size());
 }
 
 WebKeyBytes WebReadKeyBytes(uint8_t* buffer, size_t size, int milliseconds) {

@@ -15,8 +15,19 @@ namespace korvat {
 // Whether `stream` is a terminal.
 bool WebStreamIsTerminal(int stream);
 
-// Writes all of `bytes` to `stream` before it returns.
-void WebWrite(int stream, std::string_view bytes);
+// Why a write failed, as the host tells it: the codes that
+// Module.korvatHost.write returns.
+enum WebWriteFailure : int {
+  kWebWriteClosedPipe = 1,
+  kWebWriteNoSpace = 2,
+  kWebWriteBadStream = 3,
+  kWebWriteTooLarge = 4,
+  kWebWriteOther = 5,
+};
+
+// Writes all of `bytes` to `stream` before it returns; 0, or the
+// WebWriteFailure that dropped the rest.
+int WebWrite(int stream, std::string_view bytes);
 
 // What one wait for the keyboard's bytes brought: bytes, nothing within
 // the time, or the end of its input.

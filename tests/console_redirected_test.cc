@@ -222,15 +222,20 @@ TEST(RedirectedConsole, PrintedLinesFollowTheFitRule) {
                             "long promptv\r\n[v]\r\n");
 }
 
-TEST(RedirectedConsole, FailedWritesAreIgnored) {
+// A failed write is passed over: the answer is still read, and only the
+// end of the run tells of the lost output.
+TEST(RedirectedConsole, FailedWritesArePassedOverUntilTheEnd) {
   RunOptions options;
   options.program = kDriver;
   options.arguments = {"l:hello", "s:? "};
   options.input = "n\r";
   options.output_kind = OutputKind::kNamedFile;
   options.output_file = "/dev/full";
+  options.capture_error_output = true;
   ProgramRun run = RunProgram(options);
-  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.error_output, "korvat: write error: No space left on device\n");
+  EXPECT_EQ(run.input_left, "");
   EXPECT_FALSE(run.timed_out);
 }
 

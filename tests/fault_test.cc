@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,11 +108,33 @@ struct Seen {
 
 // --- The faults.
 
-Seen OutputTo(OutputKind kind, const std::string& file = "") {
-  RunOptions options = ProgramOptions(kKeyboardRun);
+Seen OutputTo(OutputKind kind, const std::string& file = "",
+              const std::string& input = kKeyboardRun,
+              long file_size_limit = -1) {
+  RunOptions options = ProgramOptions(input);
   options.output_kind = kind;
   options.output_file = file;
+  options.capture_error_output = true;
+  options.file_size_limit = file_size_limit;
   return {RunProgram(options)};
+}
+
+// A keyboard run of 40 points, whose output passes 512 bytes.
+std::string LongKeyboardRun() {
+  std::string input = "n\r";
+  for (int i = 1; i <= 40; ++i) {
+    input += std::to_string(i) + "\r" + std::to_string(2 * i + 1) + "\r";
+    input += i < 40 ? "\r" : "n\r";
+  }
+  return input;
+}
+
+// The output of LongKeyboardRun to a file limited to 512 bytes, as
+// `ulimit -f 1` limits it.
+Seen OutputBeyondTheFileSizeLimit() {
+  TemporaryDirectory directory;
+  return OutputTo(OutputKind::kNamedFile, directory / "out.txt",
+                  LongKeyboardRun(), 512);
 }
 
 Seen InputFrom(InputKind kind) {
@@ -284,6 +307,8 @@ struct FaultCase {
   bool reads_all_input = false;
   bool keeps_terminal = false;
   bool memory_of_small_run = false;
+  // All that standard error holds; none: not looked at.
+  std::optional<std::string> error_output = std::nullopt;
 };
 
 void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
@@ -293,18 +318,36 @@ const std::string kInputEnded =
 
 // The fault, how it is brought about, and the end the run must come to.
 const FaultCase kFaults[] = {
+    // Lost output: the run goes on to its end, then says so and ends with
+    // status 1, whatever its end would have given.
     {.name = "output_on_dev_full",
      .run = [] { return OutputTo(OutputKind::kNamedFile, "/dev/full"); },
-     .ends = {kExitZero},
-     .reads_all_input = true},
+     .ends = {ExitedWith(1)},
+     .reads_all_input = true,
+     .error_output = "korvat: write error: No space left on device\n"},
+    {.name = "output_on_dev_full_after_an_error_report",
+     .run =
+         [] {
+           return OutputTo(OutputKind::kNamedFile, "/dev/full", "y\rnone\r");
+         },
+     .ends = {ExitedWith(1)},
+     .reads_all_input = true,
+     .error_output = "korvat: write error: No space left on device\n"},
     {.name = "output_on_closed_pipe",
      .run = [] { return OutputTo(OutputKind::kClosedPipe); },
-     .ends = {kExitZero},  // no death by SIGPIPE
-     .reads_all_input = true},
+     .ends = {ExitedWith(1)},  // no death by SIGPIPE, and no line
+     .reads_all_input = true,
+     .error_output = ""},
     {.name = "output_closed",
      .run = [] { return OutputTo(OutputKind::kClosed); },
-     .ends = {kExitZero},
-     .reads_all_input = true},
+     .ends = {ExitedWith(1)},
+     .reads_all_input = true,
+     .error_output = "korvat: write error: Bad file descriptor\n"},
+    {.name = "output_beyond_the_file_size_limit",
+     .run = OutputBeyondTheFileSizeLimit,
+     .ends = {ExitedWith(1)},  // no death by SIGXFSZ
+     .reads_all_input = true,
+     .error_output = "korvat: write error: File too large\n"},
     {.name = "input_closed",
      .run = [] { return InputFrom(InputKind::kClosed); },
      .ends = {kInputEndedStatus},
@@ -460,6 +503,9 @@ TEST_P(FaultTest, EndsAsExpected) {
   }
   if (fault.reads_all_input) {
     EXPECT_EQ(run.input_left, "") << "the run did not complete";
+  }
+  if (fault.error_output) {
+    EXPECT_EQ(run.error_output, *fault.error_output);
   }
   if (fault.keeps_terminal) {
     EXPECT_TRUE(seen.terminal_kept) << "the terminal was left changed";

@@ -57,16 +57,19 @@ Module['korvatHost'] = (function () {
       return tty.isatty(fd);
     },
     // Every byte is written before the call returns; a pipe that is full
-    // for the moment is waited for, one that is gone drops the rest.
+    // for the moment is waited for. A failure drops the rest and gives its
+    // code for the program (host/web_bridge_web.h); 0 when all was written.
     write(stream, bytes) {
+      const failures = { EPIPE: 1, ENOSPC: 2, EBADF: 3, EFBIG: 4 };
       let done = 0;
       while (done < bytes.length) {
         try {
           done += fs.writeSync(stream, bytes, done, bytes.length - done);
         } catch (error) {
-          if (error.code !== 'EAGAIN') return;
+          if (error.code !== 'EAGAIN') return failures[error.code] || 5;
         }
       }
+      return 0;
     },
     // 0: the size is not known.
     columns() {

@@ -127,9 +127,15 @@ void PlaceDescriptors(std::initializer_list<std::pair<int, int>> moves) {
 // `ignore_hangup` the process started ignores SIGHUP.
 [[noreturn]] void StartChild(const ExecVectors& exec,
                              const std::string& directory,
-                             bool ignore_hangup = false) {
+                             bool ignore_hangup = false,
+                             long file_size_limit = -1) {
   if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
   ResetProcessState();
+  if (file_size_limit >= 0) {
+    rlimit limit{static_cast<rlim_t>(file_size_limit),
+                 static_cast<rlim_t>(file_size_limit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
   if (ignore_hangup) signal(SIGHUP, SIG_IGN);
   execve(exec.argv[0], exec.argv.data(), exec.envp.data());
   _exit(127);
@@ -245,6 +251,10 @@ ProgramRun RunProgramOnce(const RunOptions& options) {
     case OutputKind::kClosed:
       break;
   }
+  std::string error_name;
+  int error_output = options.capture_error_output
+                         ? TemporaryFile("", error_name)
+                         : STDERR_FILENO;
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
 
@@ -256,8 +266,9 @@ ProgramRun RunProgramOnce(const RunOptions& options) {
     setsid();
     PlaceDescriptors({{input, STDIN_FILENO},
                       {output, STDOUT_FILENO},
+                      {error_output, STDERR_FILENO},
                       {report[1], kReportFd}});
-    StartChild(exec, options.directory);
+    StartChild(exec, options.directory, false, options.file_size_limit);
   }
   close(report[1]);
   if (output >= 0 && options.output_kind != OutputKind::kCapture) {
@@ -276,6 +287,11 @@ ProgramRun RunProgramOnce(const RunOptions& options) {
     run.output = ReadFrom(output, 0);
     close(output);
     unlink(output_name.c_str());
+  }
+  if (options.capture_error_output) {
+    run.error_output = ReadFrom(error_output, 0);
+    close(error_output);
+    unlink(error_name.c_str());
   }
   if (options.input_kind == InputKind::kFile) {
     run.input_left = ReadFrom(input, lseek(input, 0, SEEK_CUR));

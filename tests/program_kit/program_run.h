@@ -46,6 +46,12 @@ struct RunOptions {
   std::string input;
   OutputKind output_kind = OutputKind::kCapture;
   std::string output_file;
+  // Standard error goes to a file, read back into ProgramRun::error_output;
+  // otherwise it is the test's own.
+  bool capture_error_output = false;
+  // The limit of the size of a file the program writes, in bytes (as
+  // `ulimit -f` sets it in blocks); -1: the test's own.
+  long file_size_limit = -1;
   int timeout_seconds = 20;
   // A run through `launcher` that writes no byte to captured standard
   // output is started once more: for a program that always writes before
@@ -56,10 +62,11 @@ struct RunOptions {
 
 // How a run ended and what it left.
 struct ProgramRun {
-  std::string output;      // every byte written to captured standard output
-  int exit_status = -1;    // -1 when it did not exit by itself
-  int signal = 0;          // the signal that ended it, 0 when it exited
-  bool timed_out = false;  // killed, with its process group, at the deadline
+  std::string output;        // every byte written to captured standard output
+  std::string error_output;  // and to captured standard error
+  int exit_status = -1;      // -1 when it did not exit by itself
+  int signal = 0;            // the signal that ended it, 0 when it exited
+  bool timed_out = false;    // killed, with its process group, at the deadline
   // The peak resident memory of the program in kilobytes (its rusage
   // ru_maxrss); -1 when not known.
   long peak_memory_kb = -1;
