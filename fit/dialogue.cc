@@ -63,6 +63,9 @@ Single CollectFromFile(PointTable& table) {
   std::string dataFileName;
   PromptedInput("Filename containing x-y data in 2-column format: ",
                 dataFileName, kFileNamePoint);
+  // The wait for a FIFO's writer or a device's bytes is ended by the
+  // terminal's interrupt key.
+  ReleaseKeyboard();
   OpenDataFile(dataFileName, kOpenPoint);
   Single counter = Store(kOne, kFileCounterStartPoint);
   // The limit is tested first: after the 1000th pair the file is not even

@@ -104,8 +104,9 @@ EditedLine ReadEditedLine(FailurePoint where) {
     screen.StandAfterText(editor);
     BreakProgram();
   }
+  // The keyboard stays raw after the line: keys typed before the next one
+  // are kept as they were typed (ReleaseKeyboard).
   screen.Finish();
-  if (keyboard) LeaveRawMode();
   if (OutputIsConsole()) {
     FollowEcho(editor.line().size());
   } else {

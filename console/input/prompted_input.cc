@@ -5,6 +5,7 @@
 #include "console/input/input_items.h"
 #include "console/input/line_input.h"
 #include "console/output/output.h"
+#include "console/terminal/terminal.h"
 #include "errors/message_table.h"
 
 namespace korvat {
@@ -66,5 +67,7 @@ void PromptedInput(std::string_view prompt, Single& target,
   InputTarget targets[] = {&target};
   PromptedInput(prompt, targets, where);
 }
+
+void ReleaseKeyboard() { LeaveRawMode(); }
 
 }  // namespace korvat

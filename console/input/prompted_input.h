@@ -23,6 +23,14 @@ void PromptedInput(std::string_view prompt, std::string& target,
                    FailurePoint where);
 void PromptedInput(std::string_view prompt, Single& target, FailurePoint where);
 
+// The keyboard is raw from the first line read to the end of the run, so
+// that no key typed between two answers is cooked or lost: a Ctrl-C typed
+// there is the break key of the next line. This gives the terminal its own
+// settings back until the next line is read, before a wait that no answer
+// ends (the data file's open and reads), where the terminal's interrupt key
+// must end the run.
+void ReleaseKeyboard();
+
 }  // namespace korvat
 
 #endif  // KORVAT_CONSOLE_INPUT_PROMPTED_INPUT_H_

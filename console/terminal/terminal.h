@@ -43,9 +43,9 @@ std::string KeyLineText(int columns);
 void SetCursorShape(bool insert_mode);
 void DefaultCursorShape();
 
-// The keyboard's raw mode while a line is edited: no echo, no canonical
-// input, no signal keys, no flow control, so that every key arrives as its
-// code. Typed-ahead keys are kept across the switch.
+// The keyboard's raw mode from the first line edited on: no echo, no
+// canonical input, no signal keys, no flow control, so that every key
+// arrives as its code. Typed-ahead keys are kept across the switch.
 void EnterRawMode();
 void LeaveRawMode();
 

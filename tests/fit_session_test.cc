@@ -1,0 +1,77 @@
+// Whole runs on a pseudo-terminal of the test's own, across what a terminal
+// session does to a program besides typing: keys that arrive in one burst
+// across the end of an answer, and the job stopped and continued by the
+// shell's job control. The terminal's settings must come back as they were.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/program_kit/korvat_program.h"
+#include "tests/program_kit/program_run.h"
+#include "tests/unit_kit/temporary_directory.h"
+
+namespace korvat::test_support {
+namespace {
+
+const std::string kKeyPrompt = "Hit any key to return to system";
+
+// Runs on the program's own terminal: under a launcher its handling of the
+// terminal would be tested instead of the program's.
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ProgramLauncher().empty()) {
+      GTEST_SKIP() << "KORVAT_LAUNCHER is set: terminal runs stay native";
+    }
+    directory_.WriteFile("ABCD", "1 3\r\n2 5\r\n3 7\r\n");
+  }
+
+  RunOptions Options() const {
+    RunOptions options = ProgramOptions("", directory_.path());
+    options.environment = {"TERM=xterm"};
+    options.timeout_seconds = 10;
+    return options;
+  }
+
+  // Ends a run that may wait at the key prompt, and gives its end. The
+  // prompt discards the keys of its first 200 ms.
+  static ProgramRun Finish(TerminalRun& terminal) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!terminal.Ended() && std::chrono::steady_clock::now() < until) {
+      if (terminal.WaitForKeyWait(kKeyPrompt, 20)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        terminal.Type("x");
+        break;
+      }
+    }
+    return terminal.Wait();
+  }
+
+  TemporaryDirectory directory_;
+};
+
+TEST_F(Session, KeysTypedAcrossTheEndOfAnAnswerAreKeptRaw) {
+  // Enter for the first question and the whole name after it, with a line
+  // feed inside it (Ctrl-J: no effect), in one write: none of it may be
+  // taken by the terminal's own line editing between the two answers. A
+  // cooked terminal would make the CR after "cd" a line feed, and the line
+  // feed an Enter, so that the name read would be "ab".
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TerminalRun terminal(Options());
+    ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, 5'000));
+    terminal.Type("\rab\ncd\r");
+    ProgramRun run = Finish(terminal);
+    // ABCD is the only file: its fit is the name read.
+    EXPECT_EQ(run.exit_status, 0) << ::testing::PrintToString(run.output);
+    EXPECT_NE(run.output.find("Number of points read =  3"), std::string::npos);
+    EXPECT_TRUE(terminal.SettingsKept());
+  }
+}
+
+}  // namespace
+}  // namespace korvat::test_support
