@@ -21,6 +21,8 @@ using End = void (*)();
 std::atomic<End> flush_output{nullptr};
 std::atomic<End> restore_console{nullptr};
 std::atomic<End> close_data_file{nullptr};
+std::atomic<End> suspend_console{nullptr};
+std::atomic<End> resume_console{nullptr};
 static_assert(std::atomic<End>::is_always_lock_free);
 
 // The terminal's settings from before the key prompt, while the prompt has
@@ -192,6 +194,21 @@ void InstallConsoleEnds(void (*flush)(), void (*restore)()) {
 }
 
 void InstallDataFileCloser(void (*close)()) { close_data_file = close; }
+
+void InstallConsoleStops(void (*suspend)(), void (*resume)()) {
+  suspend_console = suspend;
+  resume_console = resume;
+}
+
+void SuspendBeforeStop() {
+  keys_before_prompt.Suspend();
+  if (End suspend = suspend_console.load()) suspend();
+}
+
+void ResumeAfterStop() {
+  if (End resume = resume_console.load()) resume();
+  keys_before_prompt.Resume();
+}
 
 void FinishBeforeSignalEnd() {
   if (End close = close_data_file.load()) close();

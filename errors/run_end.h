@@ -75,6 +75,13 @@ std::optional<uint8_t> CatchRaisedError(Operation&& operation);
 void InstallConsoleEnds(void (*flush_output)(), void (*restore_console)());
 void InstallDataFileCloser(void (*close_data_file)());
 
+// Job control, under the same contract: a signal that stops the program
+// (SIGTSTP) gives back the key prompt's terminal settings, then runs
+// `suspend_console`, which gives the terminal back as at an end, and stops
+// the process; when it is continued (SIGCONT) `resume_console` takes the
+// terminal again, and the key prompt its settings. The data file stays open.
+void InstallConsoleStops(void (*suspend_console)(), void (*resume_console)());
+
 // Makes every signal from outside whose default action ends the process
 // (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, the
 // real-time signals, ...) end the run as above; SIGPIPE and SIGXFSZ are

@@ -18,6 +18,11 @@ void AwaitOneKey();
 // process as the signal conventionally does.
 void FinishBeforeSignalEnd();
 
+// The handlers of job control call these before the process stops and
+// after it is continued (InstallConsoleStops, run_end.h).
+void SuspendBeforeStop();
+void ResumeAfterStop();
+
 }  // namespace korvat
 
 #endif  // KORVAT_ERRORS_RUN_END_HOST_H_

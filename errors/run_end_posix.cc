@@ -36,6 +36,28 @@ constexpr int kEndingSignals[] = {
     SIGUSR2,     SIGALRM,      SIGVTALRM,        SIGPROF, SIGXCPU,
     kPollSignal, kPowerSignal, kStackFaultSignal};
 
+// The real-time signals end the process too; the host numbers them at run
+// time.
+template <typename Each>
+void ForEachEndingSignal(Each each) {
+  for (int signal_number : kEndingSignals) {
+    if (signal_number != 0) each(signal_number);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX;
+       ++signal_number) {
+    each(signal_number);
+  }
+}
+
+// The ending signals and the stop wait for each other's handlers, so that
+// an end never interleaves with a stop; the continuation may come inside
+// the stop's handler, where the process stopped.
+void BlockEndsAndStop(sigset_t& mask) {
+  sigemptyset(&mask);
+  ForEachEndingSignal([&](int blocked) { sigaddset(&mask, blocked); });
+  sigaddset(&mask, SIGTSTP);
+}
+
 // How long the rest of a key's escape sequence may take to arrive.
 constexpr int kSequenceWaitMilliseconds = 50;
 
@@ -49,6 +71,44 @@ extern "C" void EndOnSignal(int signal_number) {
   FinishBeforeSignalEnd();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
+}
+
+void InstallStopHandler();
+
+// SIGTSTP: the terminal is given back, then the process stops as the signal
+// does by default; it goes on here when it is continued. (In a process
+// group that no shell controls the stop does not happen, as for every
+// program, and the terminal is taken again at once.)
+extern "C" void StopOnSignal(int signal_number) {
+  int saved_errno = errno;
+  SuspendBeforeStop();
+  signal(signal_number, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal_number);
+  sigset_t before;
+  sigprocmask(SIG_UNBLOCK, &stop, &before);
+  raise(signal_number);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  InstallStopHandler();
+  ResumeAfterStop();
+  errno = saved_errno;
+}
+
+void InstallStopHandler() {
+  struct sigaction stop {};
+  stop.sa_handler = StopOnSignal;
+  BlockEndsAndStop(stop.sa_mask);
+  sigaction(SIGTSTP, &stop, nullptr);
+}
+
+// SIGCONT, after a stop by SIGTSTP or by any other: the terminal is taken
+// again (nothing when it was not given back), and the line shown is drawn
+// again, since whatever ran meanwhile may have written over it.
+extern "C" void ContinueOnSignal(int) {
+  int saved_errno = errno;
+  ResumeAfterStop();
+  errno = saved_errno;
 }
 
 // The next byte of a key, if it comes within the sequence wait; -1 when
@@ -124,27 +184,18 @@ void AwaitOneKey() {
   if (got == 1) ReadRestOfKey(byte);
 }
 
-// The real-time signals end the process too; the host numbers them at run
-// time.
-template <typename Each>
-void ForEachEndingSignal(Each each) {
-  for (int signal_number : kEndingSignals) {
-    if (signal_number != 0) each(signal_number);
-  }
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX;
-       ++signal_number) {
-    each(signal_number);
-  }
-}
-
 void InstallSignalHandlers() {
   struct sigaction ending {};
   ending.sa_handler = EndOnSignal;
-  sigemptyset(&ending.sa_mask);
-  ForEachEndingSignal(
-      [&](int blocked) { sigaddset(&ending.sa_mask, blocked); });
+  BlockEndsAndStop(ending.sa_mask);
   ForEachEndingSignal(
       [&](int signal_number) { sigaction(signal_number, &ending, nullptr); });
+  InstallStopHandler();
+  // No SA_RESTART: a wait for a key wakes up, and the line is drawn again.
+  struct sigaction continued {};
+  continued.sa_handler = ContinueOnSignal;
+  sigemptyset(&continued.sa_mask);
+  sigaction(SIGCONT, &continued, nullptr);
   // A write that fails, on a pipe without a reader or beyond the file size
   // limit, is an error of that write, and the run goes on.
   signal(SIGPIPE, SIG_IGN);

@@ -50,6 +50,21 @@ class RawMode {
   // off. Async-signal-safe.
   void Leave();
 
+  // While the program is stopped by job control: Suspend gives the kept
+  // settings back when raw mode is on, and Resume takes raw mode again as
+  // the last Enter took it; nothing when there was nothing to give back.
+  // Async-signal-safe, as the stop and its continuation are signals.
+  void Suspend() {
+    if (!on()) return;
+    Leave();
+    suspended_ = 1;
+  }
+  void Resume() {
+    if (!suspended_) return;
+    suspended_ = 0;
+    Enter(options_);
+  }
+
   bool kept() const { return kept_; }
   bool on() const { return on_ != 0; }
 
@@ -65,6 +80,8 @@ class RawMode {
   int stream_ = -1;
   bool kept_ = false;
   volatile sig_atomic_t on_ = 0;
+  volatile sig_atomic_t suspended_ = 0;
+  RawModeOptions options_;  // of the last Enter, for Resume
   // The host's settings record, opaque here; each host file checks that
   // its record fits.
   alignas(8) unsigned char saved_[128] = {};

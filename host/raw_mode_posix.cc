@@ -30,6 +30,7 @@ bool RawMode::Keep(int stream) {
 }
 
 RawSwitch RawMode::Enter(RawModeOptions options) {
+  options_ = options;
   if (!kept_) return RawSwitch::kNoTerminal;
   if (on_) return RawSwitch::kSwitched;
   termios raw = Saved(saved_);

@@ -16,7 +16,8 @@ bool RawMode::Keep(int stream) {
   return kept_;
 }
 
-RawSwitch RawMode::Enter(RawModeOptions) {
+RawSwitch RawMode::Enter(RawModeOptions options) {
+  options_ = options;
   if (!kept_) return RawSwitch::kNoTerminal;
   on_ = 1;
   return RawSwitch::kSwitched;

@@ -75,7 +75,8 @@ bool RawMode::Keep(int stream) {
   return kept_;
 }
 
-RawSwitch RawMode::Enter(RawModeOptions) {
+RawSwitch RawMode::Enter(RawModeOptions options) {
+  options_ = options;
   if (!kept_) return RawSwitch::kNoTerminal;
   if (on_) return RawSwitch::kSwitched;
   Saved saved = Read(saved_);

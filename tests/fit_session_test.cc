@@ -73,5 +73,39 @@ TEST_F(Session, KeysTypedAcrossTheEndOfAnAnswerAreKeptRaw) {
   }
 }
 
+TEST_F(Session, AStopGivesTheTerminalBackAndTheContinuationTakesItAgain) {
+  // The program as a job of a shell with job control, stopped while "ab"
+  // is typed after the first question: the terminal is as it was before
+  // the run while the job is stopped. Continued, it is raw again, the row
+  // is drawn again, and the line goes on being edited: Backspace twice and
+  // n make the answer n, which Enter ends.
+  TerminalRun terminal(Options(), SessionLeader::kJobShell);
+  ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, 5'000));
+  terminal.Type("ab");
+  ASSERT_TRUE(terminal.WaitForKeyWait("ab", 5'000));
+  terminal.SignalForeground(SIGTSTP);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!terminal.ForegroundStopped() &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(terminal.ForegroundStopped());
+  EXPECT_TRUE(terminal.SettingsKept()) << "the terminal was left raw";
+  size_t before_continue = terminal.screen().size();
+  terminal.SignalForeground(SIGCONT);
+  // The row again: the question and the typed text after it.
+  ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, 5'000));
+  EXPECT_GT(terminal.screen().rfind(kSourcePrompt), before_continue);
+  terminal.Type("\x7f\x7fn\r");
+  ASSERT_TRUE(terminal.WaitForKeyWait("Enter x,y:", 5'000))
+      << ::testing::PrintToString(terminal.screen());
+  terminal.Type("1\r3\r\r2\r5\rn\r");
+  ProgramRun run = Finish(terminal);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_NE(run.output.find("slope =      2"), std::string::npos)
+      << ::testing::PrintToString(run.output);
+  EXPECT_TRUE(terminal.SettingsKept());
+}
+
 }  // namespace
 }  // namespace korvat::test_support

@@ -74,4 +74,15 @@ void EchoRenderer::StandAfterText(std::string_view line, Screen& screen) {
   at_ = {at_.row + 1, 0};
 }
 
+void EchoRenderer::Redraw(std::string_view before, std::string_view line,
+                          size_t cursor, Screen& screen) {
+  if (at_.row > 0) screen.Up(at_.row);
+  screen.ToColumn(1);
+  for (char c : before) screen.PutGlyph(static_cast<uint8_t>(c));
+  at_ = {0, static_cast<int>(before.size())};
+  MoveTo(CellOf(0), screen);
+  for (char c : line) Put(static_cast<uint8_t>(c), screen);
+  MoveTo(CursorOf(cursor, line.size()), screen);
+}
+
 }  // namespace korvat

@@ -31,6 +31,14 @@ class EchoRenderer {
   // text.
   void StandAfterText(std::string_view line, Screen& screen);
 
+  // Draws the echo's first row again from its first column, where the
+  // terminal's cursor is taken to stand on that row: `before`, the text
+  // left of the echo, then the whole `line`, and the cursor at line
+  // position `cursor`. After the program was stopped and continued, when
+  // the screen may hold other text.
+  void Redraw(std::string_view before, std::string_view line, size_t cursor,
+              Screen& screen);
+
  private:
   struct Place {
     int row;

@@ -49,17 +49,38 @@ class EditorScreen {
     if (screen_ != nullptr) DefaultCursorShape();
   }
 
+  // The program was stopped and continued: the echo's row again, with the
+  // prompt before it, and the cursor shape.
+  void Redraw(const LineEditor& editor) {
+    if (screen_ == nullptr) return;
+    echo_.Redraw(CurrentRowText(), editor.line(), editor.cursor(), *screen_);
+    SetCursorShape(editor.insert_mode());
+  }
+
  private:
   Screen* screen_;
   EchoRenderer echo_;
 };
 
+// The line being edited and its screen, for a signal that wakes the wait
+// for a key; null between lines.
+const LineEditor* edited_line = nullptr;
+EditorScreen* edited_screen = nullptr;
+
+// What a signal that wakes the wait asks for: the line drawn again after
+// the program was continued, a resize followed; all shown at once.
+void FollowInterruption() {
+  if (FollowContinuation() && edited_line != nullptr) {
+    edited_screen->Redraw(*edited_line);
+  }
+  FlushConsoleOutput();
+}
+
 // One key from the keyboard fed to the editor, or bytes of redirected input
 // as far as `extent` lets them go; false once the input has ended.
 bool FeedNextInput(bool keyboard, LineEditor& editor, FeedExtent extent) {
   if (keyboard) {
-    // A resize that wakes the wait is followed and shown at once.
-    std::optional<Key> key = Keyboard().Next(&FlushConsoleOutput);
+    std::optional<Key> key = Keyboard().Next(&FollowInterruption);
     if (!key) return false;
     editor.Feed(ActionOfKey(*key), Keyboard().KeyWaiting());
     return true;
@@ -90,15 +111,21 @@ EditedLine ReadEditedLine(FailurePoint where) {
   // as the end of the line between two showings.
   FeedExtent extent =
       echo_screen != nullptr ? FeedExtent::kOneChange : FeedExtent::kWholeLine;
+  edited_line = &editor;
+  edited_screen = &screen;
   while (editor.state() == LineEditor::State::kEditing) {
     screen.Show(editor);
-    if (!InputWaiting(keyboard)) FlushConsoleOutput();  // all out before a wait
+    // All out before a wait, and a continuation that came while no key was
+    // awaited is followed too.
+    if (!InputWaiting(keyboard)) FollowInterruption();
     if (!FeedNextInput(keyboard, editor, extent)) {
       editor.FinishAtEnd();
       screen.Show(editor);
       RaiseError(kInputPastEndOfFileError, where);
     }
   }
+  edited_line = nullptr;
+  edited_screen = nullptr;
   screen.Show(editor);
   if (editor.state() == LineEditor::State::kBroken) {
     screen.StandAfterText(editor);

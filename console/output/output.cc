@@ -1,6 +1,7 @@
 #include "console/output/output.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/number_text/number_text.h"
 #include "console/terminal/out_channel.h"
@@ -14,6 +15,8 @@ namespace {
 
 // Shared state of the run: the column of the output line.
 int current_column = 1;
+// On a terminal, what stands in the row's columns 1 to current_column - 1.
+char row_text[kLineWidth];
 
 // The console's part of every end of the run, also from a signal: the
 // terminal as it was, and a redirected input file's offset just after the
@@ -37,6 +40,7 @@ void WriteTextOnTerminal(std::string_view s) {
     if (current_column > kLineWidth) EndLine();
     size_t room = static_cast<size_t>(kLineWidth + 1 - current_column);
     size_t taken = std::min(room, s.size());
+    std::memcpy(row_text + current_column - 1, s.data(), taken);
     StandardOutput().Write(s.substr(0, taken));
     current_column += static_cast<int>(taken);
     s.remove_prefix(taken);
@@ -48,6 +52,7 @@ void WriteTextOnTerminal(std::string_view s) {
 void StartConsoleOutput() {
   current_column = 1;
   InstallConsoleEnds(&FlushConsoleOutput, &RestoreConsole);
+  InstallConsoleStops(&SuspendConsoleTerminal, &ResumeConsoleTerminal);
   StartTerminal();
 }
 
@@ -95,6 +100,11 @@ void FlushConsoleOutput() {
   // The echo screen may be the controlling terminal; on standard output
   // nothing is left to send.
   if (Screen* screen = EchoScreen()) screen->Flush();
+}
+
+std::string_view CurrentRowText() {
+  if (!OutputIsConsole()) return {};
+  return std::string_view(row_text, static_cast<size_t>(current_column - 1));
 }
 
 void FollowEcho(size_t length) {

@@ -33,6 +33,10 @@ void FlushConsoleOutput();
 // terminal as WriteText shows text: CurrentColumn follows it.
 void FollowEcho(size_t length);
 
+// On a terminal, the text written on the cursor's row so far, from its
+// first column, before any echo: what a redraw of the row writes again.
+std::string_view CurrentRowText();
+
 std::string IndexText(Single n);
 std::string TrimLeadingBlanks(std::string_view s);
 

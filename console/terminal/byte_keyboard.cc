@@ -40,6 +40,10 @@ void EnterKeyboardRawMode() {
 
 void LeaveKeyboardRawMode() { keyboard_settings.Leave(); }
 
+void SuspendKeyboardRawMode() { keyboard_settings.Suspend(); }
+
+void ResumeKeyboardRawMode() { keyboard_settings.Resume(); }
+
 KeySource& Keyboard() { return KeyboardReader(); }
 
 }  // namespace korvat

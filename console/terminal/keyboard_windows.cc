@@ -93,6 +93,11 @@ void EnterKeyboardRawMode() {
 
 void LeaveKeyboardRawMode() { keyboard_settings.Leave(); }
 
+// No job control stops a Windows program; kept for the common terminal.
+void SuspendKeyboardRawMode() { keyboard_settings.Suspend(); }
+
+void ResumeKeyboardRawMode() { keyboard_settings.Resume(); }
+
 KeySource& Keyboard() {
   static ConsoleKeys keyboard;
   return keyboard;

@@ -1,6 +1,7 @@
 #include "console/terminal/terminal.h"
 
 #include <atomic>
+#include <csignal>
 
 #include "console/terminal/line_width.h"
 #include "console/terminal/terminal_host.h"
@@ -18,6 +19,8 @@ static_assert(std::atomic<Screen*>::is_always_lock_free);
 bool key_line_on = false;     // the Ctrl-T flag
 bool key_line_shown = false;  // on the screen now
 int screen_rows = 24;
+// Set when the program is continued after a stop, from a signal handler.
+volatile sig_atomic_t continued = 0;
 int screen_columns = 80;
 
 // The text window: every row but the last.
@@ -119,6 +122,29 @@ void RestoreConsoleTerminal() {
   Screen* screen = echo_screen;
   if (screen != nullptr) screen->Restore();
   LeaveKeyboardRawMode();
+}
+
+void SuspendConsoleTerminal() {
+  Screen* screen = echo_screen;
+  if (screen != nullptr) screen->Restore();
+  SuspendKeyboardRawMode();
+}
+
+void ResumeConsoleTerminal() {
+  ResumeKeyboardRawMode();
+  continued = 1;
+}
+
+bool FollowContinuation() {
+  if (!continued) return false;
+  continued = 0;
+  Screen* screen = echo_screen;
+  if (screen == nullptr) return true;
+  // The screen may have changed its size meanwhile.
+  ReadScreenSize(screen_rows, screen_columns);
+  SetTextWindow(*screen);
+  if (key_line_shown) ShowKeyLine(*screen);
+  return true;
 }
 
 }  // namespace korvat

@@ -53,6 +53,17 @@ void LeaveRawMode();
 // window, the function-key line and the cursor shape. Async-signal-safe.
 void RestoreConsoleTerminal();
 
+// Job control. While the program is stopped the terminal is given back as
+// at the end of the run; when it is continued the keyboard is raw again at
+// once. Both async-signal-safe.
+void SuspendConsoleTerminal();
+void ResumeConsoleTerminal();
+
+// Whether the program was continued since the last call. The text window
+// and the function-key line are then set again; the caller draws the line
+// it shows again, with its cursor shape.
+bool FollowContinuation();
+
 // The keys of the keyboard (standard input in raw mode).
 KeySource& Keyboard();
 

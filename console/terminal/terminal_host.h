@@ -30,6 +30,12 @@ bool TakeScreenSizeChange();
 void EnterKeyboardRawMode();
 void LeaveKeyboardRawMode();
 
+// The keyboard's raw mode given back while the program is stopped, and
+// taken again when it is continued (RawMode::Suspend, Resume).
+// Async-signal-safe.
+void SuspendKeyboardRawMode();
+void ResumeKeyboardRawMode();
+
 }  // namespace korvat
 
 #endif  // KORVAT_CONSOLE_TERMINAL_TERMINAL_HOST_H_

@@ -10,22 +10,40 @@
 //
 // A launcher that ignores SIGHUP gives its program the default back, so
 // that a hang-up reaches the program only if someone passes it on.
+//
+// program_launcher --job PROGRAM ...: as a shell with job control starts a
+// job, the program runs in a process group of its own, the foreground group
+// of the terminal, which the launcher leads as the session's leader: a
+// SIGTSTP then stops the program, as it would not in a group that no shell
+// controls.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 extern char** environ;
 
 int main(int argc, char** argv) {
   constexpr int kReportFd = 3;
+  bool job = argc > 2 && std::string_view(argv[1]) == "--job";
+  if (job) ++argv;
   if (argc < 2) return 127;
   pid_t child = fork();
   if (child < 0) return 126;
+  if (job) setpgid(child, child);  // in both, so that neither waits for it
   if (child == 0) {
     close(kReportFd);
+    if (job) {
+      setpgid(0, 0);
+      // A group not yet in the foreground would be stopped by its own
+      // tcsetpgrp.
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(STDIN_FILENO, getpid());
+      signal(SIGTTOU, SIG_DFL);
+    }
     signal(SIGHUP, SIG_DFL);
     execve(argv[1], argv + 1, environ);
     _exit(127);

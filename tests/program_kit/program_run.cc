@@ -70,8 +70,10 @@ struct ExecVectors {
   std::vector<char*> argv;
   std::vector<char*> envp;
 
-  ExecVectors(const RunOptions& options, bool through_launcher) {
+  ExecVectors(const RunOptions& options, bool through_launcher,
+              bool as_job = false) {
     if (through_launcher) text.push_back(KORVAT_PROGRAM_LAUNCHER);
+    if (through_launcher && as_job) text.push_back("--job");
     text.insert(text.end(), options.launcher.begin(), options.launcher.end());
     text.push_back(options.program);
     text.insert(text.end(), options.arguments.begin(), options.arguments.end());
@@ -324,8 +326,9 @@ TerminalRun::TerminalRun(const RunOptions& options, SessionLeader leader)
   winsize size{24, 80, 0, 0};
   ioctl(slave_, TIOCSWINSZ, &size);
   tcgetattr(slave_, &settings_before_);
-  bool through_launcher = leader == SessionLeader::kLauncher;
-  ExecVectors exec(options, through_launcher);
+  bool as_job = leader == SessionLeader::kJobShell;
+  bool through_launcher = leader == SessionLeader::kLauncher || as_job;
+  ExecVectors exec(options, through_launcher, as_job);
   int report[2] = {-1, -1};
   if (through_launcher && pipe2(report, O_CLOEXEC) != 0) return;
 
@@ -346,7 +349,7 @@ TerminalRun::TerminalRun(const RunOptions& options, SessionLeader leader)
     }
     // A launcher that leads lets the hang-up pass; its program has the
     // signal's default back.
-    StartChild(exec, options.directory, through_launcher);
+    StartChild(exec, options.directory, leader == SessionLeader::kLauncher);
   }
   pid_ = child;
   if (through_launcher) {
@@ -402,6 +405,26 @@ void TerminalRun::Type(std::string_view keys) {
 
 void TerminalRun::Signal(int signal_number) {
   if (pid_ > 0 && !ended_) kill(pid_, signal_number);
+}
+
+void TerminalRun::SignalForeground(int signal_number) {
+  pid_t group = master_ >= 0 ? tcgetpgrp(master_) : -1;
+  if (group > 0) kill(-group, signal_number);
+}
+
+bool TerminalRun::ForegroundStopped() const {
+  pid_t group = master_ >= 0 ? tcgetpgrp(master_) : -1;
+  if (group <= 0) return false;
+  // The state is the field after the command's name in parentheses.
+  std::string stat;
+  int fd = open(("/proc/" + std::to_string(group) + "/stat").c_str(),
+                O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  stat = ReadFrom(fd, 0);
+  close(fd);
+  size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < stat.size() &&
+         stat[name_end + 2] == 'T';
 }
 
 void TerminalRun::HangUp() {

@@ -89,6 +89,8 @@ enum class SessionLeader {
   kProgram,   // the program itself, as when a terminal window runs it
   kLauncher,  // a parent of the program that ignores the hang-up signal
               // and passes none on, so the program sees only the input end
+  kJobShell,  // a parent that starts the program as a job-control shell
+              // does: in a process group of its own, in the foreground
 };
 
 // A program on a new pseudo-terminal of 24 rows and 80 columns, its
@@ -119,6 +121,13 @@ class TerminalRun {
   // Sends `signal_number` to the process that leads the session: the
   // program itself unless a launcher leads.
   void Signal(int signal_number);
+
+  // Sends `signal_number` to the terminal's foreground process group, as
+  // the terminal's own signal keys do: the job of a kJobShell run.
+  void SignalForeground(int signal_number);
+
+  // Whether a process of the foreground group is stopped now.
+  bool ForegroundStopped() const;
 
   // Hangs the terminal up: the test's side is closed.
   void HangUp();
