@@ -2,7 +2,9 @@
 PRESET ?= release
 FUZZ_SECONDS ?= 60
 CROSS_HOSTS ?= aarch64 s390x
-COMPARE_RUNS ?= $(or $(KORVAT_COMPARE_RUNS),300)
+# The runs of the host comparison (make host-whole): at least 300, the
+# number it takes when none is given.
+COMPARE_RUNS ?= $(KORVAT_COMPARE_RUNS)
 # WERROR=ON makes every compiler warning fail the build, as CI does;
 # WEB_WERROR does it for the WebAssembly builds alone.
 WERROR ?= OFF
@@ -90,7 +92,7 @@ cross:
 
 # Another host's korvat, already built, through the release build's
 # whole-program tests, then the host comparison: COMPARE_RUNS random whole
-# runs of both, compared byte for byte, and never fewer than 300. HOST_PRESET
+# runs of both, compared byte for byte, never fewer than 300. HOST_PRESET
 # names the host's test preset: aarch64-whole, s390x-whole, windows-whole
 # (in a Wine prefix with its server started, as .ci/windows.sh does) or
 # web-node-whole. The Windows console tests run by themselves: every
