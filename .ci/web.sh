@@ -15,8 +15,9 @@ install_missing cmake ninja-build g++ libgtest-dev libgmock-dev libgmp-dev \
   tmux groff-base emscripten chromium nodejs@node npm@npm
 
 (cd web && npm ci --no-audit --no-fund)
-# A compiler warning fails the WebAssembly builds; the native build they are
-# compared with is the other steps' concern.
-make web-test WEB_WERROR=ON
+# A compiler warning fails the WebAssembly builds and the native build they
+# are compared with, as in the other steps: the native build configured as
+# they leave it is not built again.
+make web-test WERROR=ON
 
 echo "web CI: $(( $(date +%s) - started )) s"
