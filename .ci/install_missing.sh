@@ -1,8 +1,9 @@
-# Sourced by the CI steps: install_missing ITEM... installs from Debian what
-# this machine lacks, with one apt-get install. An ITEM is a package, missing when
-# dpkg does not know it as installed, or PACKAGE@COMMAND, missing only when
-# no COMMAND is on the PATH: a command another packaging may provide (Node
-# and npm from a non-Debian nodejs, whose npm conflicts with Debian's).
+# Sourced by the CI steps: install_missing ITEM... installs from Debian
+# what this machine lacks, with one apt-get install. An ITEM is a package,
+# missing when dpkg does not know it as installed, or PACKAGE@COMMAND,
+# missing only when no COMMAND is on the PATH: a command another packaging
+# may provide (Node and npm from a non-Debian nodejs, whose npm conflicts
+# with Debian's).
 install_missing() {
   local item missing=()
   for item in "$@"; do
