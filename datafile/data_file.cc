@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <string>
 
 #include "console/number_text/number_text.h"
 #include "datafile/device_table.h"
@@ -9,6 +10,7 @@
 #include "datafile/file_system_host.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
+#include "host/write_all_host.h"
 
 namespace korvat {
 namespace {
@@ -98,6 +100,23 @@ void RefuseDeviceWithoutData(const DataFile& record, FailurePoint where) {
   }
 }
 
+// The data file's name as the file system sees it (a to z made upper
+// case), for the note at the end of the run.
+std::string data_file_name;
+
+// The note of a data file with lone line feeds: its numbers on either side
+// of each ran together, which no error shows.
+void NoteLoneLineFeeds() {
+  uint32_t count = data_file.record.loneLineFeeds;
+  if (count == 0) return;
+  std::string line = "korvat: " + data_file_name + ": " +
+                     std::to_string(count) +
+                     (count == 1 ? " line feed" : " line feeds") +
+                     " without a carriage return; the numbers on either side"
+                     " ran together (see korvat(1), DATA FILES)\n";
+  WriteAll(kStandardErrorStream, line);
+}
+
 }  // namespace
 
 void OpenDataFile(std::string_view name, FailurePoint where) {
@@ -107,6 +126,11 @@ void OpenDataFile(std::string_view name, FailurePoint where) {
   if (device == nullptr) full = QualifyFileName(name, where);
   if (data_file.open) RaiseError(kFileAlreadyOpenError, where);
   InstallDataFileCloser(&CloseAtEndOfRun);
+  data_file_name = name;
+  for (char& c : data_file_name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  InstallRunEndNote(RunEndNote::kDataFile, &NoteLoneLineFeeds);
 
   if (device != nullptr) {
     OpenDevice(*device, where);

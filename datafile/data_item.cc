@@ -169,12 +169,22 @@ std::string ScanDataItem(DataFile& file, FailurePoint where) {
       return item;
     } else if (IsLineFeed(current)) {
       // A lone LF does not end the item: it and the LFs after it belong to
-      // it, and a line end right after them is dropped.
-      do {
-        AppendToItem(item, byte, where);
+      // it, and a line end right after them is dropped. Each is counted for
+      // the note at the end of the run, but for one right after such a
+      // dropped line end.
+      bool lone = true;
+      for (;;) {
+        do {
+          AppendToItem(item, byte, where);
+          file.loneLineFeeds += lone;
+          lone = true;
+          byte = ReadDataByte(file, where);
+        } while (Delivered(byte, IsLineFeed));
+        if (!Delivered(byte, IsLineEnd)) break;
         byte = ReadDataByte(file, where);
-      } while (Delivered(byte, IsLineFeed));
-      if (Delivered(byte, IsLineEnd)) byte = ReadDataByte(file, where);
+        if (!Delivered(byte, IsLineFeed)) break;
+        lone = false;
+      }
       if (byte == kDataEnd) {
         ConsumeTrailingSeparators(file, where);
         return item;

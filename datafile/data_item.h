@@ -24,6 +24,9 @@ struct DataFile {
   uint16_t bufferPosition = 0;           // index of the next byte to deliver
   uint8_t buffer[kDiskBlockSize] = {};
   RawMode terminal;  // a terminal's settings while it is read raw
+  // The line feeds met without a carriage return before them, for the
+  // note at the end of the run.
+  uint32_t loneLineFeeds = 0;
 };
 
 // Reported by ReadDataByte at the end of the data.

@@ -21,6 +21,7 @@ using End = void (*)();
 std::atomic<End> flush_output{nullptr};
 std::atomic<End> restore_console{nullptr};
 std::atomic<End> close_data_file{nullptr};
+End end_notes[static_cast<size_t>(RunEndNote::kCount)] = {};
 std::atomic<End> suspend_console{nullptr};
 std::atomic<End> resume_console{nullptr};
 static_assert(std::atomic<End>::is_always_lock_free);
@@ -174,6 +175,9 @@ void TerminateProgram() {
     ShowKeyPrompt();
   }
   GiveBackConsole();
+  for (End note : end_notes) {
+    if (note != nullptr) note();
+  }
   std::_Exit(StatusAfterOutput(ExitStatus(error_code)));
 }
 
@@ -194,6 +198,10 @@ void InstallConsoleEnds(void (*flush)(), void (*restore)()) {
 }
 
 void InstallDataFileCloser(void (*close)()) { close_data_file = close; }
+
+void InstallRunEndNote(RunEndNote which, void (*write_note)()) {
+  end_notes[static_cast<size_t>(which)] = write_note;
+}
 
 void InstallConsoleStops(void (*suspend)(), void (*resume)()) {
   suspend_console = suspend;

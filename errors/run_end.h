@@ -75,6 +75,13 @@ std::optional<uint8_t> CatchRaisedError(Operation&& operation);
 void InstallConsoleEnds(void (*flush_output)(), void (*restore_console)());
 void InstallDataFileCloser(void (*close_data_file)());
 
+// The notes of the end of the run: lines on standard error, each written
+// by the subsystem that installed it, after the run's last output (after
+// the key of the key prompt) and before the status is set. Not written at
+// the end by a signal.
+enum class RunEndNote : uint8_t { kDataFile, kStandardInput, kCount };
+void InstallRunEndNote(RunEndNote which, void (*write_note)());
+
 // Job control, under the same contract: a signal that stops the program
 // (SIGTSTP) gives back the key prompt's terminal settings, then runs
 // `suspend_console`, which gives the terminal back as at an end, and stops

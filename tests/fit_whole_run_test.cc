@@ -248,6 +248,65 @@ TEST(WholeRunInput, PipeReadsAsAFile) {
   EXPECT_EQ(run.output, kThreeTyped);
 }
 
+// Unix line ends, which the reading takes as it always has, are named on
+// standard error at the end of the run; standard output and the status are
+// those of the same run without the note.
+TEST(WholeRunInput, UnixLineEndsAreNotedOnStandardError) {
+  const std::string kDataNote =
+      " without a carriage return; the numbers on either side ran together "
+      "(see korvat(1), DATA FILES)\n";
+  const std::string kAnswersNote =
+      "korvat: standard input: answers end at a carriage return, not at a "
+      "line feed\n";
+  struct NoteCase {
+    const char* name;
+    std::string input;
+    std::string data;  // of LF.DAT
+    std::string output;
+    int status;
+    std::string error_output;
+  } cases[] = {
+      {"data file of LF lines", "\r\nlf.dat\r\n", "1 3\n2 5\n3 7\n",
+       FileDialogue("lf.dat") + "Number of points read =  2 \r\n" +
+           Results(" 32.48077", "-.4807692"),
+       0, "korvat: LF.DAT: 3 line feeds" + kDataNote},
+      {"one LF, at the end", "\r\nLf.Dat\r\n", "1 3\r\n2 5\r\n3 7\n",
+       FileDialogue("Lf.Dat") + "Number of points read =  3 \r\n" +
+           Results(" 1", " 2"),
+       0, "korvat: LF.DAT: 1 line feed" + kDataNote},
+      {"an LF right after a dropped CR is no lone one", "\r\nlf.dat\r\n",
+       "1 3\r\n2 5\n\r\n7\r\n",  // 5, LF, LF and 7 read as 57
+       FileDialogue("lf.dat") + "Number of points read =  2 \r\n" +
+           Results("-51", " 54"),
+       0, "korvat: LF.DAT: 1 line feed" + kDataNote},
+      {"answers of LF lines", "n\n1\n3\n\n2\n5\n\n3\n7\nn\n", "",
+       test_support::kBanner + test_support::kSourcePrompt +
+           Report("Input past end of file", "1C4F:0614"),
+       62, kAnswersNote},
+      {"both, the data file's first", "\r\nlf.dat\n\r", "1 3\n2 5\n3 7\n",
+       FileDialogue("lf.dat") + "Number of points read =  2 \r\n" +
+           Results(" 32.48077", "-.4807692"),
+       0, "korvat: LF.DAT: 3 line feeds" + kDataNote + kAnswersNote},
+      {"CR LF everywhere", "\r\nlf.dat\r\n", "1 3\r\n2 5\r\n3 7\r\n",
+       FileDialogue("lf.dat") + "Number of points read =  3 \r\n" +
+           Results(" 1", " 2"),
+       0, ""},
+  };
+  for (const NoteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    directory.WriteFile("LF.DAT", c.data);
+    test_support::RunOptions options =
+        test_support::ProgramOptions(c.input, directory.path());
+    options.capture_error_output = true;
+    ProgramRun run = test_support::RunProgram(options);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_EQ(run.error_output, c.error_output);
+  }
+}
+
 TEST(WholeRunInput, No87LineComesFirst) {
   TemporaryDirectory directory;
   directory.WriteFile("P.DAT", "1 3\r\n2 5\r\n3 7\r\n");

@@ -143,6 +143,10 @@ enum class FeedExtent : uint8_t {
 size_t FeedRedirectedBytes(LineEditor& editor, std::span<const uint8_t> bytes,
                            FeedExtent extent);
 
+// The line feeds that FeedRedirectedBytes has passed over so far with no
+// CR right before them: lines that end at LF alone, which never end.
+size_t LoneLineFeedsFed();
+
 // Whether `c` belongs to a word for the word-left and word-right keys.
 bool IsWordCharacter(uint8_t c);
 

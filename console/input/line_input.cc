@@ -13,6 +13,7 @@
 #include "errors/console_flags.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
+#include "host/write_all_host.h"
 
 namespace korvat {
 namespace {
@@ -98,11 +99,25 @@ bool InputWaiting(bool keyboard) {
   return StandardInput().HasBufferedBytes();
 }
 
+// The note of redirected answers with lone line feeds, which end no
+// answer: a run that stops at its first question says why.
+void NoteLoneLineFeeds() {
+  if (LoneLineFeedsFed() == 0) return;
+  WriteAll(kStandardErrorStream,
+           "korvat: standard input: answers end at a carriage return, not at "
+           "a line feed\n");
+}
+
 }  // namespace
 
 EditedLine ReadEditedLine(FailurePoint where) {
   bool keyboard = InputIsConsole();
   if (keyboard) EnterRawMode();
+  static bool note_installed = false;
+  if (!keyboard && !note_installed) {
+    InstallRunEndNote(RunEndNote::kStandardInput, &NoteLoneLineFeeds);
+    note_installed = true;
+  }
   LineEditor editor;
   Screen* echo_screen = EchoScreen();
   EditorScreen screen(echo_screen);
