@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
@@ -104,6 +105,24 @@ TEST_F(Session, AStopGivesTheTerminalBackAndTheContinuationTakesItAgain) {
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_NE(run.output.find("slope =      2"), std::string::npos)
       << ::testing::PrintToString(run.output);
+  EXPECT_TRUE(terminal.SettingsKept());
+}
+
+TEST_F(Session, CtrlCEndsAWaitForAFifosWriter) {
+  // The data file is a FIFO that no writer opens: the run waits for one,
+  // with the terminal's own settings back, so that Ctrl-C is the interrupt
+  // signal again and ends the run, the terminal given back.
+  ASSERT_EQ(mkfifo((directory_ / "FIFO").c_str(), 0644), 0);
+  TerminalRun terminal(Options());
+  ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, 5'000));
+  terminal.Type("\r");
+  ASSERT_TRUE(terminal.WaitForKeyWait(kFilePrompt, 5'000));
+  terminal.Type("fifo\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(terminal.Ended()) << "the run did not wait for a writer";
+  terminal.Type("\x03");
+  ProgramRun run = Finish(terminal);
+  EXPECT_EQ(run.signal, SIGINT) << ::testing::PrintToString(run.output);
   EXPECT_TRUE(terminal.SettingsKept());
 }
 
