@@ -32,7 +32,9 @@ void WriteAll(int stream, std::string_view bytes) {
     NoteFailure(stream, ERROR_INVALID_HANDLE);
     return;
   }
-  if (IsConsoleHandle(handle)) {
+  // Standard error, which only the notes at the end of the run use, goes
+  // past the console window, as the C library's own lines do.
+  if (stream != kStandardErrorStream && IsConsoleHandle(handle)) {
     ConsoleWindow& console = ProgramConsole();
     console.Open(handle);
     if (console.handle() == handle) {
