@@ -43,7 +43,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 after the fit; the error's number after an error report\n"
     "(53 File not found, 62 Input past end of file, 6 Overflow, ...); 130\n"
-    "after *Break*; 2 for an argument other than these.\n"
+    "after *Break*; 1 when the output could not be written; 2 for an\n"
+    "argument other than these.\n"
     "\n"
     "The manual: man korvat.\n";
 
