@@ -66,7 +66,11 @@ export class Page {
   }
   async pick(name, data) {
     await this.page.setInputFiles('#file-picker', {name, mimeType: 'text/plain', buffer: Buffer.from(data)});
-    await this.page.waitForFunction((wanted) => document.getElementById('files').textContent.includes(wanted), name);
+    await this.waitForListed(name);
+  }
+  async waitForListed(name) {
+    await this.page.waitForFunction((wanted) => [...document.querySelectorAll('#files .file-name')]
+      .some((item) => item.textContent === wanted), name);
   }
   // Drops a file on the page as a file manager does: a drop event whose
   // data transfer holds it.
@@ -76,13 +80,19 @@ export class Page {
       transfer.items.add(new File([text], fileName, {type: 'text/plain'}));
       document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
     }, [name, data]);
-    await this.page.waitForFunction((wanted) => document.getElementById('files').textContent.includes(wanted), name);
+    await this.waitForListed(name);
   }
   async restart() {
     await this.page.click('#restart');
   }
+  // The file list: each file's name, the name to type for it (null when
+  // none reaches it) and the problems it is marked with.
   async listedFiles() {
-    return this.page.$$eval('#files li', (items) => items.map((item) => item.textContent));
+    return this.page.$$eval('#files > li', (items) => items.map((item) => ({
+      name: item.querySelector('.file-name').textContent,
+      typed: item.querySelector('.typed-name')?.textContent ?? null,
+      problems: [...item.querySelectorAll('.problems li')].map((problem) => problem.firstChild.textContent.trim()),
+    })));
   }
   async screenshot(path) {
     await this.page.screenshot({path});
