@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/number_inputs.h"
-#include "console/number_text.h"
+#include "console/number_text/number_text.h"
 
 namespace korvat {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/number_inputs.h"
-#include "console/number_text.h"
+#include "console/number_text/number_text.h"
 
 namespace korvat {
 namespace {

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <csignal>
 
-#include "console/number_text.h"
+#include "console/number_text/number_text.h"
 #include "datafile/file_name.h"
-#include "datafile/host_files.h"
+#include "datafile/file_system_host.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "console/output.h"
-#include "datafile/host_files.h"
+#include "console/output/output.h"
+#include "datafile/file_system_host.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "errors/failure_point.h"
-#include "errors/raw_mode.h"
+#include "host/raw_mode_host.h"
 
 namespace korvat {
 

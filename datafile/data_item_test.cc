@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "errors/run_end.h"
-#include "tests/support/temporary_directory.h"
+#include "tests/unit_kit/temporary_directory.h"
 
 namespace korvat {
 namespace {

@@ -1,6 +1,6 @@
 #include "datafile/file_name.h"
 
-#include "datafile/host_files.h"
+#include "datafile/file_system_host.h"
 #include "errors/error_numbers.h"
 #include "errors/run_end.h"
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "errors/streams.h"
-#include "errors/write_all.h"
+#include "host/streams_host.h"
+#include "host/write_all_host.h"
 
 namespace korvat {
 namespace {
@@ -33,8 +33,13 @@ bool ReadLocale() {
 }  // namespace
 
 void TakeConsoleFlags() {
-  input_is_console = StreamIsTerminal(kStandardInputStream) ? 1 : 0;
-  output_is_console = StreamIsTerminal(kStandardOutputStream) ? 1 : 0;
+  SetConsoleFlags(StreamIsTerminal(kStandardInputStream),
+                  StreamIsTerminal(kStandardOutputStream));
+}
+
+void SetConsoleFlags(bool input, bool output) {
+  input_is_console = input ? 1 : 0;
+  output_is_console = output ? 1 : 0;
 }
 
 bool InputIsConsole() { return input_is_console != 0; }
@@ -43,11 +48,6 @@ bool OutputIsConsole() { return output_is_console != 0; }
 bool LocaleIsUtf8() {
   static const bool utf8 = ReadLocale();
   return utf8;
-}
-
-void SetConsoleFlagsForTest(bool input, bool output) {
-  input_is_console = input ? 1 : 0;
-  output_is_console = output ? 1 : 0;
 }
 
 }  // namespace korvat

@@ -5,7 +5,10 @@ namespace korvat {
 
 // Whether standard input is the keyboard and standard output the screen of
 // a terminal. Taken once at start, before the first output; false until then.
+// SetConsoleFlags gives them as the caller knows them: TakeConsoleFlags asks
+// the host, a driver of the console without its streams sets either mode.
 void TakeConsoleFlags();
+void SetConsoleFlags(bool input_is_console, bool output_is_console);
 bool InputIsConsole();
 bool OutputIsConsole();
 
@@ -15,9 +18,6 @@ bool OutputIsConsole();
 // names are UTF-8. Read once; the answer holds for the whole run. The host
 // files that meet the terminal and the file names ask it and pass it on.
 bool LocaleIsUtf8();
-
-// Sets both flags directly, so tests can run either mode without a terminal.
-void SetConsoleFlagsForTest(bool input_is_console, bool output_is_console);
 
 }  // namespace korvat
 

@@ -12,8 +12,8 @@
 
 #include "errors/extended_real.h"
 #include "errors/run_end.h"
-#include "tests/support/host_extended.h"
-#include "tests/support/sample_scale.h"
+#include "tests/unit_kit/host_extended.h"
+#include "tests/unit_kit/sample_scale.h"
 
 namespace korvat {
 namespace {

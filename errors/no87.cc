@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "errors/write_all.h"
+#include "host/write_all_host.h"
 
 namespace korvat {
 namespace {

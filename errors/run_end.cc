@@ -5,9 +5,9 @@
 
 #include "errors/console_flags.h"
 #include "errors/message_table.h"
-#include "errors/raw_mode.h"
 #include "errors/run_end_host.h"
-#include "errors/write_all.h"
+#include "host/raw_mode_host.h"
+#include "host/write_all_host.h"
 
 namespace korvat {
 namespace {

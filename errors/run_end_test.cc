@@ -14,7 +14,7 @@
 #include "errors/console_flags.h"
 #include "errors/error_numbers.h"
 #include "errors/message_table.h"
-#include "tests/support/standard_output.h"
+#include "tests/unit_kit/standard_output.h"
 
 namespace korvat {
 namespace {
@@ -158,7 +158,7 @@ class RunEndDeathTest : public ::testing::Test {
     int input = open("/dev/null", O_RDONLY);
     dup2(input, STDIN_FILENO);
     close(input);
-    SetConsoleFlagsForTest(console, console);
+    SetConsoleFlags(console, console);
   }
 
   std::string Output() const { return output_.Bytes(); }

@@ -2,7 +2,7 @@
 
 #include "errors/run_end.h"
 #include "errors/run_end_host.h"
-#include "errors/web_host.h"
+#include "host/web_bridge_web.h"
 
 namespace korvat {
 namespace {

@@ -1,10 +1,10 @@
 #include <windows.h>
 
-#include "errors/console_input_windows.h"
-#include "errors/handles_windows.h"
 #include "errors/run_end.h"
 #include "errors/run_end_host.h"
-#include "errors/write_all.h"
+#include "host/console_input_windows.h"
+#include "host/handles_windows.h"
+#include "host/write_all_host.h"
 
 namespace korvat {
 namespace {

@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
-#include "console/output.h"
-#include "console/prompted_input.h"
+#include "console/input/prompted_input.h"
+#include "console/output/output.h"
 #include "datafile/data_file.h"
 #include "errors/console_flags.h"
 #include "errors/extended_real.h"

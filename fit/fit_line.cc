@@ -1,6 +1,6 @@
 #include "fit/fit_line.h"
 
-#include "console/output.h"
+#include "console/output/output.h"
 #include "errors/extended_real.h"
 #include "errors/loop_counter.h"
 #include "errors/run_end.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "errors/run_end.h"
-#include "tests/support/fit_reference.h"
+#include "tests/unit_kit/fit_reference.h"
 
 namespace korvat {
 namespace {

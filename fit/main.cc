@@ -5,8 +5,8 @@
 #include "errors/error_numbers.h"
 #include "errors/failure_point.h"
 #include "errors/run_end.h"
-#include "errors/streams.h"
 #include "fit/dialogue.h"
+#include "host/streams_host.h"
 
 namespace {
 

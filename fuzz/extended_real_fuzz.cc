@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "errors/extended_real.h"
-#include "tests/support/host_extended.h"
+#include "tests/unit_kit/host_extended.h"
 
 namespace {
 

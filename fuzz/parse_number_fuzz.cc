@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/decimal_scan.h"
-#include "console/decimal_value.h"
-#include "console/number_text.h"
+#include "console/number_text/decimal_scan.h"
+#include "console/number_text/decimal_value.h"
+#include "console/number_text/number_text.h"
 #include "errors/run_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

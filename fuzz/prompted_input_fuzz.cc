@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/output.h"
-#include "console/prompted_input.h"
-#include "console/redirected_input.h"
+#include "console/input/prompted_input.h"
+#include "console/output/output.h"
+#include "console/terminal/redirected_input.h"
 #include "errors/console_flags.h"
 #include "errors/run_end.h"
 
@@ -44,7 +44,7 @@ void StartOnce() {
     int null_output = open("/dev/null", O_WRONLY);
     dup2(null_output, STDOUT_FILENO);
     close(null_output);
-    korvat::SetConsoleFlagsForTest(false, false);
+    korvat::SetConsoleFlags(false, false);
     korvat::StartConsoleOutput();
     return true;
   }();

@@ -9,10 +9,10 @@
 #include <span>
 #include <string>
 
-#include "console/echo.h"
-#include "console/line_editor.h"
-#include "console/out_channel.h"
-#include "console/vt_screen.h"
+#include "console/input/echo.h"
+#include "console/input/line_editor.h"
+#include "console/terminal/out_channel.h"
+#include "console/terminal/vt_screen.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/output.h"
-#include "console/prompted_input.h"
+#include "console/input/prompted_input.h"
+#include "console/output/output.h"
 #include "errors/console_flags.h"
 #include "errors/failure_point.h"
 #include "errors/run_end.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/program_kit/program_run.h"
 
 namespace korvat::test_support {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/program_kit/program_run.h"
 
 namespace korvat::test_support {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/tmux_pane.h"
+#include "tests/program_kit/tmux_pane.h"
 
 namespace korvat::test_support {
 namespace {

@@ -1,7 +1,7 @@
 // The fit against the independent reference model: in process, and as the
 // printed lines of whole runs over random data files and typed points.
 
-#include "tests/support/fit_reference.h"
+#include "tests/unit_kit/fit_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "console/number_text.h"
+#include "console/number_text/number_text.h"
 #include "errors/run_end.h"
 #include "fit/fit_line.h"
 #include "fit/point_table.h"
-#include "tests/support/korvat_program.h"
-#include "tests/support/program_run.h"
+#include "tests/program_kit/korvat_program.h"
+#include "tests/program_kit/program_run.h"
 
 namespace korvat {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "fit/dialogue.h"
 #include "fit/fit_line.h"
-#include "tests/support/korvat_program.h"
-#include "tests/support/program_run.h"
+#include "tests/program_kit/korvat_program.h"
+#include "tests/program_kit/program_run.h"
 
 namespace korvat {
 namespace {

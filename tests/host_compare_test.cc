@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/korvat_program.h"
-#include "tests/support/program_run.h"
-#include "tests/support/temporary_directory.h"
+#include "tests/program_kit/korvat_program.h"
+#include "tests/program_kit/program_run.h"
+#include "tests/unit_kit/temporary_directory.h"
 
 namespace korvat::test_support {
 namespace {

@@ -17,9 +17,9 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/korvat_pane.h"
-#include "tests/support/korvat_program.h"
-#include "tests/support/tmux_pane.h"
+#include "tests/program_kit/korvat_pane.h"
+#include "tests/program_kit/korvat_program.h"
+#include "tests/program_kit/tmux_pane.h"
 
 namespace korvat::test_support {
 namespace {

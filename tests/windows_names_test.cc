@@ -12,8 +12,8 @@
 #include <ostream>
 #include <string>
 
-#include "tests/support/korvat_program.h"
-#include "tests/support/program_run.h"
+#include "tests/program_kit/korvat_program.h"
+#include "tests/program_kit/program_run.h"
 
 namespace korvat::test_support {
 namespace {

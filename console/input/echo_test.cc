@@ -1,0 +1,137 @@
+#include "console/input/echo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/terminal/vt_screen.h"
+
+namespace korvat {
+namespace {
+
+// The bytes that an echo sends to a terminal taking escape sequences.
+class VtBytes {
+ public:
+  Screen& screen() { return screen_; }
+  std::string Take() { return sink_.Take(); }
+
+ private:
+  StringSink sink_;
+  VtScreen screen_{sink_, VtDialect{}};
+};
+
+// Types `text` into `editor` and returns the bytes that show it.
+std::string TypeAndShow(LineEditor& editor, EchoRenderer& echo,
+                        const std::string& text) {
+  for (char c : text)
+    editor.Feed({EditAction::kCharacter, static_cast<uint8_t>(c)}, true);
+  editor.Feed({EditAction::kIgnored}, false);
+  VtBytes out;
+  echo.Show(editor.line(), editor.cursor(), editor.TakeUpdate(), out.screen());
+  return out.Take();
+}
+
+std::string Act(LineEditor& editor, EchoRenderer& echo, EditAction action) {
+  editor.Feed({action}, false);
+  VtBytes out;
+  echo.Show(editor.line(), editor.cursor(), editor.TakeUpdate(), out.screen());
+  return out.Take();
+}
+
+TEST(EchoRenderer, ShowsOnlyFromTheFirstChange) {
+  LineEditor editor;
+  EchoRenderer echo(10, 80);  // after a 10-character prompt
+  EXPECT_EQ(TypeAndShow(editor, echo, "abcd"), "abcd");
+  // Moving the cursor writes no text.
+  EXPECT_EQ(Act(editor, echo, EditAction::kLeft), "\x1b[14G");
+  EXPECT_EQ(Act(editor, echo, EditAction::kLeft), "\x1b[13G");
+  // Deleting c: "d" and a blank where the line no longer reaches.
+  EXPECT_EQ(Act(editor, echo, EditAction::kDelete), "d \x1b[13G");
+  EXPECT_EQ(Act(editor, echo, EditAction::kEraseLine), "\x1b[11G   \x1b[11G");
+}
+
+TEST(EchoRenderer, TextContinuesOnTheNextRow) {
+  LineEditor editor;
+  EchoRenderer echo(78, 80);
+  EXPECT_EQ(TypeAndShow(editor, echo, "ab"), "ab");  // fills the row
+  // The next character starts the next row: IND scrolls when needed.
+  EXPECT_EQ(TypeAndShow(editor, echo, "cd"),
+            "\x1b"
+            "D\x1b[1Gcd");
+  EXPECT_EQ(Act(editor, echo, EditAction::kHome), "\x1b[1A\x1b[79G");
+  // An insert at the start shifts the text over the row boundary.
+  editor.Feed({EditAction::kInsertToggle}, false);
+  EXPECT_EQ(TypeAndShow(editor, echo, "x"), "xa\r\nbcd\x1b[1A\x1b[80G");
+  EXPECT_EQ(Act(editor, echo, EditAction::kEnd),
+            "\x1b"
+            "D\x1b[4G");
+}
+
+TEST(EchoRenderer, WiderRowsStillBreakAtColumn80) {
+  // On a screen wider than 80 columns the break comes at 80 as well, and
+  // the cursor after a full row rests just past column 80.
+  LineEditor editor;
+  EchoRenderer echo(0, 80);
+  std::string row(80, 'r');
+  EXPECT_EQ(TypeAndShow(editor, echo, row + "s"), row + "\r\ns");
+  EXPECT_EQ(Act(editor, echo, EditAction::kDeleteLeft),
+            "\x1b[1G \x1b[1A\x1b[81G");
+}
+
+TEST(EchoRenderer, StandsAfterTheText) {
+  // A line that ends in column 80, left by Home and Ctrl-C: CHA cannot pass
+  // column 80 of an 80-column screen, and a wider screen would take the
+  // break message in column 81, so it is put at the start of the next row
+  // instead of overwriting the last character.
+  LineEditor editor;
+  EchoRenderer echo(7, 80);  // after "x(1) = "
+  std::string text(72, 'a');
+  EXPECT_EQ(TypeAndShow(editor, echo, text + "z"), text + "z");
+  EXPECT_EQ(Act(editor, echo, EditAction::kHome), "\x1b[8G");
+  EXPECT_EQ(Act(editor, echo, EditAction::kBreak), "\x1b[81G");
+  VtBytes out;
+  echo.StandAfterText(editor.line(), out.screen());
+  EXPECT_EQ(out.Take(), "\r\n");
+  // Ctrl-C right after the character in column 80: the same line end.
+  LineEditor typed;
+  EchoRenderer typed_echo(7, 80);
+  TypeAndShow(typed, typed_echo, text + "z");
+  typed_echo.StandAfterText(typed.line(), out.screen());
+  EXPECT_EQ(out.Take(), "\r\n");
+  // Short of the end of the row the cursor is there already.
+  LineEditor short_line;
+  EchoRenderer short_echo(7, 80);
+  TypeAndShow(short_line, short_echo, "abc");
+  short_echo.StandAfterText(short_line.line(), out.screen());
+  EXPECT_EQ(out.Take(), "");
+}
+
+TEST(EchoRenderer, StartsAfterAFullRow) {
+  // The output stood at column 81: the first character goes to the next row.
+  LineEditor editor;
+  EchoRenderer echo(80, 80);
+  EXPECT_EQ(TypeAndShow(editor, echo, "a"),
+            "\x1b"
+            "D\x1b[1Ga");
+}
+
+TEST(EchoRenderer, NarrowScreen) {
+  LineEditor editor;
+  EchoRenderer echo(0, 40);
+  EXPECT_EQ(TypeAndShow(editor, echo, std::string(41, 'n')),
+            std::string(40, 'n') + "\r\nn");
+}
+
+TEST(EchoRenderer, Glyphs) {
+  EXPECT_EQ(EchoGlyph('a', false), "a");
+  EXPECT_EQ(EchoGlyph(1, false), "\x1b[7mA\x1b[27m");
+  EXPECT_EQ(EchoGlyph(26, true), "\x1b[7mZ\x1b[27m");
+  EXPECT_EQ(EchoGlyph(127, true), "\x1b[7m?\x1b[27m");
+  EXPECT_EQ(EchoGlyph(0x85, false), "\x1b[7m?\x1b[27m");
+  EXPECT_EQ(EchoGlyph(0xE9, false), "\xe9");
+  EXPECT_EQ(EchoGlyph(0xE9, true), "\xc3\xa9");
+  EXPECT_EQ(EchoGlyph(0xFF, true), "\xc3\xbf");
+}
+
+}  // namespace
+}  // namespace korvat

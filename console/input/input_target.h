@@ -1,0 +1,16 @@
+#ifndef KORVAT_CONSOLE_INPUT_INPUT_TARGET_H_
+#define KORVAT_CONSOLE_INPUT_INPUT_TARGET_H_
+
+#include <string>
+#include <variant>
+
+#include "errors/single.h"
+
+namespace korvat {
+
+// One target of PromptedInput: a string variable or a Single variable.
+using InputTarget = std::variant<std::string*, Single*>;
+
+}  // namespace korvat
+
+#endif  // KORVAT_CONSOLE_INPUT_INPUT_TARGET_H_

@@ -1,0 +1,31 @@
+#ifndef KORVAT_CONSOLE_INPUT_LINE_INPUT_H_
+#define KORVAT_CONSOLE_INPUT_LINE_INPUT_H_
+
+#include <cstddef>
+#include <string_view>
+
+#include "console/input/line_editor.h"
+#include "errors/failure_point.h"
+
+namespace korvat {
+
+// An accepted line, held in place: it has at most 255 characters, so a
+// typed answer needs no allocation.
+struct EditedLine {
+  size_t length = 0;
+  char text[kMaxLineLength];
+  std::string_view view() const { return std::string_view(text, length); }
+};
+
+// Reads one edited line from the keyboard or from redirected standard
+// input and returns it once it is accepted with Enter; shows nothing of its
+// own before it starts. The echo is shown where the output left the cursor
+// (on the controlling terminal when standard output is redirected); with
+// standard output redirected the accepted line is written to it once.
+// A break ends the run through BreakProgram; the end of redirected input
+// inside the line raises error 62 at `where`.
+EditedLine ReadEditedLine(FailurePoint where);
+
+}  // namespace korvat
+
+#endif  // KORVAT_CONSOLE_INPUT_LINE_INPUT_H_

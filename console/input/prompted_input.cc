@@ -1,0 +1,70 @@
+#include "console/input/prompted_input.h"
+
+#include <vector>
+
+#include "console/input/input_items.h"
+#include "console/input/line_input.h"
+#include "console/output/output.h"
+#include "errors/message_table.h"
+
+namespace korvat {
+namespace {
+
+// The values of the line being split. One list for every call keeps its
+// room, so that a typed answer allocates nothing for it.
+std::vector<ParkedValue> parked_values;
+
+void AssignParkedValues(std::span<const InputTarget> targets,
+                        std::vector<ParkedValue>& parked) {
+  for (size_t k = 0; k < targets.size(); ++k) {
+    if (auto* text = std::get_if<std::string*>(&targets[k])) {
+      **text = std::move(std::get<std::string>(parked[k]));
+    } else {
+      *std::get<Single*>(targets[k]) = std::get<Single>(parked[k]);
+    }
+  }
+}
+
+// A line that does not fit: the error's message if a conversion raised
+// one, then "Redo from start", each on a line of its own.
+void RejectLine(std::optional<uint8_t> error) {
+  if (error) {
+    EndLine();
+    WriteText(ErrorText(*error));
+  }
+  EndLine();
+  WriteText(*MessageText(kConsoleMessageClass, kRedoFromStart));
+  EndLine();
+}
+
+}  // namespace
+
+void PromptedInput(std::string_view prompt,
+                   std::span<const InputTarget> targets, FailurePoint where) {
+  std::vector<ParkedValue>& parked = parked_values;
+  for (;;) {
+    WriteText(prompt);  // no fit rule, nothing added after it
+    EditedLine line = ReadEditedLine(where);
+    EndLine();
+    ItemsFit fit = SplitItems(line.view(), targets, parked, where);
+    if (fit.fits) {
+      AssignParkedValues(targets, parked);
+      return;
+    }
+    RejectLine(fit.error);
+  }
+}
+
+void PromptedInput(std::string_view prompt, std::string& target,
+                   FailurePoint where) {
+  InputTarget targets[] = {&target};
+  PromptedInput(prompt, targets, where);
+}
+
+void PromptedInput(std::string_view prompt, Single& target,
+                   FailurePoint where) {
+  InputTarget targets[] = {&target};
+  PromptedInput(prompt, targets, where);
+}
+
+}  // namespace korvat

@@ -1,0 +1,101 @@
+// The keyboard of the Windows console: key events read with
+// ReadConsoleInputW and made into the same Key values that a terminal's
+// bytes give on POSIX; its raw mode is RawMode's on the console input.
+#include <windows.h>
+
+#include "console/terminal/console_keys_windows.h"
+#include "console/terminal/key_source.h"
+#include "console/terminal/terminal.h"
+#include "console/terminal/terminal_host.h"
+#include "host/handles_windows.h"
+#include "host/raw_mode_host.h"
+#include "host/write_all_host.h"
+
+namespace korvat {
+namespace {
+
+// The console input's mode from start; given back by LeaveKeyboardRawMode,
+// also from the console's control handler.
+RawMode keyboard_settings;
+
+class ConsoleKeys final : public KeySource {
+ public:
+  std::optional<Key> Next(void (*on_interrupt)()) override {
+    if (repeats_ > 0) {
+      --repeats_;
+      return repeated_;
+    }
+    HANDLE input = HandleOf(kStandardInputStream);
+    for (;;) {
+      INPUT_RECORD record;
+      DWORD got = 0;
+      if (!ReadConsoleInputW(input, &record, 1, &got) || got == 0) {
+        return std::nullopt;
+      }
+      if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        NoteScreenSizeChange();
+        if (on_interrupt != nullptr) on_interrupt();
+        continue;
+      }
+      if (record.EventType != KEY_EVENT) continue;
+      const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+      std::optional<Key> key = KeyOfConsoleEvent(event);
+      if (!key) continue;
+      // A key held down comes as one event with its count.
+      if (event.wRepeatCount > 1) {
+        repeated_ = *key;
+        repeats_ = event.wRepeatCount - 1;
+      }
+      return key;
+    }
+  }
+
+  // Events that are no key (keys going up, Shift alone, the mouse, focus)
+  // are taken out of the way, so that only a key counts as waiting.
+  bool KeyWaiting() override {
+    if (repeats_ > 0) return true;
+    HANDLE input = HandleOf(kStandardInputStream);
+    for (;;) {
+      INPUT_RECORD record;
+      DWORD got = 0;
+      if (!PeekConsoleInputW(input, &record, 1, &got) || got == 0) {
+        return false;
+      }
+      if (record.EventType == KEY_EVENT &&
+          KeyOfConsoleEvent(record.Event.KeyEvent)) {
+        return true;
+      }
+      ReadConsoleInputW(input, &record, 1, &got);
+      // The next flush of the output follows the new size.
+      if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) NoteScreenSizeChange();
+    }
+  }
+
+  void DiscardWaiting() override {
+    repeats_ = 0;
+    FlushConsoleInputBuffer(HandleOf(kStandardInputStream));
+  }
+
+ private:
+  Key repeated_;
+  int repeats_ = 0;
+};
+
+}  // namespace
+
+void KeepKeyboardSettings() { keyboard_settings.Keep(kStandardInputStream); }
+
+void EnterKeyboardRawMode() {
+  RawModeOptions options;
+  options.untranslated = true;
+  keyboard_settings.Enter(options);
+}
+
+void LeaveKeyboardRawMode() { keyboard_settings.Leave(); }
+
+KeySource& Keyboard() {
+  static ConsoleKeys keyboard;
+  return keyboard;
+}
+
+}  // namespace korvat

@@ -1,0 +1,51 @@
+#include "console/terminal/redirected_input.h"
+
+#include "host/streams_host.h"
+#include "host/write_all_host.h"
+
+namespace korvat {
+
+int RedirectedInput::NextByte() {
+  std::span<const uint8_t> bytes = BufferedBytes();
+  if (bytes.empty()) return -1;
+  start_ = start_ + 1;
+  return bytes[0];
+}
+
+std::span<const uint8_t> RedirectedInput::BufferedBytes() {
+  if (start_ == end_) {
+    if (ended_) return {};
+    if (!checked_) {
+      regular_file_ = StreamIsRegularFile(stream_) ? 1 : 0;
+      checked_ = true;
+    }
+    size_t got = ReadStream(stream_, buffer_, sizeof(buffer_));
+    if (got == 0) {
+      ended_ = true;  // the end, or a read error, which ends it as well
+      return {};
+    }
+    start_ = 0;
+    end_ = static_cast<sig_atomic_t>(got);  // at most the buffer's 4096
+  }
+  sig_atomic_t start = start_;
+  return std::span<const uint8_t>(buffer_ + start,
+                                  static_cast<size_t>(end_ - start));
+}
+
+void RedirectedInput::GiveBackUnusedBytes() {
+  sig_atomic_t unused = end_ - start_;
+  if (regular_file_ && unused > 0) {
+    MoveStreamOffsetBack(stream_, static_cast<size_t>(unused));
+  }
+  start_ = end_;
+}
+
+namespace {
+// At namespace scope, not a function's static, so that the end of the run
+// can reach it from a signal handler without an initialisation guard.
+RedirectedInput standard_input(kStandardInputStream);
+}  // namespace
+
+RedirectedInput& StandardInput() { return standard_input; }
+
+}  // namespace korvat

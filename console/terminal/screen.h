@@ -1,0 +1,69 @@
+#ifndef KORVAT_CONSOLE_TERMINAL_SCREEN_H_
+#define KORVAT_CONSOLE_TERMINAL_SCREEN_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace korvat {
+
+// The cursor's shape while a line is edited; kTerminalDefault is the
+// terminal's own.
+enum class CursorShape : uint8_t { kTerminalDefault, kOverwrite, kInsert };
+
+// A terminal screen as the console uses it, in the console's own terms.
+// Rows and columns count from 1. Each host draws it its own way: with
+// escape sequences (VtScreen) or with the calls of a console window. What is
+// drawn may be held until Flush.
+class Screen {
+ public:
+  // --- The echo of a typed line, at the cursor and by relative moves.
+
+  // Character `c` in one column at the cursor, which moves right: printable
+  // ASCII as itself; control codes, 127 and 128 to 159 as a letter in
+  // reverse video (^A as a reversed A, the others as a reversed question
+  // mark); 160 to 255 as the Latin-1 character.
+  virtual void PutGlyph(uint8_t c) = 0;
+  // Column 1 of the next row; at the bottom of the text window its rows
+  // scroll up.
+  virtual void NextRow() = 0;
+  // `rows` rows down (scrolling at the bottom of the text window) or up,
+  // keeping the column.
+  virtual void Down(int rows) = 0;
+  virtual void Up(int rows) = 0;
+  // Column `column` of the cursor's row; 81 on an 80-column screen stands
+  // just past its last column.
+  virtual void ToColumn(int column) = 0;
+
+  // --- The rows around the echo.
+
+  // The text window: rows 1 to `rows` - 1 scroll, the last row of a screen
+  // `rows` high stays. A cursor on the last row is first brought into the
+  // window, keeping its column.
+  virtual void KeepLastRowOut(int rows) = 0;
+  // The whole screen scrolls again; nothing when no row was kept out.
+  virtual void ScrollWholeScreen() = 0;
+  // The function-key line: `text` on row `row` (the last), the rest of the
+  // row cleared; the cursor stays. ClearKeyLine clears row `row` (the last)
+  // whole, and the key line is gone.
+  virtual void ShowKeyLine(int row, std::string_view text) = 0;
+  virtual void ClearKeyLine(int row) = 0;
+  // Clears row `row` whole; the cursor stays.
+  virtual void ClearRow(int row) = 0;
+
+  virtual void SetCursorShape(CursorShape shape) = 0;
+
+  // Sends what is held.
+  virtual void Flush() = 0;
+
+  // Gives the screen back as it was before any of the above: the key line
+  // cleared, the whole screen scrolling, the terminal's own cursor shape.
+  // Async-signal-safe: it sends at once and allocates nothing.
+  virtual void Restore() = 0;
+
+ protected:
+  ~Screen() = default;
+};
+
+}  // namespace korvat
+
+#endif  // KORVAT_CONSOLE_TERMINAL_SCREEN_H_

@@ -1,0 +1,124 @@
+#include "console/terminal/terminal.h"
+
+#include <atomic>
+
+#include "console/terminal/line_width.h"
+#include "console/terminal/terminal_host.h"
+#include "errors/console_flags.h"
+
+namespace korvat {
+namespace {
+
+// The console is one per process: this mirrors the state of its terminal.
+// The screen is also reached by RestoreConsoleTerminal, which may run in a
+// signal handler.
+std::atomic<Screen*> echo_screen{nullptr};
+static_assert(std::atomic<Screen*>::is_always_lock_free);
+
+bool key_line_on = false;     // the Ctrl-T flag
+bool key_line_shown = false;  // on the screen now
+int screen_rows = 24;
+int screen_columns = 80;
+
+// The text window: every row but the last.
+void SetTextWindow(Screen& screen) {
+  if (screen_rows < 2) {
+    screen.ScrollWholeScreen();
+  } else {
+    screen.KeepLastRowOut(screen_rows);
+  }
+}
+
+void ShowKeyLine(Screen& screen) {
+  // A screen of one row has no row outside the text window.
+  if (screen_rows < 2) return;
+  std::string text = KeyLineText(screen_columns);
+  // The trailing blanks are cleared rather than written, so that nothing is
+  // ever written into the screen's last cell.
+  text.erase(text.find_last_not_of(' ') + 1);
+  screen.ShowKeyLine(screen_rows, text);
+  key_line_shown = true;
+}
+
+void ClearKeyLine(Screen& screen) {
+  screen.ClearKeyLine(screen_rows);
+  key_line_shown = false;
+}
+
+}  // namespace
+
+void StartTerminal() {
+  if (InputIsConsole()) KeepKeyboardSettings();
+  Screen* screen = OpenEchoScreen();
+  if (screen == nullptr) return;
+  ReadScreenSize(screen_rows, screen_columns);
+  echo_screen = screen;
+  SetTextWindow(*screen);
+  WatchScreenSize();
+}
+
+Screen* EchoScreen() { return echo_screen; }
+
+int EchoRowWidth() {
+  return screen_columns < kLineWidth ? screen_columns : kLineWidth;
+}
+
+void FollowScreenSize() {
+  if (!TakeScreenSizeChange()) return;
+  Screen* screen = echo_screen;
+  if (screen == nullptr) return;
+  int old_rows = screen_rows;
+  ReadScreenSize(screen_rows, screen_columns);
+  // The old key line now stands inside the text window.
+  if (key_line_shown && old_rows < screen_rows) screen->ClearRow(old_rows);
+  SetTextWindow(*screen);
+  if (key_line_shown) ShowKeyLine(*screen);
+}
+
+void FlipKeyLine() {
+  key_line_on = !key_line_on;
+  Screen* screen = echo_screen;
+  if (screen == nullptr) return;
+  if (key_line_on) {
+    ShowKeyLine(*screen);
+  } else {
+    ClearKeyLine(*screen);
+  }
+}
+
+std::string KeyLineText(int columns) {
+  // Two-digit numbers keep the field at 8 characters; a screen wide enough
+  // for a hundred keys still shows 99.
+  int keys = columns / 8 < 99 ? columns / 8 : 99;
+  std::string text;
+  for (int key = 1; key <= keys; ++key) {
+    std::string field = std::to_string(key);
+    field.resize(8, ' ');  // the empty label, padded, and one blank
+    text += field;
+  }
+  return text;
+}
+
+void SetCursorShape(bool insert_mode) {
+  Screen* screen = echo_screen;
+  if (screen == nullptr) return;
+  screen->SetCursorShape(insert_mode ? CursorShape::kInsert
+                                     : CursorShape::kOverwrite);
+}
+
+void DefaultCursorShape() {
+  Screen* screen = echo_screen;
+  if (screen != nullptr) screen->SetCursorShape(CursorShape::kTerminalDefault);
+}
+
+void EnterRawMode() { EnterKeyboardRawMode(); }
+
+void LeaveRawMode() { LeaveKeyboardRawMode(); }
+
+void RestoreConsoleTerminal() {
+  Screen* screen = echo_screen;
+  if (screen != nullptr) screen->Restore();
+  LeaveKeyboardRawMode();
+}
+
+}  // namespace korvat

@@ -1,0 +1,61 @@
+#ifndef KORVAT_CONSOLE_TERMINAL_TERMINAL_H_
+#define KORVAT_CONSOLE_TERMINAL_TERMINAL_H_
+
+#include <string>
+
+#include "console/terminal/key_source.h"
+#include "console/terminal/screen.h"
+
+namespace korvat {
+
+// The console's terminal: the screen where typed text is echoed, with its
+// text window, function-key line and cursor shape, and the keyboard.
+
+// Sets up the terminal side of the console at start, after the console
+// flags are taken: keeps the keyboard settings for their restoring, picks
+// the screen where typed text is echoed (standard output when it is a
+// terminal, else the controlling terminal when the keyboard is one, else
+// none), reads its size and keeps the last row out of the scrolling.
+void StartTerminal();
+
+// The screen where the typed text is echoed and the function-key line
+// shown; none when both standard streams are redirected.
+Screen* EchoScreen();
+
+// The width of an echo row: 80, or the screen's width when it is narrower.
+int EchoRowWidth();
+
+// Follows a change of the screen's size, if there was one: the text window
+// and the function-key line follow the new size.
+void FollowScreenSize();
+
+// Ctrl-T: shows the function-key line on the last screen row, or clears it.
+// The flag lasts for the whole run.
+void FlipKeyLine();
+
+// The text of the function-key line for a screen `columns` wide: one field
+// of 8 characters per key for columns / 8 keys, each the key's number and
+// the blank-padded (here empty) label, and a blank.
+std::string KeyLineText(int columns);
+
+// The cursor shape while a line is edited: one for overwrite mode, another
+// for insert mode; DefaultCursorShape gives the terminal's own back.
+void SetCursorShape(bool insert_mode);
+void DefaultCursorShape();
+
+// The keyboard's raw mode while a line is edited: no echo, no canonical
+// input, no signal keys, no flow control, so that every key arrives as its
+// code. Typed-ahead keys are kept across the switch.
+void EnterRawMode();
+void LeaveRawMode();
+
+// Gives the console's terminal back as it was at start: raw mode, the text
+// window, the function-key line and the cursor shape. Async-signal-safe.
+void RestoreConsoleTerminal();
+
+// The keys of the keyboard (standard input in raw mode).
+KeySource& Keyboard();
+
+}  // namespace korvat
+
+#endif  // KORVAT_CONSOLE_TERMINAL_TERMINAL_H_

@@ -1,0 +1,119 @@
+#include <windows.h>
+
+#include <atomic>
+
+#include "console/terminal/console_keys_windows.h"
+#include "console/terminal/out_channel.h"
+#include "console/terminal/screen.h"
+#include "console/terminal/terminal.h"
+#include "console/terminal/terminal_host.h"
+#include "errors/console_flags.h"
+#include "host/console_window_windows.h"
+#include "host/handles_windows.h"
+#include "host/write_all_host.h"
+
+namespace korvat {
+namespace {
+
+// The echo screen on the console window. Text held for standard output
+// goes out before each call, so that the program's text and the echo keep
+// their order on the one cursor.
+class ConsoleScreen final : public Screen {
+ public:
+  explicit ConsoleScreen(ConsoleWindow& window) : window_(window) {}
+
+  void PutGlyph(uint8_t c) override {
+    Before();
+    window_.PutGlyph(c);
+  }
+  void NextRow() override {
+    Before();
+    window_.NextRow();
+  }
+  void Down(int rows) override {
+    Before();
+    window_.Down(rows);
+  }
+  void Up(int rows) override {
+    Before();
+    window_.Up(rows);
+  }
+  void ToColumn(int column) override {
+    Before();
+    window_.ToColumn(column);
+  }
+  void KeepLastRowOut(int) override {
+    Before();
+    window_.KeepLastRowOut();
+  }
+  void ScrollWholeScreen() override { window_.ScrollWholeWindow(); }
+  void ShowKeyLine(int row, std::string_view text) override {
+    Before();
+    window_.ShowKeyLine(row, text);
+  }
+  void ClearKeyLine(int row) override {
+    Before();
+    window_.ClearKeyLine(row);
+  }
+  void ClearRow(int row) override {
+    Before();
+    window_.ClearRow(row);
+  }
+  void SetCursorShape(CursorShape shape) override {
+    switch (shape) {
+      case CursorShape::kTerminalDefault:
+        window_.SetCursor(ConsoleCursor::kStart);
+        return;
+      case CursorShape::kOverwrite:
+        window_.SetCursor(ConsoleCursor::kOverwrite);
+        return;
+      case CursorShape::kInsert:
+        window_.SetCursor(ConsoleCursor::kInsert);
+        return;
+    }
+  }
+  void Flush() override {}
+  void Restore() override { window_.Restore(); }
+
+ private:
+  void Before() { StandardOutput().Flush(); }
+
+  ConsoleWindow& window_;
+};
+
+// Set when the keyboard reads a change of the console's size.
+std::atomic<bool> size_changed{false};
+
+}  // namespace
+
+Screen* OpenEchoScreen() {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (OutputIsConsole()) {
+    handle = HandleOf(kStandardOutputStream);
+  } else if (InputIsConsole()) {
+    // Standard output is redirected: the echo goes to the console's own
+    // screen.
+    handle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  }
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  ConsoleWindow& window = ProgramConsole();
+  window.Open(handle);
+  if (!window.open()) return nullptr;
+  static ConsoleScreen screen(window);
+  return &screen;
+}
+
+bool ReadScreenSize(int& rows, int& columns) {
+  return ProgramConsole().Size(rows, columns);
+}
+
+// The keyboard reads the console's size events while a line is edited.
+void WatchScreenSize() {}
+
+bool TakeScreenSizeChange() { return size_changed.exchange(false); }
+
+void NoteScreenSizeChange() { size_changed = true; }
+
+}  // namespace korvat

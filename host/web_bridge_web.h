@@ -1,0 +1,48 @@
+#ifndef KORVAT_HOST_WEB_BRIDGE_WEB_H_
+#define KORVAT_HOST_WEB_BRIDGE_WEB_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace korvat {
+
+// The JavaScript side of the WebAssembly host (web_bridge_web.cc), which the
+// web platform files call. It is the object Module.korvatHost: the page's
+// terminal emulator in the browser (web/page.js), the process's streams
+// under Node (web/host_node.js). Streams are numbered as in write_all_host.h.
+
+// Whether `stream` is a terminal.
+bool WebStreamIsTerminal(int stream);
+
+// Writes all of `bytes` to `stream` before it returns.
+void WebWrite(int stream, std::string_view bytes);
+
+// What one wait for the keyboard's bytes brought: bytes, nothing within
+// the time, or the end of its input.
+struct WebKeyBytes {
+  enum Result : uint8_t { kRead, kTimedOut, kEnded } result;
+  size_t count = 0;
+};
+
+// Waits at most `milliseconds` (-1: no limit) for keyboard bytes, then
+// takes up to `size` of them into `buffer`. The program sleeps meanwhile:
+// the wait unwinds it to the browser's event loop (Asyncify).
+WebKeyBytes WebReadKeyBytes(uint8_t* buffer, size_t size, int milliseconds);
+
+// The keyboard bytes waiting to be read.
+size_t WebKeyBytesWaiting();
+
+// Drops them.
+void WebDiscardKeyBytes();
+
+// The screen's size; false, and nothing changed, when the host cannot tell.
+bool WebScreenSize(int& rows, int& columns);
+
+// The stream of the screen where typed text is echoed while standard
+// output is redirected and the keyboard is a terminal; -1 for none.
+int WebEchoStream();
+
+}  // namespace korvat
+
+#endif  // KORVAT_HOST_WEB_BRIDGE_WEB_H_

@@ -1,0 +1,32 @@
+#include "tests/program_kit/korvat_pane.h"
+
+namespace korvat::test_support {
+
+::testing::AssertionResult Answer(TmuxPane& pane, const std::string& prompt,
+                                  const std::string& answer, int times) {
+  if (!pane.WaitForText(prompt, times)) {
+    return ::testing::AssertionFailure() << "never shown: " << prompt << "\n"
+                                         << pane.ScreenText();
+  }
+  pane.Line(answer);
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult AnswerPoints(TmuxPane& pane,
+                                        std::span<const TypedPoint> points) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    const std::string index = std::to_string(i + 1);
+    const bool last = i + 1 == points.size();
+    ::testing::AssertionResult typed =
+        Answer(pane, "x(" + index + ") =", points[i].x);
+    if (typed) typed = Answer(pane, "y(" + index + ") =", points[i].y);
+    if (typed) {
+      typed = Answer(pane, "More data (Y/n)?", last ? "n" : "",
+                     static_cast<int>(i) + 1);
+    }
+    if (!typed) return typed;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace korvat::test_support

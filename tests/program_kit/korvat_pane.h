@@ -1,0 +1,42 @@
+#ifndef KORVAT_TESTS_PROGRAM_KIT_KORVAT_PANE_H_
+#define KORVAT_TESTS_PROGRAM_KIT_KORVAT_PANE_H_
+
+// korvat's dialogue in a tmux pane: the banner as the screen shows it, and
+// answers typed once their prompts stand on the screen.
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+
+#include "tests/program_kit/tmux_pane.h"
+
+namespace korvat::test_support {
+
+// The banner as the screen shows it: no blanks at the ends of its rows.
+inline constexpr char kScreenBanner[] =
+    "************************************\n"
+    "Find the least squares linear fit***\n"
+    "  y = a + b*x\n"
+    "************************************\n"
+    "\n";
+
+// Waits until `prompt` stands on the screen `times` times, then types
+// `answer` and Enter.
+::testing::AssertionResult Answer(TmuxPane& pane, const std::string& prompt,
+                                  const std::string& answer, int times = 1);
+
+// One typed point: its x and its y.
+struct TypedPoint {
+  const char* x;
+  const char* y;
+};
+
+// Types `points` at the x(i) and y(i) prompts, answering the More data
+// question with Enter after each but the last and "n" after that.
+::testing::AssertionResult AnswerPoints(TmuxPane& pane,
+                                        std::span<const TypedPoint> points);
+
+}  // namespace korvat::test_support
+
+#endif  // KORVAT_TESTS_PROGRAM_KIT_KORVAT_PANE_H_

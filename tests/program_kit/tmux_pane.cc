@@ -1,0 +1,209 @@
+#include "tests/program_kit/tmux_pane.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
+#include <thread>
+
+extern char** environ;
+
+namespace korvat::test_support {
+namespace {
+
+// How long a wait for the screen lasts at most, and how often it looks.
+constexpr auto kWaitLimit = std::chrono::seconds(10);
+constexpr auto kLookEvery = std::chrono::milliseconds(20);
+
+// Where the tmux program is, by the test's PATH; empty when nowhere.
+std::string FindTmux() {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    std::string candidate = (folder.empty() ? "." : folder) + "/tmux";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// `text` as one word of the shell, whatever it holds.
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+bool TmuxPane::Installed() { return !FindTmux().empty(); }
+
+TmuxPane::TmuxPane(const PaneOptions& options)
+    : directory_(options.directory.empty() ? own_.path() : options.directory),
+      tmux_(FindTmux()) {
+  // The server takes the test's environment; a tmux that the test itself
+  // runs in is none of its business.
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with("TMUX=")) {
+      environment_.push_back(*entry);
+    }
+  }
+  std::string command;
+  for (const std::string& word : options.command) command += Quote(word) + " ";
+  // The settings after the program are noted before its end is shown, so
+  // that they are there once the end can be seen.
+  std::string script;
+  script += "cd " + Quote(directory_) + "\n";
+  script += "stty -g > " + Quote(own_ / "stty.before") + "\n";
+  script += options.before + "\n";
+  script += command + options.redirect + "\n";
+  script += "status=$?\n";
+  script += "stty -g > " + Quote(own_ / "stty.after") + "\n";
+  script += "echo \"[exit $status]\"\n";
+  script += "exec sleep 600\n";
+  own_.WriteFile("run.sh", script);
+  Tmux({"new-session", "-d", "-s", "main", "-x",
+        std::to_string(options.columns), "-y", std::to_string(options.rows),
+        "sh", own_ / "run.sh"});
+}
+
+TmuxPane::~TmuxPane() { Tmux({"kill-server"}); }
+
+std::string TmuxPane::Tmux(std::vector<std::string> arguments) {
+  if (tmux_.empty()) return "";
+  RunOptions options;
+  options.program = tmux_;
+  options.arguments = {"-S", own_ / "tmux.sock", "-f", "/dev/null"};
+  options.arguments.insert(options.arguments.end(), arguments.begin(),
+                           arguments.end());
+  options.environment = environment_;
+  options.input_kind = InputKind::kDevNull;
+  options.timeout_seconds = 10;
+  return RunProgram(options).output;
+}
+
+void TmuxPane::Text(const std::string& text) {
+  if (!text.empty()) Tmux({"send-keys", "-t", "main", "-l", text});
+}
+
+void TmuxPane::Keys(const std::string& names) {
+  std::vector<std::string> arguments = {"send-keys", "-t", "main"};
+  std::stringstream words(names);
+  for (std::string name; words >> name;) arguments.push_back(name);
+  Tmux(arguments);
+}
+
+void TmuxPane::Line(const std::string& text) {
+  Text(text);
+  Keys("Enter");
+}
+
+void TmuxPane::Resize(int columns, int rows) {
+  Tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y",
+        std::to_string(rows)});
+}
+
+std::vector<std::string> TmuxPane::Rows() {
+  std::vector<std::string> rows;
+  std::stringstream lines(Tmux({"capture-pane", "-p", "-t", "main"}));
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  return rows;
+}
+
+std::string TmuxPane::Row(int row) {
+  std::vector<std::string> rows = Rows();
+  return row >= 0 && row < static_cast<int>(rows.size())
+             ? rows[static_cast<size_t>(row)]
+             : "";
+}
+
+std::string TmuxPane::Screen() {
+  std::string screen = Tmux({"capture-pane", "-p", "-t", "main"});
+  while (!screen.empty() && screen.back() == '\n') screen.pop_back();
+  return screen + "\n";
+}
+
+std::string TmuxPane::ScreenText() {
+  std::string text;
+  for (const std::string& row : Rows()) text += "|" + row + "\n";
+  return text;
+}
+
+std::pair<int, int> TmuxPane::Cursor() {
+  std::string place =
+      Tmux({"display", "-p", "-t", "main", "#{cursor_x},#{cursor_y}"});
+  int x = -1, y = -1;
+  std::sscanf(place.c_str(), "%d,%d", &x, &y);
+  return {x, y};
+}
+
+bool TmuxPane::WaitUntil(const std::function<bool()>& done) {
+  auto until = std::chrono::steady_clock::now() + kWaitLimit;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(kLookEvery);
+  }
+}
+
+bool TmuxPane::WaitForText(const std::string& text, int times) {
+  return WaitUntil([&] {
+    std::string screen = Screen();
+    int found = 0;
+    for (size_t at = screen.find(text); at != std::string::npos;
+         at = screen.find(text, at + 1)) {
+      ++found;
+    }
+    return found >= times;
+  });
+}
+
+int TmuxPane::WaitForRow(const std::string& text) {
+  std::string shown = text.substr(0, text.find_last_not_of(' ') + 1);
+  int found = -1;
+  WaitUntil([&] {
+    std::vector<std::string> rows = Rows();
+    for (size_t row = 0; row < rows.size(); ++row) {
+      if (rows[row].find(shown) != std::string::npos) {
+        found = static_cast<int>(row);
+        return true;
+      }
+    }
+    return false;
+  });
+  if (found < 0) {
+    ADD_FAILURE() << "never shown: " << text << "\n" << ScreenText();
+  }
+  return found;
+}
+
+bool TmuxPane::CursorAt(int x, int y) {
+  return WaitUntil([&] { return Cursor() == std::make_pair(x, y); });
+}
+
+std::string TmuxPane::File(const std::string& name) {
+  return ReadFile(directory_ + "/" + name);
+}
+
+::testing::AssertionResult TmuxPane::SettingsKept() {
+  std::string before = ReadFile(own_ / "stty.before");
+  std::string after = ReadFile(own_ / "stty.after");
+  if (before.empty()) {
+    return ::testing::AssertionFailure() << "no settings noted before";
+  }
+  if (after != before) {
+    return ::testing::AssertionFailure()
+           << "settings before: " << before << "settings after: " << after;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace korvat::test_support

@@ -1,0 +1,47 @@
+#include "tests/unit_kit/standard_output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace korvat::test_support {
+
+OutputFile::OutputFile() : path_(directory_ / "output") {
+  directory_.WriteFile("output", "");
+}
+
+void OutputFile::SendHere() const {
+  std::fflush(stdout);
+  int fd = open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open " + path_);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+}
+
+std::string OutputFile::Bytes() const { return ReadFile(path_); }
+
+std::string CaptureStandardOutput(const std::function<void()>& write) {
+  OutputFile file;
+  std::fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  if (saved < 0) throw std::runtime_error("cannot keep standard output");
+  file.SendHere();
+  // Standard output comes back even when `write` throws.
+  struct Restore {
+    int saved;
+    ~Restore() {
+      std::fflush(stdout);
+      dup2(saved, STDOUT_FILENO);
+      close(saved);
+    }
+  };
+  {
+    Restore restore{saved};
+    write();
+  }
+  return file.Bytes();
+}
+
+}  // namespace korvat::test_support

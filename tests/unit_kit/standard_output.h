@@ -1,0 +1,39 @@
+#ifndef KORVAT_TESTS_UNIT_KIT_STANDARD_OUTPUT_H_
+#define KORVAT_TESTS_UNIT_KIT_STANDARD_OUTPUT_H_
+
+// Standard output, descriptor 1, caught in a file of the test's own: what
+// the program writes there goes past every stream buffer of the test.
+
+#include <functional>
+#include <string>
+
+#include "tests/unit_kit/temporary_directory.h"
+
+namespace korvat::test_support {
+
+// A file that standard output can be sent to and read back from; for a
+// child process that never comes back, as in a death test, it is sent
+// there in the child and read in the parent.
+class OutputFile {
+ public:
+  OutputFile();
+
+  // Sends standard output to the file, emptied; C's stdout is flushed
+  // first, so that nothing written before lands in the file.
+  void SendHere() const;
+  // Every byte in the file.
+  std::string Bytes() const;
+
+ private:
+  TemporaryDirectory directory_;
+  std::string path_;
+};
+
+// Runs `write` with standard output sent to a fresh file and gives back
+// every byte written. Standard output is back in place when it returns, so
+// that a failed check afterwards is shown.
+std::string CaptureStandardOutput(const std::function<void()>& write);
+
+}  // namespace korvat::test_support
+
+#endif  // KORVAT_TESTS_UNIT_KIT_STANDARD_OUTPUT_H_
