@@ -156,7 +156,8 @@
   // keys that never come, and its output goes nowhere.
   let run = null;
 
-  function setStatus(text, link) {
+  // The status line, with a link after its text and then `after`.
+  function setStatus(text, link, after) {
     status.replaceChildren(text);
     if (link) {
       const anchor = document.createElement('a');
@@ -164,6 +165,7 @@
       anchor.textContent = link.text;
       status.append(' ', anchor, '.');
     }
+    if (after) status.append(' ', after);
   }
 
   // The end of a run in words. An error report's message is the line that
@@ -250,7 +252,7 @@
           thisRun.exitStatus = code;
           if (thisRun.over) return;
           const end = describeEnd(code);
-          setStatus(`${end.text} Restart runs the program again.`, end.link);
+          setStatus(end.text, end.link, 'Restart runs the program again.');
         },
       }).then((module) => {
         thisRun.module = module;
@@ -334,6 +336,18 @@
   }
   // A tap on the terminal brings up the on-screen keyboard.
   terminalElement.addEventListener('click', () => terminal.focus());
+  // An on-screen keyboard types by input events with no key press before
+  // them, which the emulator passes over in its screen reader mode: they
+  // are typed here then.
+  let pressed = false;
+  terminal.textarea.addEventListener('keypress', () => {
+    pressed = true;
+  }, true);
+  terminal.textarea.addEventListener('input', (event) => {
+    const typed = !pressed && event.inputType === 'insertText' && event.data;
+    pressed = false;
+    if (typed && terminal.options.screenReaderMode) typeKeys(event.data);
+  });
 
   // The file list: each file with the name to type for it, or a field to
   // rename it when no name reaches it, and what the program would make of

@@ -26,6 +26,17 @@ export async function startBrowser() {
   };
 }
 
+// A browser for the checks that need contexts of their own: a phone's
+// screen and touch, the clipboard's permissions, cold loads.
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: kChromium,
+    headless: true,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--no-first-run'],
+  });
+}
+
 export class Page {
   constructor(page) {
     this.page = page;
@@ -49,6 +60,37 @@ export class Page {
       return false;
     }, text, {polling: 'raf', timeout: 20000});
     return handle.jsonValue();
+  }
+  // Waits until a row of the screen holds `text` (or, with `ended`, also
+  // until the run has ended); the screen then.
+  async shows(text, {ended = false, milliseconds = 10000} = {}) {
+    const until = Date.now() + milliseconds;
+    for (;;) {
+      const screen = await this.screen();
+      if (screen.rows.some((row) => row.includes(text)) && (!ended || screen.ended)) return screen;
+      if (Date.now() > until) {
+        throw new Error(`the page never showed ${JSON.stringify(text)}${ended ? ' and ended' : ''}:\n` +
+                        screen.rows.map((row) => '|' + row).join('\n'));
+      }
+      await new Promise((done) => setTimeout(done, 40));
+    }
+  }
+  // Types `line` and Enter once the cursor's row holds `prompt`.
+  async answer(prompt, line) {
+    await this.atPrompt(prompt);
+    await this.text(line);
+    await this.key('Enter');
+  }
+  async atPrompt(prompt, milliseconds = 10000) {
+    const until = Date.now() + milliseconds;
+    for (;;) {
+      const screen = await this.screen();
+      if ((screen.rows[screen.cursor[1]] ?? '').endsWith(prompt.trimEnd())) return screen;
+      if (Date.now() > until) {
+        throw new Error(`no prompt ${JSON.stringify(prompt)}:\n` + screen.rows.map((row) => '|' + row).join('\n'));
+      }
+      await new Promise((done) => setTimeout(done, 40));
+    }
   }
   async screen() {
     return this.page.evaluate(() => window.korvatPage.screen());
