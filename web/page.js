@@ -64,7 +64,8 @@
     cursorBlink: true,
     fontFamily: kFontFamily,
     fontSize: fittingFontSize(),
-    screenReaderMode: screenReader.checked,
+    // Turned on once the first prompt is drawn (enableScreenReader).
+    screenReaderMode: false,
     theme: {background: '#000000', foreground: '#c0c0c0'},
   });
   terminal.open(terminalElement);
@@ -80,6 +81,17 @@
       if (size !== terminal.options.fontSize) terminal.options.fontSize = size;
     });
   });
+
+  // The screen reader's copy of the screen costs the first prompt some
+  // milliseconds: it is made in the frame after the prompt's.
+  let screenReaderWaits = true;
+  function enableScreenReader() {
+    if (!screenReaderWaits) return;
+    screenReaderWaits = false;
+    requestAnimationFrame(() => setTimeout(() => {
+      terminal.options.screenReaderMode = screenReader.checked;
+    }));
+  }
 
   screenReader.addEventListener('change', () => {
     terminal.options.screenReaderMode = screenReader.checked;
@@ -219,7 +231,10 @@
       rows: () => terminal.rows,
       echoStream: () => -1,
       // A run in the browser has no end of input: the keyboard never ends.
-      readBytes: (most, milliseconds) => keys.read(most, milliseconds),
+      readBytes(most, milliseconds) {
+        enableScreenReader();
+        return keys.read(most, milliseconds);
+      },
       bytesWaiting: () => keys.bytes.length,
       discardBytes() {
         keys.bytes = [];
@@ -232,6 +247,7 @@
     window.korvatProgram.then((program) => {
       if (thisRun.over) return;
       if (program.error) {
+        enableScreenReader();
         failToLoad(program.error);
         return;
       }

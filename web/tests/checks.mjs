@@ -536,8 +536,7 @@ export const kChecks = [
       try {
         execFileSync('cmake', ['--install', buildFolder, '--prefix', prefix], {stdio: 'pipe'});
         assert.deepEqual(readdirSync(prefix, {recursive: true}).sort(), [
-          'favicon.svg', 'index.html', 'korvat.html', 'korvat.js', 'korvat.wasm', 'load.js', 'manual.html',
-          'names.js', 'page.css', 'page.js', 'xterm.css', 'xterm.js',
+          'favicon.svg', 'index.html', 'korvat.html', 'korvat.js', 'korvat.wasm', 'manual.html', 'xterm.js',
         ]);
       } finally {
         rmSync(prefix, {recursive: true, force: true});
@@ -573,8 +572,7 @@ export const kChecks = [
         await context.close();
       }
       const median = times.sort((a, b) => a - b)[2];
-      const sizes = ['index.html', 'load.js', 'page.js', 'names.js', 'page.css', 'xterm.js', 'xterm.css',
-                     'korvat.js', 'korvat.wasm'].map((name) => readFileSync(join(folder, name)));
+      const sizes = ['index.html', 'xterm.js', 'korvat.js', 'korvat.wasm'].map((name) => readFileSync(join(folder, name)));
       const total = (list) => Math.round(list.reduce((sum, bytes) => sum + bytes.length, 0) / 1024);
       console.log(`     first prompt: median ${Math.round(median)} ms of ${times.map(Math.round).join(', ')}; ` +
                   `the page ${total(sizes)} KiB, ${total(sizes.map((bytes) => gzipSync(bytes)))} KiB gzipped`);
