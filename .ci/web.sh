@@ -15,7 +15,7 @@ declare -A packages=(
   [cmake]=/usr/bin/cmake [ninja-build]=/usr/bin/ninja [g++]=/usr/bin/g++
   [libgtest-dev]=/usr/include/gtest/gtest.h
   [libgmock-dev]=/usr/include/gmock/gmock.h [libgmp-dev]=/usr/include/gmpxx.h
-  [tmux]=/usr/bin/tmux [groff-base]=/usr/bin/groff
+  [tmux]=/usr/bin/tmux [mandoc]=/usr/bin/mandoc
   [emscripten]=/usr/bin/emcc [chromium]=/usr/bin/chromium)
 missing=()
 for package in "${!packages[@]}"; do

@@ -602,7 +602,8 @@
       class: 'fit', x1: px(x0), y1: py(lineY[0]), x2: px(x1), y2: py(lineY[1]),
       stroke: '#c0392b', 'stroke-width': 2, 'clip-path': 'url(#plot-area)',
     }));
-    svg.append(element('text', {x: left + 8, y: top - 12, fill: '#222', 'font-size': 14, class: 'results'},
+    svg.append(element('text', {x: left + 8, y: top - 12, fill: '#222', 'font-size': 14, class: 'results',
+                                'xml:space': 'preserve', style: 'white-space: pre'},
                        `intercept = ${shown(intercept)}   slope = ${shown(slope)}   (${x.length} points)`));
     plotFigure.replaceChildren(svg);
     plotSection.hidden = false;

@@ -18,9 +18,9 @@ import {serve} from './server.mjs';
 import {TmuxPane} from './tmux.mjs';
 
 const kRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const kPageFolder = resolve(process.argv[2] ?? join(kRoot, 'build/web'));
-const kNative = resolve(process.argv[3] ?? join(kRoot, 'build/release/fit/korvat'));
-const kNodeBuild = resolve(process.argv[4] ?? join(kRoot, 'build/web-node/korvat.js'));
+const kPageFolder = resolve(process.argv[2] || join(kRoot, 'build/web'));
+const kNative = resolve(process.argv[3] || join(kRoot, 'build/release/fit/korvat'));
+const kNodeBuild = resolve(process.argv[4] || join(kRoot, 'build/web-node/korvat.js'));
 // The programs that the page's screens must equal, by name.
 const kPaneCommands = {native: [kNative], 'Node build': [process.execPath, kNodeBuild]};
 const kFailures = join(kRoot, 'build/web-tests');
