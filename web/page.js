@@ -40,19 +40,23 @@
 
   // The widest font that fits 80 columns into the frame, from the width of
   // the font's characters measured once.
+  // A window wider than any monospace font's 80 columns at the largest size
+  // needs no measure (which costs the first prompt a few milliseconds).
+  const kWidestColumn = 0.7;  // of the font's size
   function fittingFontSize() {
+    const available = document.querySelector('main').clientWidth - kFramePadding;
+    if (available >= kColumns * kLargestFont * kWidestColumn) return kLargestFont;
     const context = document.createElement('canvas').getContext('2d');
     context.font = `${kLargestFont}px ${kFontFamily}`;
     const columnWidth = context.measureText('0'.repeat(kColumns)).width / kLargestFont;
-    const available = document.querySelector('main').clientWidth - kFramePadding;
     const size = Math.floor((2 * available) / columnWidth) / 2;
     return Math.max(kSmallestFont, Math.min(kLargestFont, size));
   }
 
+  // The settings are read after the first prompt: the first look into the
+  // browser's storage takes some milliseconds.
   const screenReader = document.getElementById('screen-reader');
-  screenReader.checked = settings.read('screenReader', true);
   const sound = document.getElementById('sound');
-  sound.checked = settings.read('sound', false);
 
   const terminal = new Terminal({
     cols: kColumns,
@@ -89,6 +93,8 @@
     if (!screenReaderWaits) return;
     screenReaderWaits = false;
     requestAnimationFrame(() => setTimeout(() => {
+      screenReader.checked = settings.read('screenReader', true);
+      sound.checked = settings.read('sound', false);
       terminal.options.screenReaderMode = screenReader.checked;
     }));
   }
@@ -546,9 +552,10 @@
     return [low - margin, high + margin];
   }
 
-  // A Single as the program prints it: at most 7 significant digits.
+  // A Single as the program prints it: at most 7 significant digits, no 0
+  // before the point.
   function shown(value) {
-    return String(Number(value.toPrecision(7)));
+    return String(Number(value.toPrecision(7))).replace(/^(-?)0\./, '$1.');
   }
 
   function element(name, attributes, text) {

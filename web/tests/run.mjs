@@ -127,11 +127,6 @@ const server = await serve(kPageFolder);
 const browser = await startBrowser();
 let failed = 0;
 try {
-  // The time to the first prompt, on a fresh page.
-  const first = await Page.open(browser.context, server.url);
-  const milliseconds = await first.millisecondsUntil('Read data from a file (Y/n)?');
-  console.log(`first prompt ${Math.round(milliseconds)} ms after the start of the page's load`);
-  await first.close();
   for (const scenario of kScenarios.filter(picked)) {
     try {
       await runScenario(browser.context, server.url, scenario);
