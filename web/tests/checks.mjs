@@ -151,6 +151,15 @@ async function plotPixel(page, points) {
   }, points);
 }
 
+// The serious and critical violations that axe-core finds on the page.
+async function axeViolations(page) {
+  await page.page.addScriptTag({path: require.resolve('axe-core/axe.min.js')});
+  return page.page.evaluate(async () =>
+    (await window.axe.run(document, {resultTypes: ['violations']})).violations
+        .filter((violation) => ['serious', 'critical'].includes(violation.impact))
+        .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`));
+}
+
 export const kChecks = [
   {
     name: 'a file with LF line ends is marked and converted; a byte order mark removed; a name renamed',
@@ -327,6 +336,7 @@ export const kChecks = [
                    'the keys took the focus from the terminal');
       assert.match(await statusText(page), /^The fit is done\./);
       assert.ok(await page.page.isVisible('#plot svg'), 'no plot');
+      assert.deepEqual(await axeViolations(page), []);
       await closePage(page);
     },
   })),
@@ -353,6 +363,19 @@ export const kChecks = [
         if (width === 420) assert.equal(layout.font, 9);
         await closePage(page);
       }
+      // A window made narrower takes a smaller font, and a wider one the
+      // largest again.
+      const page = await openPage(browser, url, {viewport: {width: 1280, height: 700}});
+      await page.atPrompt(kFirstPrompt);
+      const font = () => page.page.evaluate(() => window.korvatPage.terminal.options.fontSize);
+      await page.page.setViewportSize({width: 640, height: 700});
+      await page.page.waitForFunction(() => window.korvatPage.terminal.options.fontSize < 16);
+      assert.ok(await page.page.evaluate(() => document.documentElement.scrollWidth <= 640));
+      const narrow = await font();
+      await page.page.setViewportSize({width: 1280, height: 700});
+      await page.page.waitForFunction(() => window.korvatPage.terminal.options.fontSize === 16);
+      assert.ok(narrow > 9 && narrow < 16, `font ${narrow} at 640 px`);
+      await closePage(page);
     },
   },
   {
@@ -369,12 +392,7 @@ export const kChecks = [
       await page.shows('slope =', {ended: true});
       assert.equal(await page.page.getAttribute('#status', 'role'), 'status');
       assert.match(await statusText(page), /^The fit is done\./);
-      await page.page.addScriptTag({path: require.resolve('axe-core/axe.min.js')});
-      const violations = await page.page.evaluate(async () =>
-        (await window.axe.run(document, {resultTypes: ['violations']})).violations
-            .filter((violation) => ['serious', 'critical'].includes(violation.impact))
-            .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`));
-      assert.deepEqual(violations, []);
+      assert.deepEqual(await axeViolations(page), []);
       // Tab is the program's; Ctrl+F6 leaves the terminal.
       await page.restart();
       await page.atPrompt(kFirstPrompt);
