@@ -343,16 +343,14 @@
   const kTouchKeys = {
     enter: '\r', escape: '\x1b', tab: '\t', backspace: '\x7f', break: '\x03', keyLine: kKeyLineKey,
     home: '\x1b[H', end: '\x1b[F', insert: '\x1b[2~', delete: '\x1b[3~',
-    up: 'A', down: 'B', right: 'C', left: 'D',
   };
+  const kArrows = {up: 'A', down: 'B', right: 'C', left: 'D'};
   for (const button of document.querySelectorAll('#touch-keys button')) {
     button.addEventListener('mousedown', (event) => event.preventDefault());
     button.addEventListener('click', () => {
-      let bytes = kTouchKeys[button.dataset.key];
-      if (bytes.length === 1 && bytes >= 'A') {
-        bytes = (terminal.modes.applicationCursorKeysMode ? '\x1bO' : '\x1b[') + bytes;
-      }
-      typeKeys(bytes);
+      const arrow = kArrows[button.dataset.key];
+      typeKeys(arrow ? (terminal.modes.applicationCursorKeysMode ? '\x1bO' : '\x1b[') + arrow
+                     : kTouchKeys[button.dataset.key]);
       terminal.focus();
     });
   }

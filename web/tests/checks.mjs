@@ -53,6 +53,10 @@ async function typeSample(page) {
   await page.answer('More data (Y/n)? ', 'n');
 }
 
+// A lone Esc is told from the start of a key's escape sequence by the
+// quiet after it.
+const kEscapeQuiet = 200;
+
 const kSampleResults = ['Number of points read =  3', 'intercept =  1', 'slope =      2'];
 
 // The key that ends a run at the key prompt. Keys typed before the
@@ -313,9 +317,34 @@ export const kChecks = [
       const type = async (text) => page.page.keyboard.insertText(text);
       await type('n');
       await tapKey('enter');
+      // Every key of the row does what the keyboard's key does: the same
+      // edits of one line, by keys and then by taps.
+      const line = async () => {
+        const screen = await page.screen();
+        return [screen.rows[7], screen.cursor[0]];
+      };
+      const kEdits = [['left', 'ArrowLeft'], ['backspace', 'Backspace'], ['insert', 'Insert'], ['home', 'Home'],
+                      ['right', 'ArrowRight'], ['delete', 'Delete'], ['end', 'End'], ['right', 'ArrowRight'],
+                      ['tab', 'Tab']];
       await page.atPrompt('x(1) = ');
-      await type('12');
-      await tapKey('backspace');
+      const edited = [];
+      for (const press of [(edit) => page.page.keyboard.press(edit[1]), (edit) => tapKey(edit[0])]) {
+        await type('12345');
+        for (const edit of kEdits.slice(0, 4)) await press(edit);
+        await type('9');
+        for (const edit of kEdits.slice(4)) await press(edit);
+        await page.page.waitForTimeout(300);
+        edited.push(await line());
+        await press(['escape', 'Escape']);  // erases the line
+        await page.page.waitForTimeout(kEscapeQuiet);
+        assert.deepEqual(await line(), ['x(1) =', 7]);
+      }
+      assert.notDeepEqual(edited[0], ['x(1) = 12345', 12], 'the keys did not edit');
+      assert.deepEqual(edited[1], edited[0], 'the taps edit otherwise than the keys');
+      await tapKey('up');  // Up and Down beep
+      await tapKey('down');
+      await page.page.waitForFunction(() => window.korvatPage.bells() === 2);
+      await type('1');
       await tapKey('enter');
       for (const [prompt, keys] of [['y(1) = ', ['3']], ['More data (Y/n)? ', []], ['x(2) = ', ['2']],
                                     ['y(2) = ', ['5']], ['More data (Y/n)? ', []], ['x(3) = ', ['3']],
