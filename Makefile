@@ -7,8 +7,10 @@ COMPARE_RUNS ?= 300
 # WEB_WERROR does it for the WebAssembly builds alone.
 WERROR ?= OFF
 WEB_WERROR ?= $(WERROR)
+# make install: the prefix, and DESTDIR for a staging root.
+PREFIX ?= /usr/local
 
-.PHONY: all build program run test format format-check sanitize clang windows windows-test exhaustive bench fuzz cross web web-test install clean
+.PHONY: all build program run test format format-check sanitize clang windows windows-test exhaustive bench fuzz cross web web-test install uninstall dist clean
 
 all: build
 
@@ -24,8 +26,11 @@ program:
 run: program
 	./build/program/fit/korvat
 
+# The end of the run says in one line which tests were skipped and why.
 test: build
-	ctest --preset $(PRESET)
+	ctest --preset $(PRESET) --output-junit junit.xml; status=$$?; \
+	  cmake -DJUNIT=build/$(PRESET)/junit.xml -P cmake/skipped_tests.cmake; \
+	  exit $$status
 
 # The look of the C++ sources, as .clang-format sets it: format rewrites
 # them, format-check (run by CI) only reports a difference.
@@ -93,8 +98,18 @@ cross:
 	    ctest --preset $$host-whole -R '^HostCompare\.' --verbose; \
 	done
 
+# The stripped program, the manual page and the documents under PREFIX
+# (within DESTDIR); uninstall removes what the last install put there (give
+# it the same DESTDIR).
 install: program
-	cmake --install build/program
+	DESTDIR='$(DESTDIR)' cmake --install build/program --strip --prefix '$(PREFIX)'
+
+uninstall:
+	DESTDIR='$(DESTDIR)' cmake -DMANIFEST=build/program/install_manifest.txt -P cmake/uninstall.cmake
+
+# Every artifact of a release in dist/, from a git archive of HEAD.
+dist:
+	bash release/dist.sh
 
 clean:
 	rm -rf build

@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "console/number_text/number_text.h"
+#include "datafile/device_table.h"
 #include "datafile/file_name.h"
 #include "datafile/file_system_host.h"
 #include "errors/error_numbers.h"
@@ -73,22 +74,27 @@ void SetUpCharacterDevice(DataFile& record, FailurePoint where) {
   record.bufferSize = 1;
 }
 
+// Does what the device's row of the device table says.
 void OpenDevice(const Device& device, FailurePoint where) {
-  switch (device.code) {
-    case kKeyboardDevice:
+  switch (device.opening) {
+    case DeviceOpening::kOpensWithoutData:
       StartRecord(-1, device.code);
       return;
-    case kFirstSerialPort:
-    case kSecondSerialPort: {
-      int port = device.code == kFirstSerialPort ? 0 : 1;
-      DataFile& record = StartRecord(OpenSerialPort(port, where), device.code);
-      SetUpCharacterDevice(record, where);
+    case DeviceOpening::kOpensSerialPort:
+      SetUpCharacterDevice(
+          StartRecord(OpenSerialPort(device.unit, where), device.code), where);
       return;
-    }
-    case kPipeDevice:
-      RaiseError(kDeviceUnavailableError, where);
-    default:  // the screen, the console output and the printers
+    case DeviceOpening::kCannotBeRead:
       RaiseError(kBadFileModeError, where);
+    case DeviceOpening::kUnavailable:
+      RaiseError(kDeviceUnavailableError, where);
+  }
+}
+
+// A device that opens without data refuses the end test and the read.
+void RefuseDeviceWithoutData(const DataFile& record, FailurePoint where) {
+  if (DeviceOpensAs(record.deviceKind, DeviceOpening::kOpensWithoutData)) {
+    RaiseError(kIllegalFunctionCallError, where);
   }
 }
 
@@ -113,9 +119,7 @@ void OpenDataFile(std::string_view name, FailurePoint where) {
 bool DataFileAtEnd(FailurePoint where) {
   if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
-  if (record.deviceKind == kKeyboardDevice) {
-    RaiseError(kIllegalFunctionCallError, where);
-  }
+  RefuseDeviceWithoutData(record, where);
   if (!record.moreData) return true;
   if (ReadDataByte(record, where) == kDataEnd) return true;
   UnreadDataByte(record);
@@ -125,10 +129,7 @@ bool DataFileAtEnd(FailurePoint where) {
 void ReadDataItems(std::initializer_list<Single*> targets, FailurePoint where) {
   if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
-  // The keyboard device gives no data to this program's reads.
-  if (record.deviceKind == kKeyboardDevice) {
-    RaiseError(kIllegalFunctionCallError, where);
-  }
+  RefuseDeviceWithoutData(record, where);
   for (Single* target : targets) {
     std::string scanned;
     std::string_view item;

@@ -11,29 +11,70 @@
 namespace korvat {
 namespace {
 
-constexpr int kNul = 0;
-constexpr int kLineFeed = 10;
-constexpr int kCarriageReturn = 13;
-constexpr int kBlank = 32;
-constexpr int kComma = 44;
+// The item rules: what each byte does to the item it stands in. The
+// byte-by-byte scan and the take in the block both ask these, and nothing
+// else in the reading of items names a byte.
+
+// Ends the item, and is passed over before an item and after one. A tab is
+// no blank: it goes into the item, where the number passes over it.
+constexpr bool IsBlank(uint8_t byte) { return byte == 32; }
+
+// Ends the item and goes with it.
+constexpr bool IsComma(uint8_t byte) { return byte == 44; }
+
+// CR: ends the item, and an LF right after it goes with it.
+constexpr bool IsLineEnd(uint8_t byte) { return byte == 13; }
+
+// A lone LF: it and the LFs after it stay in the item; a line end right
+// after them is dropped.
+constexpr bool IsLineFeed(uint8_t byte) { return byte == 10; }
+
+// NUL: no part of the item.
+constexpr bool IsDropped(uint8_t byte) { return byte == 0; }
+
+// The end of the data of a disk file; ReadDataByte delivers it only from a
+// character device, where it is ordinary.
+constexpr bool IsEndMark(uint8_t byte) { return byte == kEndMark; }
+
+// How many of the rules above name `byte`.
+constexpr int RulesOf(uint8_t byte) {
+  return IsBlank(byte) + IsComma(byte) + IsLineEnd(byte) + IsLineFeed(byte) +
+         IsDropped(byte) + IsEndMark(byte);
+}
+
+// The bytes that go into an item as they are, with no rule of their own;
+// one look-up for the runs that make up most of an item.
+constexpr std::array<bool, 256> kOrdinaryItemBytes = [] {
+  std::array<bool, 256> table{};
+  for (size_t byte = 0; byte < table.size(); ++byte) {
+    table[byte] = RulesOf(static_cast<uint8_t>(byte)) == 0;
+  }
+  return table;
+}();
+
+// The scan asks the rules of a byte one after another, in the order of the
+// bytes met most often: that order cannot change what a byte does only
+// while no byte has two rules.
+static_assert(
+    [] {
+      for (int byte = 0; byte < 256; ++byte) {
+        if (RulesOf(static_cast<uint8_t>(byte)) > 1) return false;
+      }
+      return true;
+    }(),
+    "each byte has one item rule at most");
+
+// Whether `byte`, as ReadDataByte gives it, is a byte that `rule` names;
+// never the end of the data.
+bool Delivered(int byte, bool (*rule)(uint8_t)) {
+  return byte != kDataEnd && rule(static_cast<uint8_t>(byte));
+}
 
 void AppendToItem(std::string& item, int byte, FailurePoint where) {
   if (item.size() == kMaxItemLength)
     RaiseError(kIllegalFunctionCallError, where);
   item.push_back(static_cast<char>(byte));
 }
-
-// The bytes of a disk file that go into an item as they are, with no rule
-// of their own.
-constexpr std::array<bool, 256> kOrdinaryItemBytes = [] {
-  std::array<bool, 256> table{};
-  table.fill(true);
-  for (int byte : {kNul, kLineFeed, kCarriageReturn, kBlank, kComma,
-                   static_cast<int>(kEndMark)}) {
-    table[static_cast<size_t>(byte)] = false;
-  }
-  return table;
-}();
 
 // The ordinary bytes that follow in the block read already go into the
 // item at once, as many as it has room for; the byte after them is read as
@@ -49,10 +90,11 @@ void TakeOrdinaryRun(DataFile& file, std::string& item) {
   file.bufferPosition = static_cast<uint16_t>(end);  // within the block
 }
 
-// After a CR that ends an item: an LF right after it is the same line end.
+// After a line end that ends an item: an LF right after it is the same
+// line end.
 void ConsumeLineFeed(DataFile& file, FailurePoint where) {
   int byte = ReadDataByte(file, where);
-  if (byte != kDataEnd && byte != kLineFeed) UnreadDataByte(file);
+  if (byte != kDataEnd && !Delivered(byte, IsLineFeed)) UnreadDataByte(file);
 }
 
 // The separators after an item that ended at a blank or at the end: blanks,
@@ -61,9 +103,9 @@ void ConsumeTrailingSeparators(DataFile& file, FailurePoint where) {
   int byte;
   do {
     byte = ReadDataByte(file, where);
-  } while (byte == kBlank);
-  if (byte == kDataEnd || byte == kComma) return;
-  if (byte == kCarriageReturn) {
+  } while (Delivered(byte, IsBlank));
+  if (byte == kDataEnd || Delivered(byte, IsComma)) return;
+  if (Delivered(byte, IsLineEnd)) {
     ConsumeLineFeed(file, where);
     return;
   }
@@ -90,7 +132,7 @@ int ReadDataByte(DataFile& file, FailurePoint where) {
     file.bufferPosition = 0;
   }
   uint8_t byte = file.buffer[file.bufferPosition++];
-  if (byte == kEndMark && !file.characterDevice) {
+  if (IsEndMark(byte) && !file.characterDevice) {
     --file.bufferPosition;  // the end mark stays unread
     file.moreData = false;
     return kDataEnd;
@@ -108,39 +150,41 @@ std::string ScanDataItem(DataFile& file, FailurePoint where) {
   do {
     byte = ReadDataByte(file, where);
     if (byte == kDataEnd) RaiseError(kInputPastEndOfFileError, where);
-  } while (byte == kBlank);
+  } while (Delivered(byte, IsBlank));
 
   std::string item;
   for (;;) {
-    switch (byte) {
-      case kCarriageReturn:
-        ConsumeLineFeed(file, where);
-        return item;
-      case kLineFeed:
-        // A lone LF does not end the item: it and the LFs after it belong
-        // to it, and a CR right after them is dropped.
-        do {
-          AppendToItem(item, kLineFeed, where);
-          byte = ReadDataByte(file, where);
-        } while (byte == kLineFeed);
-        if (byte == kCarriageReturn) byte = ReadDataByte(file, where);
-        if (byte == kDataEnd) {
-          ConsumeTrailingSeparators(file, where);
-          return item;
-        }
-        continue;  // the byte after them is handled as any other
-      case kNul:
-        break;
-      case kComma:
-        return item;
-      case kBlank:
+    // A byte here, never the end of the data.
+    const auto current = static_cast<uint8_t>(byte);
+    if (kOrdinaryItemBytes[current]) {
+      AppendToItem(item, byte, where);
+      TakeOrdinaryRun(file, item);
+    } else if (IsBlank(current)) {
+      ConsumeTrailingSeparators(file, where);
+      return item;
+    } else if (IsLineEnd(current)) {
+      ConsumeLineFeed(file, where);
+      return item;
+    } else if (IsComma(current)) {
+      return item;
+    } else if (IsLineFeed(current)) {
+      // A lone LF does not end the item: it and the LFs after it belong to
+      // it, and a line end right after them is dropped.
+      do {
+        AppendToItem(item, byte, where);
+        byte = ReadDataByte(file, where);
+      } while (Delivered(byte, IsLineFeed));
+      if (Delivered(byte, IsLineEnd)) byte = ReadDataByte(file, where);
+      if (byte == kDataEnd) {
         ConsumeTrailingSeparators(file, where);
         return item;
-      default:  // a tab too
-        AppendToItem(item, byte, where);
-        TakeOrdinaryRun(file, item);
-        break;
+      }
+      continue;  // the byte after them is handled as any other
+    } else if (IsEndMark(current)) {
+      // Only from a character device, where it is ordinary.
+      AppendToItem(item, byte, where);
     }
+    // A dropped byte goes no further.
     byte = ReadDataByte(file, where);
     if (byte == kDataEnd) {
       ConsumeTrailingSeparators(file, where);
@@ -156,35 +200,27 @@ bool TakeItemInBlock(DataFile& file, std::string_view& item) {
   size_t at = file.bufferPosition;
   // Blanks, then the item's run of ordinary bytes, ended by a byte in the
   // block.
-  while (at < count && block[at] == kBlank) ++at;
+  while (at < count && IsBlank(block[at])) ++at;
   const size_t start = at;
   while (at < count && kOrdinaryItemBytes[block[at]]) ++at;
   if (at == start || at == count) return false;
   const size_t end = at;
   // An item ended by blanks: they go, and then one comma or one line end
   // if one follows; any other byte starts the next item.
-  if (block[at] == kBlank) {
-    while (at < count && block[at] == kBlank) ++at;
+  const bool after_blanks = IsBlank(block[at]);
+  if (after_blanks) {
+    while (at < count && IsBlank(block[at])) ++at;
     if (at == count) return false;
-    if (block[at] != kComma && block[at] != kCarriageReturn) {
-      if (block[at] == kEndMark) return false;
-      item = {reinterpret_cast<const char*>(block + start), end - start};
-      file.bufferPosition = static_cast<uint16_t>(at);
-      return true;
-    }
   }
-  switch (block[at]) {
-    case kComma:
-      ++at;
-      break;
-    case kCarriageReturn:
-      // The line end: the CR and an LF right after it.
-      ++at;
-      if (at == count || block[at] == kEndMark) return false;
-      if (block[at] == kLineFeed) ++at;
-      break;
-    default:  // an LF, a NUL or the end mark
-      return false;
+  if (IsLineEnd(block[at])) {
+    // The line end and an LF right after it.
+    ++at;
+    if (at == count || IsEndMark(block[at])) return false;
+    if (IsLineFeed(block[at])) ++at;
+  } else if (IsComma(block[at])) {
+    ++at;
+  } else if (!after_blanks || IsEndMark(block[at])) {
+    return false;  // an LF, a dropped byte or the end mark
   }
   item = {reinterpret_cast<const char*>(block + start), end - start};
   file.bufferPosition = static_cast<uint16_t>(at);

@@ -16,7 +16,7 @@ struct DataFile {
 
   uint8_t mode = 1;        // sequential input, the only mode in use
   int handle = -1;         // none for a device of the device table
-  uint8_t deviceKind = 0;  // a DeviceCode; 0 for a name of the file system
+  uint8_t deviceKind = 0;  // a device's code; 0 for a name of the file system
   bool moreData = true;    // cleared for good at the end of the data
   bool characterDevice = false;
   uint16_t bufferSize = kDiskBlockSize;  // bytes asked for per system read
@@ -42,10 +42,10 @@ void UnreadDataByte(DataFile& file);
 // The longest item text.
 inline constexpr size_t kMaxItemLength = 32766;
 
-// The text of the next numeric item: it ends at a blank, a comma, a CR or
-// the end of the data, with the separators after it consumed. Raises 62
-// when the data ends before its first byte that is not a blank, and 5 when
-// it grows beyond kMaxItemLength bytes.
+// The text of the next numeric item, as the item rules of data_item.cc
+// scan it byte by byte, with the separators after it consumed. Raises 62
+// when the data ends before the item's first byte, and 5 when it grows
+// beyond kMaxItemLength bytes.
 std::string ScanDataItem(DataFile& file, FailurePoint where);
 
 // The common item of a disk file at once: when the item and the separators
@@ -53,8 +53,9 @@ std::string ScanDataItem(DataFile& file, FailurePoint where);
 // in the block (valid until the next read) and leaves the file where
 // ScanDataItem would, and returns true. Returns false with nothing consumed
 // when ScanDataItem's byte rules are needed: a character device, an item
-// or its separators reaching the end of the block, an empty item, an LF or
-// a NUL in it, or the end mark.
+// or its separators reaching the end of the block, an empty item, or a byte
+// of the item or after it with a rule that only the byte-by-byte scan
+// follows (an LF, a dropped byte, the end mark).
 bool TakeItemInBlock(DataFile& file, std::string_view& item);
 
 }  // namespace korvat

@@ -97,18 +97,6 @@ void AppendComponent(std::string_view component, std::string_view spelling,
 
 }  // namespace
 
-const Device* FindDevice(std::string_view name) {
-  if (name.size() < 5 || name[4] != ':') return nullptr;
-  for (const Device& device : kDeviceTable) {
-    bool same = true;
-    for (size_t i = 0; i < 4; ++i) {
-      same = same && UpperCase(name[i]) == device.word[i];
-    }
-    if (same) return &device;
-  }
-  return nullptr;
-}
-
 std::optional<std::string> RenderShortName(std::string_view host_name) {
   if (host_name.empty() || host_name.front() == '.') return std::nullopt;
   for (char c : host_name) {

@@ -11,40 +11,6 @@
 
 namespace korvat {
 
-// The device codes: 0 for a name opened through the file system, otherwise
-// the code of the device named.
-enum DeviceCode : uint8_t {
-  kNoDevice = 0,
-  kPipeDevice = 247,
-  kThirdPrinter = 248,
-  kSecondPrinter = 249,
-  kFirstPrinter = 250,
-  kSecondSerialPort = 251,
-  kFirstSerialPort = 252,
-  kConsoleOutputDevice = 253,
-  kScreenDevice = 254,
-  kKeyboardDevice = 255,
-};
-
-struct Device {
-  std::string_view word;
-  DeviceCode code;
-};
-
-// The names that open a device instead of a file.
-inline constexpr Device kDeviceTable[] = {
-    {"KYBD", kKeyboardDevice},      {"SCRN", kScreenDevice},
-    {"CONS", kConsoleOutputDevice}, {"COM1", kFirstSerialPort},
-    {"COM2", kSecondSerialPort},    {"LPT1", kFirstPrinter},
-    {"LPT2", kSecondPrinter},       {"LPT3", kThirdPrinter},
-    {"PIPE", kPipeDevice},
-};
-
-// The device that `name` names: its first four characters are one of the
-// words (letters compared without regard to case) and its fifth is a colon;
-// what follows the colon is the device's option text. Null for a file name.
-const Device* FindDevice(std::string_view name);
-
 // The drive of the POSIX host, the only one it has: the host root. (On
 // Windows the drives are the system's own; see CurrentDrive.)
 inline constexpr char kCurrentDrive = 'C';

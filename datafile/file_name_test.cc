@@ -12,35 +12,6 @@ namespace {
 
 constexpr FailurePoint kHere = AtOffset(0x0400);
 
-TEST(FindDeviceTest, FourLettersAndAColonNameADevice) {
-  struct Case {
-    std::string_view name;
-    int code;  // 0: a file name
-  } cases[] = {
-      {"KYBD:", kKeyboardDevice},
-      {"kybd:", kKeyboardDevice},
-      {"KyBd:any option text", kKeyboardDevice},
-      {"SCRN:", kScreenDevice},
-      {"cons:", kConsoleOutputDevice},
-      {"COM1:9600,N,8,1", kFirstSerialPort},
-      {"com2:", kSecondSerialPort},
-      {"LPT1:", kFirstPrinter},
-      {"lpt2:", kSecondPrinter},
-      {"Lpt3:", kThirdPrinter},
-      {"PIPE:", kPipeDevice},
-      {"LPT4:", 0},
-      {"KYBD", 0},
-      {"KYBD :", 0},
-      {"KYB:", 0},
-      {"XKYBD:", 0},
-      {"C:KYBD:", 0},
-  };
-  for (const Case& c : cases) {
-    const Device* device = FindDevice(c.name);
-    EXPECT_EQ(device == nullptr ? 0 : device->code, c.code) << c.name;
-  }
-}
-
 TEST(RenderShortNameTest, HostNamesInTheFullNamesForm) {
   struct Case {
     std::string_view host;

@@ -49,6 +49,19 @@ export class Page {
     await page.page.waitForFunction(() => window.korvatPage !== undefined);
     return page;
   }
+  // The time from the start of the page's load until `text` stands on the
+  // terminal, looked for at every frame (from the end of the page's load:
+  // firstPrompt in checks.mjs counts from the first frame).
+  async millisecondsUntil(text) {
+    const handle = await this.page.waitForFunction((wanted) => {
+      const buffer = window.korvatPage.terminal.buffer.active;
+      for (let y = 0; y < buffer.length; ++y) {
+        if (buffer.getLine(y).translateToString(true).includes(wanted)) return performance.now();
+      }
+      return false;
+    }, text, {polling: 'raf', timeout: 20000});
+    return handle.jsonValue();
+  }
   // Waits until a row of the screen holds `text` (or, with `ended`, also
   // until the run has ended); the screen then.
   async shows(text, {ended = false, milliseconds = 10000} = {}) {

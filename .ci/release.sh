@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# CI, the release step: make dist twice, from two clones of HEAD in
+# different folders one after the other, and the artifacts compared byte
+# for byte (diffoscope's report on a difference); lintian on both Debian
+# packages; then each artifact tried as a user would:
+#   - the source archive unpacked, built with make program and run;
+#   - the amd64 package installed with apt-get in a clean minimal Debian
+#     root (kept in KORVAT_CI_CACHE between runs), korvat --version, man -w,
+#     the sample run, and apt-get remove leaving no file behind;
+#   - the arm64 package unpacked and its korvat run under qemu-aarch64;
+#   - the Windows zip unpacked and its korvat.exe run under Wine;
+#   - the web zip unpacked, served, and the sample run typed into the page.
+# The sample run is the README's: its answers and the output it shows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$(date +%s)
+root=$PWD
+
+source .ci/install_missing.sh
+install_missing cmake ninja-build g++ git make zip unzip gzip groff-base mandoc \
+  dpkg-dev lintian debootstrap g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix \
+  emscripten qemu-user wine wine64 chromium diffoscope-minimal
+command -v node >/dev/null || install_missing nodejs
+command -v npm >/dev/null || install_missing npm
+
+cache=${KORVAT_CI_CACHE:-/var/cache/korvat-ci}
+work=$(mktemp -d /tmp/korvat-release.XXXXXX)
+mounted=()
+wineserver=
+finish() {
+  local point
+  for point in "${mounted[@]}"; do umount -l "$point" 2>/dev/null || true; done
+  if [ -n "$wineserver" ]; then "$wineserver" -k 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# --- The README's sample: the answers of its piped run and its output.
+# The README's line "$ printf '...' | korvat" gives the answers; the lines
+# after it, up to the end of the block, the output.
+awk '/^\$ printf .n\\r.*\| korvat$/ {print; exit}' README.md |
+  sed "s/^\$ printf '\(.*\)' | korvat\$/\1/" >"$work/sample.printf"
+[ -s "$work/sample.printf" ] || { echo "README.md: no sample run"; exit 1; }
+# The README's printf format is the input itself.
+# shellcheck disable=SC2059
+printf "$(cat "$work/sample.printf")" >"$work/sample.in"
+awk '/^\$ printf .n\\r.*\| korvat$/ {inside = 1; next}
+     inside && /^```/ {exit}
+     inside {print}' README.md >"$work/sample.expected"
+# A redirected run writes CR LF line ends: the README's lines with them are
+# the bytes every build must give.
+sed 's/$/\r/' "$work/sample.expected" >"$work/sample.out"
+same_as_readme() {
+  if ! cmp -s "$1" "$work/sample.out"; then
+    echo "$2: not the README's sample run"
+    diff <(tr -d '\r' <"$work/sample.out") <(tr -d '\r' <"$1") || true
+    return 1
+  fi
+  echo "$2: the README's sample run, byte for byte"
+}
+
+# --- Two clones, two builds of dist/, the same bytes.
+commit=$(git rev-parse HEAD)
+one=$work/one/korvat
+two=$work/a/second/place/korvat-clone
+for clone in "$one" "$two"; do
+  git clone -q --no-checkout "$root" "$clone"
+  git -C "$clone" checkout -q --detach "$commit"
+done
+make -C "$one" dist
+make -C "$two" dist
+differ=0
+for file in "$one"/dist/*; do
+  name=$(basename "$file")
+  if ! cmp -s "$file" "$two/dist/$name"; then
+    echo "dist/$name differs between the two builds:"
+    diffoscope --text - "$file" "$two/dist/$name" || true
+    differ=1
+  fi
+done
+if [ "$(ls "$one/dist")" != "$(ls "$two/dist")" ]; then
+  echo "the two builds made different files"; differ=1
+fi
+[ "$differ" = 0 ] || exit 1
+echo "dist: both builds gave the same bytes"
+dist=$one/dist
+(cd "$dist" && sha256sum -c --quiet SHA256SUMS)
+version=$(cat "$one/build/program/korvat-version.txt" 2>/dev/null ||
+          sed -n 's/^project(korvat VERSION \([0-9.]*\).*/\1/p' "$one/CMakeLists.txt")
+
+# --- lintian: no error on either package (warnings are named in the README).
+lintian --fail-on error "$dist"/korvat_*_amd64.deb "$dist"/korvat_*_arm64.deb
+
+# --- The source archive builds with the README's commands and runs.
+mkdir "$work/source"
+tar -xzf "$dist/korvat-$version.tar.gz" -C "$work/source"
+make -C "$work/source/korvat-$version" program >"$work/source.log" 2>&1 ||
+  { cat "$work/source.log"; exit 1; }
+"$work/source/korvat-$version/build/program/fit/korvat" <"$work/sample.in" >"$work/source.out"
+same_as_readme "$work/source.out" "source archive, make program"
+
+# --- The amd64 package in a clean minimal Debian root. The root comes from
+# the archive and suite that this machine's apt uses, made once into the
+# cache; each run works on an overlay of it, so the cached root stays clean.
+sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+              /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+mirror=$(printf '%s\n' "$sources" | sed -n 's|^URIs: *\(http[^ ]*/debian\)/*$|\1|p; s|^deb \(http[^ ]*/debian\)/* .*|\1|p' | head -1)
+suite=$(printf '%s\n' "$sources" | sed -n 's|^Suites: *\([a-z]*\).*|\1|p; s|^deb http[^ ]*/debian/* \([a-z]*\) .*|\1|p' | head -1)
+base=$cache/$suite-minbase
+if [ ! -x "$base/usr/bin/man" ]; then
+  echo "debootstrap: a minimal $suite root from $mirror into $base"
+  rm -rf "$base.new"
+  mkdir -p "$cache"
+  debootstrap --variant=minbase --include=man-db "$suite" "$base.new" "$mirror" \
+    >"$work/debootstrap.log" 2>&1 || { tail -20 "$work/debootstrap.log"; exit 1; }
+  rm -rf "$base"
+  mv "$base.new" "$base"
+fi
+chroot_root=$work/root
+mkdir -p "$work/overlay/upper" "$work/overlay/work" "$chroot_root"
+if mount -t overlay overlay \
+     -o "lowerdir=$base,upperdir=$work/overlay/upper,workdir=$work/overlay/work" \
+     "$chroot_root" 2>/dev/null; then
+  mounted=("$chroot_root")
+else
+  cp -a "$base/." "$chroot_root/"
+fi
+mount -t proc proc "$chroot_root/proc"
+mounted=("$chroot_root/proc" "${mounted[@]}")
+in_root() { chroot "$chroot_root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+              DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 "$@"; }
+files_in_root() {
+  in_root find / -xdev \( -path /proc -o -path /dev -o -path /tmp -o -path /run \
+    -o -path /var/cache -o -path /var/log -o -path /var/lib/apt \) -prune -o -print |
+    sort
+}
+cp "$dist/korvat_${version}-1_amd64.deb" "$chroot_root/tmp/"
+files_in_root >"$work/files.before"
+in_root apt-get install -y -q "/tmp/korvat_${version}-1_amd64.deb" >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log"; exit 1; }
+answer=$(in_root korvat --version)
+[ "$answer" = "korvat $version" ] || { echo "korvat --version: $answer"; exit 1; }
+echo "amd64 package: korvat --version: $answer"
+page=$(in_root man -w korvat)
+[ "$page" = /usr/share/man/man1/korvat.1.gz ] || { echo "man -w korvat: $page"; exit 1; }
+echo "amd64 package: man -w korvat: $page"
+in_root korvat <"$work/sample.in" >"$work/deb.out"
+same_as_readme "$work/deb.out" "amd64 package, apt-get install"
+in_root apt-get remove -y -q korvat >>"$work/apt.log" 2>&1 || { cat "$work/apt.log"; exit 1; }
+files_in_root >"$work/files.after"
+if ! cmp -s "$work/files.before" "$work/files.after"; then
+  echo "apt-get remove korvat left the root changed:"
+  diff "$work/files.before" "$work/files.after" || true
+  exit 1
+fi
+echo "amd64 package: apt-get remove korvat left no file behind"
+for point in "${mounted[@]}"; do umount "$point"; done
+mounted=()
+
+# --- The arm64 package, unpacked, under qemu-aarch64.
+dpkg-deb -x "$dist/korvat_${version}-1_arm64.deb" "$work/arm64"
+qemu-aarch64 "$work/arm64/usr/bin/korvat" <"$work/sample.in" >"$work/arm64.out"
+same_as_readme "$work/arm64.out" "arm64 package, qemu-aarch64"
+
+# --- The Windows zip, unpacked, its korvat.exe under Wine (a prefix in the
+# cache, one persistent server: see .ci/windows.sh).
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+export WINEPREFIX=$cache/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p
+[ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i >/dev/null 2>&1 || true
+mkdir "$work/windows"
+unzip -q "$dist/korvat-$version-windows-x86_64.zip" -d "$work/windows"
+"$wine" "$work/windows/korvat.exe" <"$work/sample.in" >"$work/windows.out"
+same_as_readme "$work/windows.out" "Windows zip, Wine"
+cmp -s "$work/windows.out" "$work/deb.out" ||
+  { echo "korvat.exe's bytes are not the Linux program's"; exit 1; }
+"$wineserver" -k 2>/dev/null || true
+wineserver=
+
+# --- The web zip, unpacked, served, the sample typed into the page.
+mkdir "$work/web"
+unzip -q "$dist/korvat-$version-web.zip" -d "$work/web"
+(cd "$one/web" && npm ci --no-audit --no-fund --prefer-offline >/dev/null)
+tr -d '\n' <"$work/sample.in" | tr '\r' '\n' >"$work/sample.answers"
+node "$one/release/page_check.mjs" "$work/web" "$work/sample.answers" \
+  "$work/sample.expected"
+
+echo "release step: $(( $(date +%s) - started )) s"

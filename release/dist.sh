@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# make dist: every artifact of a release in dist/ (or DIST_DIR), built from
+# a git archive of HEAD in a folder of its own, and their SHA256SUMS:
+#   korvat-VERSION.tar.gz                 the source
+#   korvat_VERSION-1_amd64.deb            the native build
+#   korvat_VERSION-1_arm64.deb            the aarch64 cross build
+#   korvat-VERSION-windows-x86_64.zip     korvat.exe, README.txt, LICENSE.txt,
+#                                         the manual as HTML
+#   korvat-VERSION-web.zip                the page, for any static web host,
+#                                         with its licences
+# The bytes depend on the commit alone: every time is the last commit's
+# (SOURCE_DATE_EPOCH), no build path reaches a binary, and the archives
+# list their files sorted, owned by 0/0.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${DIST_DIR:-$root/dist}
+jobs=${DIST_JOBS:-8}
+
+SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct HEAD)
+# zip keeps local times; file lists are sorted by bytes.
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
+umask 022
+
+work=$(mktemp -d /tmp/korvat-dist.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+tree=$work/tree
+mkdir -p "$tree"
+git -C "$root" archive --format=tar HEAD | tar -x -C "$tree"
+cd "$tree"
+
+# The folder of the build is no part of the program: the compilers write
+# source paths relative to the tree (also into __FILE__), and MinGW's
+# linker leaves the time out of the PE header.
+export CXXFLAGS="-ffile-prefix-map=$tree/="
+
+configure() { cmake --preset "$@" -DKORVAT_TESTS=OFF >/dev/null; }
+build() { cmake --build --preset "$1" -j"$jobs" >/dev/null; }
+
+echo "dist: the native program"
+configure program
+build program
+version=$(cat build/program/korvat-version.txt)
+
+echo "dist: the aarch64 program"
+configure aarch64 -DKORVAT_CROSS_STATIC=ON
+build aarch64
+
+echo "dist: korvat.exe"
+LDFLAGS=-Wl,--no-insert-timestamp configure windows
+build windows
+
+echo "dist: the page"
+(cd web && npm ci --no-audit --no-fund --prefer-offline >/dev/null)
+configure web
+build web
+
+rm -rf "$out"
+mkdir -p "$out"
+
+# Sets every file and folder under $1 to the commit's time and to plain
+# modes, as an archive of them should show them.
+normalise() {
+  find "$1" -type d -exec chmod 0755 {} +
+  find "$1" -type f -exec chmod go-w,a+r {} +
+  find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
+
+# A zip $1 of the files under $2, sorted, without extra fields (owners,
+# extended times) or folder entries.
+zip_folder() {
+  normalise "$2"
+  (cd "$2" && find . -type f | sed 's|^\./||' | sort | zip -q -X -D -9 "$1" -@)
+}
+
+echo "dist: korvat-$version.tar.gz"
+git -C "$root" archive --format=tar --prefix="korvat-$version/" HEAD |
+  gzip -9n >"$out/korvat-$version.tar.gz"
+
+for arch in amd64 arm64; do
+  case $arch in amd64) preset=program ;; arm64) preset=aarch64 ;; esac
+  echo "dist: korvat_$version-1_$arch.deb"
+  bash release/deb.sh "build/$preset" "$arch" "$work/deb-$arch" "$out"
+done
+
+echo "dist: korvat-$version-windows-x86_64.zip"
+windows=$work/windows
+cmake --install build/windows --strip --prefix "$work/windows-install" >/dev/null
+mkdir -p "$windows"
+cp "$work/windows-install/bin/korvat.exe" "$windows/"
+cp release/README.txt "$windows/README.txt"
+sed 's/$/\r/' LICENSE >"$windows/LICENSE.txt"
+mandoc -Thtml docs/korvat.1 >"$windows/korvat.html"
+zip_folder "$out/korvat-$version-windows-x86_64.zip" "$windows"
+
+echo "dist: korvat-$version-web.zip"
+cmake --install build/web --prefix "$work/web" >/dev/null
+# The licences beside the page: korvat's, and the terminal emulator's, whose
+# script keeps no notice of its own.
+cp LICENSE "$work/web/LICENSE.txt"
+cp web/node_modules/@xterm/xterm/LICENSE "$work/web/LICENSE-xterm.txt"
+zip_folder "$out/korvat-$version-web.zip" "$work/web"
+
+(cd "$out" && sha256sum korvat* >SHA256SUMS)
+echo "dist: in $out"
+(cd "$out" && ls -l --time-style=+ korvat* SHA256SUMS | awk '{print "  " $5 "\t" $NF}')
