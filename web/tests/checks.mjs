@@ -564,7 +564,7 @@ export const kChecks = [
       assert.equal(manual.first, 'page-notes');
       assert.match(manual.options, /not-on-page/);
       assert.match(manual.note, /these options do not apply/);
-      assert.deepEqual(manual.errors, [5, 6, 11, 13, 14, 24, 52, 53, 54, 55, 57, 62, 64, 68, 70, 71, 72, 75, 76]
+      assert.deepEqual(manual.errors, [5, 6, 11, 13, 14, 24, 52, 53, 54, 55, 57, 62, 64, 68, 70, 71, 72, 75, 76, 255]
           .map((number) => `error-${number}`));
       assert.equal(manual.icon, 'favicon.svg');
       await page.page.goto(url);
