@@ -502,6 +502,17 @@
     addFiles([...event.dataTransfer.files]);
   });
 
+  // The one-file page carries the manual (tools/one_file.mjs): its links
+  // to the manual open that copy, as the file beside it may not be there.
+  document.addEventListener('click', (event) => {
+    const carried = document.getElementById('carried-manual');
+    const link = event.target.closest('a[href^="manual.html"]');
+    if (!carried || !link) return;
+    event.preventDefault();
+    const manual = URL.createObjectURL(new Blob([carried.textContent], {type: 'text/html'}));
+    window.open(manual + new URL(link.href).hash, '_blank');
+  });
+
   document.getElementById('restart').addEventListener('click', startRun);
   document.getElementById('key-line').addEventListener('click', () => {
     typeKeys(kKeyLineKey);

@@ -448,15 +448,23 @@ export const kChecks = [
       await readFile(page, 'points.dat');
       assert.deepEqual(results(await page.shows('slope =', {ended: true})), kSampleResults);
       assert.ok(await page.page.isVisible('#plot svg'), 'no plot');
+      // The manual comes with it.
+      const [manual] = await Promise.all([page.context.waitForEvent('page'),
+                                          page.page.click('#help a[href="manual.html"]')]);
+      await manual.waitForLoadState();
+      assert.match(await manual.textContent('#error-53'), /^53 File not found$/);
+      await manual.close();
       await closePage(page);
       const served = await openPage(browser, 'file://' + join(buildFolder, 'index.html'));
       await served.page.waitForFunction(() => document.getElementById('status').textContent.includes('korvat.html'));
       assert.match(await statusText(served), /cannot load its program from your disk.*Open korvat\.html/);
       await served.shows('Open korvat.html');
       await closePage(served);
-      // The one file needs nothing beside it.
-      const page2 = readFileSync(join(buildFolder, 'korvat.html'), 'utf8');
-      assert.doesNotMatch(page2, /<(script|link)[^>]+(src|href)="(?!data:)/);
+      // The one file needs nothing beside it (the manual it carries is text).
+      const oneFile = readFileSync(join(buildFolder, 'korvat.html'), 'utf8')
+          .replace(/<script type="text\/plain" id="carried-manual">.*?<\/script>/s, '');
+      const outside = /<(script|link)[^>]+(src|href)="(?!data:)[^"]*"/.exec(oneFile);
+      assert.equal(outside?.[0], undefined, 'the one-file page loads a file');
     },
   },
   {

@@ -3,7 +3,7 @@
 //   node one_file.mjs output.html folder...
 // the page as one file, for a page opened from the disk, where a browser
 // refuses it the files beside it: everything, the WebAssembly in base64 in
-// window.korvatWasm;
+// window.korvatWasm, and the manual;
 //   node one_file.mjs --served output.html folder...
 // the served index.html: the small files only, so that the first prompt
 // waits for fewer requests; the emulator, the program and its WebAssembly
@@ -43,6 +43,9 @@ if (!served) {
   replaced(/<script src="load.js"><\/script>/, (tag) => `<script>window.korvatWasm = '${wasm}';</script>\n${tag}`);
   // The one-file page is the one to download; it has no other to offer.
   replaced(/ <a href="korvat.html" download>The\s+page as one file<\/a>, to open from your disk./, () => '');
+  // It carries the manual, which its links open (page.js).
+  replaced(/<\/body>/, () =>
+    `<script type="text/plain" id="carried-manual">${script(read('manual.html'))}</script>\n</body>`);
 }
 replaced(/<script src="([^"]+)"><\/script>/g, (tag, name) =>
   served && kKeptWhenServed.has(name) ? tag : `<script>\n${script(read(name))}</script>`);
