@@ -38,10 +38,10 @@
   const fileList = document.getElementById('files');
   const encoder = new TextEncoder();
 
-  // The widest font that fits 80 columns into the frame, from the width of
-  // the font's characters measured once.
-  // A window wider than any monospace font's 80 columns at the largest size
-  // needs no measure (which costs the first prompt a few milliseconds).
+  // The widest font that fits 80 columns into the window, from the width of
+  // the font's characters. A window wider than any monospace font's 80
+  // columns at the largest size needs no measure, which would cost the first
+  // prompt a few milliseconds.
   const kWidestColumn = 0.7;  // of the font's size
   function fittingFontSize() {
     const available = document.querySelector('main').clientWidth - kFramePadding;
