@@ -69,6 +69,20 @@ async function endAtKeyPrompt(page, key) {
   return page.shows('Hit any key', {ended: true});
 }
 
+// The screen once it has stopped changing.
+async function stillScreen(page) {
+  let last = '';
+  let still = 0;
+  for (;;) {
+    const screen = await page.screen();
+    const seen = JSON.stringify(screen);
+    still = seen === last ? still + 1 : 0;
+    if (still === 3) return screen;
+    last = seen;
+    await new Promise((done) => setTimeout(done, 40));
+  }
+}
+
 async function statusText(page) {
   return page.page.textContent('#status');
 }
@@ -320,7 +334,7 @@ export const kChecks = [
       // Every key of the row does what the keyboard's key does: the same
       // edits of one line, by keys and then by taps.
       const line = async () => {
-        const screen = await page.screen();
+        const screen = await stillScreen(page);
         return [screen.rows[7], screen.cursor[0]];
       };
       const kEdits = [['left', 'ArrowLeft'], ['backspace', 'Backspace'], ['insert', 'Insert'], ['home', 'Home'],
@@ -333,7 +347,6 @@ export const kChecks = [
         for (const edit of kEdits.slice(0, 4)) await press(edit);
         await type('9');
         for (const edit of kEdits.slice(4)) await press(edit);
-        await page.page.waitForTimeout(300);
         edited.push(await line());
         await press(['escape', 'Escape']);  // erases the line
         await page.page.waitForTimeout(kEscapeQuiet);
