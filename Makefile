@@ -2,7 +2,9 @@
 PRESET ?= release
 FUZZ_SECONDS ?= 60
 CROSS_HOSTS ?= aarch64 s390x
-COMPARE_RUNS ?= 300
+# The runs of the host comparison (make host-whole): at least 300, the
+# number it takes when none is given.
+COMPARE_RUNS ?= $(KORVAT_COMPARE_RUNS)
 # WERROR=ON makes every compiler warning fail the build, as CI does;
 # WEB_WERROR does it for the WebAssembly builds alone.
 WERROR ?= OFF
@@ -79,24 +81,37 @@ web:
 
 # The Node build through the whole-program tests and the host comparison,
 # then the page's scenarios in headless Chromium.
-web-test: web build
-	ctest --preset web-node-whole -E '^HostCompare\.'
-	KORVAT_COMPARE_RUNS=$(COMPARE_RUNS) \
-	  ctest --preset web-node-whole -R '^HostCompare\.' --verbose
+web-test: web
+	$(MAKE) host-whole HOST_PRESET=web-node-whole
 	cd web && npm test
 
 # The cross builds: their unit tests under qemu, then the release build's
 # whole-program tests and its host comparison on each cross-built korvat.
 cross:
-	$(MAKE) build PRESET=release
 	set -e; for host in $(CROSS_HOSTS); do \
 	  cmake --preset $$host -DKORVAT_WERROR=$(WERROR); \
 	  cmake --build --preset $$host; \
 	  ctest --preset $$host; \
-	  ctest --preset $$host-whole -E '^HostCompare\.'; \
-	  KORVAT_COMPARE_RUNS=$(COMPARE_RUNS) \
-	    ctest --preset $$host-whole -R '^HostCompare\.' --verbose; \
+	  $(MAKE) host-whole HOST_PRESET=$$host-whole; \
 	done
+
+# Another host's korvat, already built, through the release build's
+# whole-program tests, then the host comparison: COMPARE_RUNS random whole
+# runs of both, compared byte for byte, never fewer than 300. HOST_PRESET
+# names the host's test preset: aarch64-whole, s390x-whole, windows-whole
+# (in a Wine prefix with its server started, as .ci/windows.sh does) or
+# web-node-whole. The Windows console tests run by themselves: every
+# program of the prefix talks to its one Wine server, and the whole runs
+# start hundreds of them.
+.PHONY: host-whole
+host-whole:
+	@test -n "$(HOST_PRESET)" || \
+	  { echo 'usage: make host-whole HOST_PRESET=<host>-whole' >&2; exit 2; }
+	$(MAKE) build PRESET=release
+	ctest --preset $(HOST_PRESET) -E '^(HostCompare|WindowsConsole)\.'
+	$(if $(filter windows-whole,$(HOST_PRESET)),ctest --preset $(HOST_PRESET) -R '^WindowsConsole\.')
+	runs=$(COMPARE_RUNS); [ "$$runs" -ge 300 ] 2>/dev/null || runs=300; \
+	  KORVAT_COMPARE_RUNS=$$runs ctest --preset $(HOST_PRESET) -R '^HostCompare\.' --verbose
 
 # The stripped program, the manual page and the documents under PREFIX
 # (within DESTDIR); uninstall removes what the last install put there (give

@@ -33,20 +33,11 @@ trap finish EXIT
 
 # korvat.exe and its unit tests, a warning failing the build; the unit
 # tests under Wine.
-make windows WERROR=ON
-ctest --preset windows
+make windows-test WERROR=ON
 
 # The Linux build runs the whole-program tests, the named name-rule cases
-# and the console tests on korvat.exe, then compares random whole runs of
-# both byte for byte.
-make build PRESET=release WERROR=ON
-ctest --preset windows-whole -E '^(HostCompare|WindowsConsole)\.'
-# The console tests by themselves: every Wine program of the prefix talks
-# to the one Wine server, and the whole runs above start hundreds of them.
-ctest --preset windows-whole -R '^WindowsConsole\.'
-runs=${KORVAT_COMPARE_RUNS:-300}
-if [ "$runs" -lt 300 ]; then runs=300; fi
-KORVAT_COMPARE_RUNS=$runs ctest --preset windows-whole -R '^HostCompare\.' \
-  --verbose
+# and, by themselves, the console tests on korvat.exe, then compares random
+# whole runs of both byte for byte.
+make host-whole HOST_PRESET=windows-whole WERROR=ON
 
 echo "Windows step: $(( $(date +%s) - started )) s"

@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# Runs every fuzz target in BUILD_DIR/fuzz for SECONDS each, starting from the
-# committed seed corpus (copied, so the committed one stays small). A file
-# fuzz/NAME.options holds extra libFuzzer options for target NAME.
+# Runs every fuzz target in BUILD_DIR/fuzz for SECONDS each. A target NAME
+# reads the committed seeds in fuzz/corpus/NAME (a few files, each named for
+# what it holds) and grows its own working corpus in BUILD_DIR/corpus/NAME,
+# kept from run to run; libFuzzer writes only to that first folder, so the
+# seeds stay as committed. A file fuzz/NAME.options holds extra libFuzzer
+# options for target NAME.
 set -euo pipefail
 build_dir=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS}
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$here/corpus-work
+work=$(cd "$build_dir" && pwd)/corpus
 status=0
 for target in "$build_dir"/fuzz/*_fuzz; do
   name=$(basename "$target" _fuzz)
+  seeds=$here/corpus/$name
+  # libFuzzer names what it writes by the hash of its content; such a file
+  # among the seeds is a working corpus committed by mistake.
+  if [ -d "$seeds" ] && ls "$seeds" | grep -qE '^[0-9a-f]{40}$'; then
+    echo "$seeds: files named by their hash are libFuzzer's output, not seeds" >&2
+    status=1
+  fi
   mkdir -p "$work/$name"
-  if [ -d "$here/corpus/$name" ]; then cp -n "$here/corpus/$name"/* "$work/$name"/ 2>/dev/null || true; fi
+  corpora=("$work/$name")
+  if [ -d "$seeds" ]; then corpora+=("$seeds"); fi
   options=()
   if [ -f "$here/$name.options" ]; then read -r -a options <"$here/$name.options"; fi
   echo "== $name: $seconds s"
   if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 "${options[@]}" "$work/$name" 2>"$work/$name.log"; then
+      -print_final_stats=1 "${options[@]}" "${corpora[@]}" 2>"$work/$name.log"; then
     tail -n 40 "$work/$name.log"
     status=1
   fi
