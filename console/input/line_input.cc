@@ -34,9 +34,13 @@ class EditorScreen {
     ScreenUpdate update = editor.TakeUpdate();
     for (int i = 0; i < update.beeps; ++i) StandardOutput().Put(kBeep);
     for (int i = 0; i < update.key_line_flips; ++i) FlipKeyLine();
-    if (screen_ == nullptr) return;
+    if (screen_ == nullptr) {
+      BeepAfterChange(update);
+      return;
+    }
     if (update.mode_changed) SetCursorShape(editor.insert_mode());
     echo_.Show(editor.line(), editor.cursor(), update, *screen_);
+    BeepAfterChange(update);
   }
 
   // The break message is written next, right after the typed text.
@@ -50,6 +54,13 @@ class EditorScreen {
   }
 
  private:
+  // A refused key after pending characters beeps once they are shown.
+  static void BeepAfterChange(const ScreenUpdate& update) {
+    for (int i = 0; i < update.beeps_after_change; ++i) {
+      StandardOutput().Put(kBeep);
+    }
+  }
+
   Screen* screen_;
   EchoRenderer echo_;
 };
