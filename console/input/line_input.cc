@@ -27,7 +27,18 @@ class EditorScreen {
       : screen_(screen),
         echo_(screen != nullptr && OutputIsConsole() ? CurrentColumn() - 1 : 0,
               screen != nullptr ? EchoRowWidth() : kLineWidth) {
-    if (screen_ != nullptr) SetCursorShape(false);
+    if (screen_ != nullptr) {
+      SetCursorShape(false);
+      SetEchoRows(&echo_);  // a resize lays the line out again
+    }
+  }
+  ~EditorScreen() { Done(); }
+  EditorScreen(const EditorScreen&) = delete;
+  EditorScreen& operator=(const EditorScreen&) = delete;
+
+  // The line is no longer edited: the run ends, or it was accepted.
+  void Done() {
+    if (screen_ != nullptr) SetEchoRows(nullptr);
   }
 
   void Show(LineEditor& editor) {
@@ -107,15 +118,18 @@ EditedLine ReadEditedLine(FailurePoint where) {
     if (!FeedNextInput(keyboard, editor, extent)) {
       editor.FinishAtEnd();
       screen.Show(editor);
+      screen.Done();
       RaiseError(kInputPastEndOfFileError, where);
     }
   }
   screen.Show(editor);
   if (editor.state() == LineEditor::State::kBroken) {
     screen.StandAfterText(editor);
+    screen.Done();
     BreakProgram();
   }
   screen.Finish();
+  screen.Done();
   if (keyboard) LeaveRawMode();
   if (OutputIsConsole()) {
     FollowEcho(editor.line().size());

@@ -90,7 +90,7 @@ void PrintNumberLine(Single x) {
 }
 
 void FlushConsoleOutput() {
-  FollowScreenSize();
+  FollowScreenSize(current_column);
   StandardOutput().Flush();
   // The echo screen may be the controlling terminal; on standard output
   // nothing is left to send.

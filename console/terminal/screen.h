@@ -49,6 +49,9 @@ class Screen {
   virtual void ClearKeyLine(int row) = 0;
   // Clears row `row` whole; the cursor stays.
   virtual void ClearRow(int row) = 0;
+  // Clears from the cursor to the end of its row and every row below it,
+  // the last one included; the cursor stays.
+  virtual void ClearToScreenEnd() = 0;
 
   virtual void SetCursorShape(CursorShape shape) = 0;
 

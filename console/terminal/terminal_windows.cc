@@ -59,6 +59,10 @@ class ConsoleScreen final : public Screen {
     Before();
     window_.ClearRow(row);
   }
+  void ClearToScreenEnd() override {
+    Before();
+    window_.ClearToWindowEnd();
+  }
   void SetCursorShape(CursorShape shape) override {
     switch (shape) {
       case CursorShape::kTerminalDefault:

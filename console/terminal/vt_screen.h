@@ -36,6 +36,7 @@ class VtScreen final : public Screen {
   void ShowKeyLine(int row, std::string_view text) override;
   void ClearKeyLine(int row) override;
   void ClearRow(int row) override;
+  void ClearToScreenEnd() override;
   void SetCursorShape(CursorShape shape) override;
   void Flush() override;
   void Restore() override;
