@@ -305,7 +305,8 @@ void ConsoleWindow::ClearToWindowEnd() {
   // The key line stays in its row of the buffer when the window grows
   // over rows below or above it.
   SHORT last = view.bottom;
-  if (key_line_shown_ && key_line_row_ > last && key_line_row_ < view.buffer_rows) {
+  if (key_line_shown_ && key_line_row_ > last &&
+      key_line_row_ < view.buffer_rows) {
     last = key_line_row_;
   }
   for (SHORT row = static_cast<SHORT>(view.y + 1); row <= last; ++row) {

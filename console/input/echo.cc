@@ -99,20 +99,18 @@ EchoRenderer::Place EchoRenderer::Reflowed(Place place, int columns,
   bool own_row = start_offset_ > 0 && start_offset_ % row_width_ == 0;
   int first_last_row = own_row ? echo_row - 1 : echo_row;
   int first_length =
-      own_row ? prompt_length_
-              : std::min(drawn_, (echo_row + 1) * row_width_);
+      own_row ? prompt_length_ : std::min(drawn_, (echo_row + 1) * row_width_);
   int rows_before = 0;
   int offset = 0;
   int length = first_length;
   if (place.row <= first_last_row) {
     // Before the echo's own row only the end of the text before it.
-    offset = own_row ? prompt_length_
-                     : place.row * row_width_ + place.column;
+    offset = own_row ? prompt_length_ : place.row * row_width_ + place.column;
   } else {
     rows_before = RowsOf(first_length, columns);
     for (int row = first_last_row + 1; row < place.row; ++row) {
-      rows_before += RowsOf(
-          std::clamp(drawn_ - row * row_width_, 0, row_width_), columns);
+      rows_before +=
+          RowsOf(std::clamp(drawn_ - row * row_width_, 0, row_width_), columns);
     }
     offset = place.column;
     length = std::clamp(drawn_ - place.row * row_width_, 0, row_width_);
@@ -140,8 +138,8 @@ void EchoRenderer::FollowWidth(Screen& screen, int columns, int row_width) {
   ScreenUpdate all;
   all.changed_from = 0;
   all.shown_length = length_;
-  Show(std::string_view(reinterpret_cast<const char*>(line_), length_),
-       cursor_, all, screen);
+  Show(std::string_view(reinterpret_cast<const char*>(line_), length_), cursor_,
+       all, screen);
 }
 
 }  // namespace korvat
