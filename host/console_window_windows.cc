@@ -283,13 +283,6 @@ void ConsoleWindow::ClearKeyLine(int row) {
   key_line_shown_ = false;
 }
 
-void ConsoleWindow::ClearRow(int row) {
-  Locked locked(lock_);
-  View view = Look();
-  if (!view.valid) return;
-  FillRow(static_cast<SHORT>(view.top + row - 1), {});
-}
-
 void ConsoleWindow::ClearToWindowEnd() {
   Locked locked(lock_);
   View view = Look();

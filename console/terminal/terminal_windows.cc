@@ -55,10 +55,6 @@ class ConsoleScreen final : public Screen {
     Before();
     window_.ClearKeyLine(row);
   }
-  void ClearRow(int row) override {
-    Before();
-    window_.ClearRow(row);
-  }
   void ClearToScreenEnd() override {
     Before();
     window_.ClearToWindowEnd();

@@ -113,8 +113,6 @@ void VtScreen::ClearKeyLine(int row) {
   key_line_shown_ = 0;
 }
 
-void VtScreen::ClearRow(int row) { sink_.Write(ClearRowBytes(row)); }
-
 // ED: not bounded by the scrolling region.
 void VtScreen::ClearToScreenEnd() { sink_.Write("\x1b[J"); }
 
