@@ -27,16 +27,31 @@ class EditorScreen {
       : screen_(screen),
         echo_(screen != nullptr && OutputIsConsole() ? CurrentColumn() - 1 : 0,
               screen != nullptr ? EchoRowWidth() : kLineWidth) {
-    if (screen_ != nullptr) SetCursorShape(false);
+    if (screen_ != nullptr) {
+      SetCursorShape(false);
+      SetEchoRows(&echo_);  // a resize lays the line out again
+    }
+  }
+  ~EditorScreen() { Done(); }
+  EditorScreen(const EditorScreen&) = delete;
+  EditorScreen& operator=(const EditorScreen&) = delete;
+
+  // The line is no longer edited: the run ends, or it was accepted.
+  void Done() {
+    if (screen_ != nullptr) SetEchoRows(nullptr);
   }
 
   void Show(LineEditor& editor) {
     ScreenUpdate update = editor.TakeUpdate();
     for (int i = 0; i < update.beeps; ++i) StandardOutput().Put(kBeep);
     for (int i = 0; i < update.key_line_flips; ++i) FlipKeyLine();
-    if (screen_ == nullptr) return;
+    if (screen_ == nullptr) {
+      BeepAfterChange(update);
+      return;
+    }
     if (update.mode_changed) SetCursorShape(editor.insert_mode());
     echo_.Show(editor.line(), editor.cursor(), update, *screen_);
+    BeepAfterChange(update);
   }
 
   // The break message is written next, right after the typed text.
@@ -50,6 +65,13 @@ class EditorScreen {
   }
 
  private:
+  // A refused key after pending characters beeps once they are shown.
+  static void BeepAfterChange(const ScreenUpdate& update) {
+    for (int i = 0; i < update.beeps_after_change; ++i) {
+      StandardOutput().Put(kBeep);
+    }
+  }
+
   Screen* screen_;
   EchoRenderer echo_;
 };
@@ -96,15 +118,18 @@ EditedLine ReadEditedLine(FailurePoint where) {
     if (!FeedNextInput(keyboard, editor, extent)) {
       editor.FinishAtEnd();
       screen.Show(editor);
+      screen.Done();
       RaiseError(kInputPastEndOfFileError, where);
     }
   }
   screen.Show(editor);
   if (editor.state() == LineEditor::State::kBroken) {
     screen.StandAfterText(editor);
+    screen.Done();
     BreakProgram();
   }
   screen.Finish();
+  screen.Done();
   if (keyboard) LeaveRawMode();
   if (OutputIsConsole()) {
     FollowEcho(editor.line().size());

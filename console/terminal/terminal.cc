@@ -19,6 +19,7 @@ bool key_line_on = false;     // the Ctrl-T flag
 bool key_line_shown = false;  // on the screen now
 int screen_rows = 24;
 int screen_columns = 80;
+EchoRows* echo_rows = nullptr;  // the line being edited
 
 // The text window: every row but the last.
 void SetTextWindow(Screen& screen) {
@@ -45,6 +46,23 @@ void ClearKeyLine(Screen& screen) {
   key_line_shown = false;
 }
 
+// Outside a typed line the cursor stands where the output goes on, and
+// nothing of the program's is below it but an old key line. Just past a
+// full row the terminal holds the cursor on the row's last character, so
+// the clearing starts on the next row.
+void ClearBelowOutput(Screen& screen, int output_column) {
+  int offset = output_column - 1;
+  if (offset == 0 || offset % screen_columns != 0) {
+    screen.ClearToScreenEnd();
+    return;
+  }
+  screen.Down(1);
+  screen.ToColumn(1);
+  screen.ClearToScreenEnd();
+  screen.Up(1);
+  screen.ToColumn(screen_columns + 1);
+}
+
 }  // namespace
 
 void StartTerminal() {
@@ -63,15 +81,26 @@ int EchoRowWidth() {
   return screen_columns < kLineWidth ? screen_columns : kLineWidth;
 }
 
-void FollowScreenSize() {
+void SetEchoRows(EchoRows* rows) { echo_rows = rows; }
+
+void FollowScreenSize(int output_column) {
   if (!TakeScreenSizeChange()) return;
   Screen* screen = echo_screen;
   if (screen == nullptr) return;
-  int old_rows = screen_rows;
+  int old_columns = screen_columns;
   ReadScreenSize(screen_rows, screen_columns);
-  // The old key line now stands inside the text window.
-  if (key_line_shown && old_rows < screen_rows) screen->ClearRow(old_rows);
+  // The text window is set again from the whole screen, whatever the
+  // terminal made of the old one; a cursor on the last row moves up with
+  // the text. Then the rows below the text are cleared, the old key line
+  // among them wherever the terminal has moved it.
+  screen->ScrollWholeScreen();
   SetTextWindow(*screen);
+  bool width_changed = screen_columns != old_columns;
+  if (echo_rows != nullptr && (width_changed || key_line_shown)) {
+    echo_rows->FollowWidth(*screen, screen_columns, EchoRowWidth());
+  } else if (key_line_shown) {
+    ClearBelowOutput(*screen, output_column);
+  }
   if (key_line_shown) ShowKeyLine(*screen);
 }
 
