@@ -12,7 +12,7 @@ source .ci/install_missing.sh
 # Node and npm by their commands, whatever packaging of Node they come from
 # (playwright-core needs Node 20 or later).
 install_missing cmake ninja-build g++ libgtest-dev libgmock-dev libgmp-dev \
-  tmux groff-base emscripten chromium nodejs@node npm@npm
+  tmux mandoc emscripten chromium nodejs@node npm@npm
 
 (cd web && npm ci --no-audit --no-fund)
 # A compiler warning fails the WebAssembly builds and the native build they

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -488,6 +489,24 @@ TEST_F(DataFileTest, AFailingReadOfACharacterDeviceIsADeviceError) {
   EXPECT_EQ(CatchRaisedError([] { DataFileAtEnd(kHere); }),
             std::optional<uint8_t>(57));
   EXPECT_NE(DataFileRecord(), nullptr);  // still open until it is closed
+}
+
+TEST_F(DataFileTest, AFailingReadOfARegularFileIsAnAccessError) {
+  // A file of /proc that opens for reading and whose read the kernel
+  // refuses (EINVAL while no security module gives the process a label);
+  // elsewhere there is nothing to check.
+  constexpr const char* kRefusedRead = "/proc/self/attr/current";
+  int probe = open(kRefusedRead, O_RDONLY | O_CLOEXEC);
+  char byte;
+  bool refused = probe >= 0 && read(probe, &byte, 1) < 0 && errno == EINVAL;
+  if (probe >= 0) close(probe);
+  if (!refused) GTEST_SKIP() << kRefusedRead << " reads here";
+  OpenDataFile(kRefusedRead, kHere);
+  const DataFile* record = DataFileRecord();
+  ASSERT_NE(record, nullptr);
+  ASSERT_FALSE(record->characterDevice);
+  EXPECT_EQ(CatchRaisedError([] { DataFileAtEnd(kHere); }),
+            std::optional<uint8_t>(75));
 }
 
 // A serial port by its name, with the host device behind it. A port that

@@ -4,6 +4,7 @@
 #include "errors/extended_real.h"
 #include "errors/loop_counter.h"
 #include "errors/run_end.h"
+#include "fit/fit_plot_host.h"
 
 namespace korvat {
 
@@ -44,6 +45,7 @@ void FitLine(const PointTable& table, Single count) {
   PrintNumberLine(fit.intercept);
   PrintText("slope =     ");
   PrintNumberLine(fit.slope);
+  ShowFitOnHost(table, count, fit);
   EndProgram();
 }
 

@@ -61,8 +61,14 @@ int Answer(std::string_view text) {
   return kWriteFailedStatus;
 }
 
+bool AnswersAlone(std::string_view argument) {
+  return argument == "--help" || argument == "--version";
+}
+
 // The program takes no arguments but the two that every command-line
-// program answers, each alone; anything else is named on standard error.
+// program answers, each alone. --help or --version with anything else
+// says that it stands alone, whatever the other word is, since that is
+// the mistake; otherwise the first argument refused is named.
 int AnswerArguments(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     return Answer(kUsage);
@@ -71,15 +77,14 @@ int AnswerArguments(int argc, char** argv) {
     return Answer(kVersion);
   }
   for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
-    if (argument != "--help" && argument != "--version") {
-      std::fprintf(stderr,
-                   "korvat: unrecognized argument '%s'; try 'korvat --help'\n",
-                   argv[i]);
+    if (AnswersAlone(argv[i])) {
+      std::fputs("korvat: one argument at most; try 'korvat --help'\n", stderr);
       return kUsageStatus;
     }
   }
-  std::fputs("korvat: one argument at most; try 'korvat --help'\n", stderr);
+  std::fprintf(stderr,
+               "korvat: unrecognized argument '%s'; try 'korvat --help'\n",
+               argv[1]);
   return kUsageStatus;
 }
 

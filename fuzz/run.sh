@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# Runs every fuzz target in BUILD_DIR/fuzz for SECONDS each. A target NAME
-# reads the committed seeds in fuzz/corpus/NAME (a few files, each named for
-# what it holds) and grows its own working corpus in BUILD_DIR/corpus/NAME,
-# kept from run to run; libFuzzer writes only to that first folder, so the
-# seeds stay as committed. A file fuzz/NAME.options holds extra libFuzzer
-# options for target NAME.
+# Runs every fuzz target in BUILD_DIR/fuzz for SECONDS each, as many at a
+# time as the machine has processors (each target is one process). A target
+# NAME reads the committed seeds in fuzz/corpus/NAME (a few files, each
+# named for what it holds) and grows its own working corpus in
+# BUILD_DIR/corpus/NAME, kept from run to run; libFuzzer writes only to that
+# first folder, so the seeds stay as committed. A file fuzz/NAME.options
+# holds extra libFuzzer options for target NAME.
 set -euo pipefail
 build_dir=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS}
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(cd "$build_dir" && pwd)/corpus
+jobs=$(nproc 2>/dev/null || echo 1)
 status=0
+
+# One target's run; its output in $work/NAME.log, its exit status in
+# $work/NAME.status.
+fuzz_one() {
+  local target=$1 name=$2
+  local corpora=("$work/$name") options=()
+  if [ -d "$here/corpus/$name" ]; then corpora+=("$here/corpus/$name"); fi
+  if [ -f "$here/$name.options" ]; then read -r -a options <"$here/$name.options"; fi
+  local result=0
+  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 "${options[@]}" "${corpora[@]}" \
+    >"$work/$name.log" 2>&1 || result=$?
+  echo "$result" >"$work/$name.status"
+}
+
+names=()
 for target in "$build_dir"/fuzz/*_fuzz; do
   name=$(basename "$target" _fuzz)
   seeds=$here/corpus/$name
@@ -21,13 +39,16 @@ for target in "$build_dir"/fuzz/*_fuzz; do
     status=1
   fi
   mkdir -p "$work/$name"
-  corpora=("$work/$name")
-  if [ -d "$seeds" ]; then corpora+=("$seeds"); fi
-  options=()
-  if [ -f "$here/$name.options" ]; then read -r -a options <"$here/$name.options"; fi
+  rm -f "$work/$name.status"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  fuzz_one "$target" "$name" &
+  names+=("$name")
+done
+wait
+
+for name in "${names[@]}"; do
   echo "== $name: $seconds s"
-  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 "${options[@]}" "${corpora[@]}" 2>"$work/$name.log"; then
+  if [ "$(cat "$work/$name.status" 2>/dev/null || echo 1)" != 0 ]; then
     tail -n 40 "$work/$name.log"
     status=1
   fi

@@ -283,11 +283,28 @@ void ConsoleWindow::ClearKeyLine(int row) {
   key_line_shown_ = false;
 }
 
-void ConsoleWindow::ClearRow(int row) {
+void ConsoleWindow::ClearToWindowEnd() {
   Locked locked(lock_);
   View view = Look();
   if (!view.valid) return;
-  FillRow(static_cast<SHORT>(view.top + row - 1), {});
+  DWORD done = 0;
+  SHORT full_width = static_cast<SHORT>(view.right + 1);
+  FillConsoleOutputCharacterW(handle_, L' ',
+                              static_cast<DWORD>(full_width - view.x),
+                              COORD{view.x, view.y}, &done);
+  FillConsoleOutputAttribute(handle_, attributes_,
+                             static_cast<DWORD>(full_width - view.x),
+                             COORD{view.x, view.y}, &done);
+  // The key line stays in its row of the buffer when the window grows
+  // over rows below or above it.
+  SHORT last = view.bottom;
+  if (key_line_shown_ && key_line_row_ > last &&
+      key_line_row_ < view.buffer_rows) {
+    last = key_line_row_;
+  }
+  for (SHORT row = static_cast<SHORT>(view.y + 1); row <= last; ++row) {
+    FillRow(row, {});
+  }
 }
 
 void ConsoleWindow::SetCursor(ConsoleCursor cursor) {

@@ -52,7 +52,9 @@ class ConsoleWindow {
   // Row `row` holds `text` and blanks after it; the cursor stays.
   void ShowKeyLine(int row, std::string_view text);
   void ClearKeyLine(int row);
-  void ClearRow(int row);
+  // From the cursor to the end of the window, and the key line's row
+  // wherever a change of the window's size has left it; the cursor stays.
+  void ClearToWindowEnd();
 
   void SetCursor(ConsoleCursor cursor);
 

@@ -43,6 +43,15 @@ EM_JS(int, korvat_host_rows, (), {
 EM_JS(int, korvat_host_echo_stream, (), {
   return Module['korvatHost'].echoStream();
 });
+
+// The arrays are copied: they are views of the program's memory.
+EM_JS(void, korvat_host_show_fit, (const float* x, const float* y, size_t count,
+                                   float intercept, float slope), {
+  const host = Module['korvatHost'];
+  if (!host.showFit) return;
+  host.showFit(HEAPF32.slice(x >> 2, (x >> 2) + count),
+               HEAPF32.slice(y >> 2, (y >> 2) + count), intercept, slope);
+});
 // clang-format on
 
 namespace korvat {
@@ -79,5 +88,10 @@ bool WebScreenSize(int& rows, int& columns) {
 }
 
 int WebEchoStream() { return korvat_host_echo_stream(); }
+
+void WebShowFit(const float* x, const float* y, size_t count, float intercept,
+                float slope) {
+  korvat_host_show_fit(x, y, count, intercept, slope);
+}
 
 }  // namespace korvat

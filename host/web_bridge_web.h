@@ -54,6 +54,11 @@ bool WebScreenSize(int& rows, int& columns);
 // output is redirected and the keyboard is a terminal; -1 for none.
 int WebEchoStream();
 
+// Hands the page a finished fit: `count` points (x[i], y[i]) and the line's
+// intercept and slope. A host without a plot (Node) takes no notice.
+void WebShowFit(const float* x, const float* y, size_t count, float intercept,
+                float slope);
+
 }  // namespace korvat
 
 #endif  // KORVAT_HOST_WEB_BRIDGE_WEB_H_

@@ -114,6 +114,33 @@ TEST(ConsoleOnPty, CursorShapesAndBeeps) {
   EXPECT_EQ(run.screen.find(" q"), std::string::npos);
 }
 
+TEST(ConsoleOnPty, BeepOfARefusedKeyFollowsTheEchoOfPendingText) {
+  // Pasted at once, a is held in the pending group when € (beyond 255)
+  // comes: a is entered and shown first, then € beeps, then b.
+  RunOptions options;
+  options.program = KORVAT_CONSOLE_DRIVER;
+  options.arguments = {"s:? "};
+  options.environment = {"TERM=xterm", "LC_ALL=C.UTF-8"};
+  options.timeout_seconds = 10;
+  TerminalRun terminal(options);
+  ASSERT_TRUE(terminal.WaitForKeyWait("? ", 5000));
+  terminal.Type(
+      "a\xe2\x82\xac"
+      "b\r");
+  ProgramRun end = terminal.Wait();
+  EXPECT_EQ(end.exit_status, 0);
+  std::string shown = end.output;
+  size_t prompt = shown.find("? ");
+  ASSERT_NE(prompt, std::string::npos) << ::testing::PrintToString(shown);
+  size_t a = shown.find('a', prompt);
+  size_t beep = shown.find('\a', prompt);
+  size_t b = shown.find('b', prompt);
+  ASSERT_NE(beep, std::string::npos) << ::testing::PrintToString(shown);
+  EXPECT_LT(a, beep) << ::testing::PrintToString(shown);
+  EXPECT_LT(beep, b) << ::testing::PrintToString(shown);
+  EXPECT_NE(shown.find("[ab]"), std::string::npos);
+}
+
 TEST(ConsoleOnPty, NoTerminalModeTurnedOn) {
   // Nothing asks the terminal anything or turns on a mode it does not need
   // (bracketed paste, mouse, application keys).

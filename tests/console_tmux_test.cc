@@ -270,6 +270,132 @@ TEST_F(ConsoleOnTerminal, KeyLineFollowsTheScreenSize) {
   EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(row) == "? abcd"; }));
 }
 
+// The key line of a screen `columns` wide, as the screen shows it.
+std::string KeyLineShown(int columns) {
+  std::string keys;
+  for (int key = 1; key <= columns / 8; ++key) {
+    std::string field = std::to_string(key);
+    field.resize(8, ' ');
+    keys += field;
+  }
+  return keys.substr(0, keys.find_last_not_of(' ') + 1);
+}
+
+// A pane that grows while a line is edited, with forty lines of history
+// behind it: the terminal brings history into view and moves every row
+// down with the cursor. No row of text may change or vanish, the rows
+// that came from the history among them, and the rest stays blank; with
+// the key line on, it moves to the new last row.
+void GrowWithHistoryBehind(bool key_line) {
+  SCOPED_TRACE(key_line ? "key line on" : "key line off");
+  TmuxPane pane(
+      Driver({"l:first", "l:second", "s:A? ", "s:B? "}, 80, 12, "seq 40"));
+  int row = pane.WaitForRow("A? ");
+  if (key_line) pane.Keys("C-t");
+  pane.Text("ab");
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(row) == "A? ab" && pane.Row(11).empty() != key_line;
+  })) << pane.ScreenText();
+  std::vector<std::string> before = pane.Rows();
+  ASSERT_EQ(before.size(), 12u);
+  pane.Resize(80, 20);
+  // The terminal takes as much history as there is room for.
+  EXPECT_TRUE(pane.CursorAt(5, row + 8)) << pane.ScreenText();
+  if (key_line) {
+    EXPECT_TRUE(pane.WaitUntil([&] {
+      return pane.Row(19) == KeyLineShown(80);
+    })) << pane.ScreenText();
+  }
+  std::vector<std::string> after = pane.Rows();
+  ASSERT_EQ(after.size(), 20u);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(after[static_cast<size_t>(i)], std::to_string(25 + i))
+        << pane.ScreenText();
+  }
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(after[static_cast<size_t>(i + 8)], before[static_cast<size_t>(i)])
+        << i << "\n"
+        << pane.ScreenText();
+  }
+  if (!key_line) {
+    EXPECT_EQ(after[19], "") << pane.ScreenText();
+  }
+  // The next lines go on at the bottom of the text window, with nothing
+  // left in their rows.
+  pane.Text("c");
+  pane.Keys("Enter");
+  pane.Text("d");
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(18) == "B? d"; }))
+      << pane.ScreenText();
+  EXPECT_EQ(pane.Row(17), "[abc]");
+  EXPECT_EQ(pane.Row(16), "A? abc");
+  EXPECT_EQ(pane.Row(15), "second");
+  EXPECT_EQ(pane.Row(19), key_line ? KeyLineShown(80) : "");
+}
+
+TEST_F(ConsoleOnTerminal, GrowingWithHistoryBehindChangesNoTextRow) {
+  GrowWithHistoryBehind(true);
+  GrowWithHistoryBehind(false);
+}
+
+TEST_F(ConsoleOnTerminal, AWrappedAnswerIsLaidOutAgainForANewWidth) {
+  // 100 characters after a prompt of 49 at 80 columns, with the key line
+  // on; then 60 columns, where the terminal cuts each row in two, and the
+  // answer is edited from its start; then 100 columns. Lines above it take
+  // the rows that the terminal pushes into its history as the rows grow
+  // in number; rows gone there are out of reach.
+  const std::string prompt(49, 'p');
+  std::string answer;
+  for (int i = 0; i < 100; ++i) answer += static_cast<char>('a' + i % 26);
+  TmuxPane pane(Driver({"l:one", "l:two", "l:three", "s:" + prompt}));
+  int row = pane.WaitForRow(prompt);
+  pane.Keys("C-t");
+  pane.Text(answer);
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(row + 1) == answer.substr(31);
+  })) << pane.ScreenText();
+  pane.Resize(60, 24);
+  std::string shown = prompt + answer;
+  // The terminal keeps the cursor's row: the rows above go up.
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(row - 1) != "three"; }));
+  row = pane.WaitForRow(prompt);
+  for (int i = 0; i < 3; ++i) {
+    std::string expected = shown.substr(static_cast<size_t>(60 * i), 60);
+    EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(row + i) == expected; }))
+        << i << "\n"
+        << pane.ScreenText();
+  }
+  EXPECT_TRUE(pane.CursorAt(29, row + 2));
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(23) == KeyLineShown(60); }))
+      << pane.ScreenText();
+  for (int i = row + 3; i < 23; ++i) EXPECT_EQ(pane.Row(i), "") << i;
+  pane.Keys("Home");
+  EXPECT_TRUE(pane.CursorAt(49, row));
+  pane.Text("XY");
+  EXPECT_TRUE(pane.CursorAt(51, row));
+  shown.replace(49, 2, "XY");
+  EXPECT_EQ(pane.Row(row), shown.substr(0, 60)) << pane.ScreenText();
+  EXPECT_EQ(pane.Row(row + 1), shown.substr(60, 60)) << pane.ScreenText();
+  pane.Resize(100, 24);
+  // Rows of 80 again, on a wider screen; the terminal brings the rows
+  // back from its history.
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(row).size() == 80; }));
+  row = pane.WaitForRow(prompt);
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(row) == shown.substr(0, 80);
+  })) << pane.ScreenText();
+  EXPECT_EQ(pane.Row(row + 1), shown.substr(80)) << pane.ScreenText();
+  EXPECT_EQ(pane.Row(row + 2), "") << pane.ScreenText();
+  EXPECT_TRUE(pane.CursorAt(51, row));
+  pane.Keys("End");
+  pane.Text("!");
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(row + 1) == shown.substr(80) + "!";
+  })) << pane.ScreenText();
+  pane.Keys("Enter");
+  EXPECT_EQ(pane.WaitForRow("[XY"), row + 2) << pane.ScreenText();
+}
+
 TEST_F(ConsoleOnTerminal, InputRedirectedEchoOnTheTerminal) {
   TmuxPane pane(Driver({"s:A? ", "s:B? ", "s:C? "}, 80, 24,
                        "printf 'one\\r\\ntw\\034o\\r\\024' > in.txt",

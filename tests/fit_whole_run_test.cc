@@ -402,9 +402,26 @@ TEST(CommandLine, AnyOtherArgumentsAreRefusedWithStatus2) {
         << refusal.error;
     EXPECT_EQ(refusal.run.input_left, "n\r\n") << shown;
   }
-  // The argument refused is named.
-  EXPECT_EQ(RunWithArguments({"--bogus"}).error,
-            "korvat: unrecognized argument '--bogus'; try 'korvat --help'\n");
+  // --help or --version with any other word is told that it stands alone;
+  // without either, the first argument refused is named.
+  const std::string kAlone =
+      "korvat: one argument at most; try 'korvat --help'\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } messages[] = {
+      {{"--bogus"},
+       "korvat: unrecognized argument '--bogus'; try 'korvat --help'\n"},
+      {{"a", "b"}, "korvat: unrecognized argument 'a'; try 'korvat --help'\n"},
+      {{"--help", "x"}, kAlone},
+      {{"--version", "x"}, kAlone},
+      {{"x", "--help"}, kAlone},
+      {{"--version", "--help"}, kAlone},
+  };
+  for (const auto& m : messages) {
+    EXPECT_EQ(RunWithArguments(m.arguments).error, m.error)
+        << ::testing::PrintToString(m.arguments);
+  }
 }
 
 TEST(CommandLine, AnAnswerThatCannotBeWrittenFails) {

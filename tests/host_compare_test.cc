@@ -363,9 +363,9 @@ ProgramRun RunOn(const Run& run, const TemporaryDirectory& directory,
 Outcome Compare(const Run& run) {
   TemporaryDirectory directory;
   if (!run.data_name.empty()) directory.WriteFile(run.data_name, run.data);
-  // A run of the other host whose launcher failed to start korvat is
-  // started once more by the kit (RunOptions::start_again_if_silent), and
-  // counted here.
+  // A run of the other host whose launcher failed to start korvat (Wine's
+  // loader, about once in 10,000 starts) is started once more by the kit
+  // (RunOptions::start_again_if_silent), and counted here.
   Outcome seen{RunOn(run, directory, true), RunOn(run, directory, false), 0};
   seen.restarts = seen.other.started_again ? 1 : 0;
   return seen;

@@ -102,5 +102,28 @@ std::string CaseName(const ::testing::TestParamInfo<NameCase>& param) {
 INSTANTIATE_TEST_SUITE_P(Cases, WindowsNames, ::testing::ValuesIn(kCases),
                          CaseName);
 
+// Environment names are the system's too: Windows finds a name whatever its
+// case, so `no87` stands for NO87 there; POSIX keeps the two apart.
+TEST(WindowsEnvironment, No87IsFoundWhateverItsCase) {
+  if (!OtherIsWindows()) {
+    GTEST_SKIP() << "KORVAT_PROGRAM names no Windows korvat";
+  }
+  for (bool native : {true, false}) {
+    TemporaryDirectory directory;
+    // No answer at all: the run ends at the first prompt.
+    RunOptions options = ProgramOptions("", directory.path());
+    if (native) {
+      options.launcher.clear();
+      options.program = NativeProgramPath();
+    }
+    options.environment = {"no87=  in lower case"};
+    ProgramRun run = RunProgram(options);
+    std::string start = native ? kBanner : "in lower case\r\n" + kBanner;
+    EXPECT_EQ(run.output.substr(0, start.size()), start)
+        << (native ? "POSIX" : "Windows");
+    EXPECT_EQ(run.exit_status, 62) << (native ? "POSIX" : "Windows");
+  }
+}
+
 }  // namespace
 }  // namespace korvat::test_support

@@ -1,11 +1,62 @@
 // The korvat page: the program in a terminal emulator, the files it may
-// read, and a fresh run on Restart.
+// read, the keys a touch screen lacks, the end of the run in words, the plot
+// of a fit, and a fresh run on Restart.
 'use strict';
 
 (function () {
   const kColumns = 80;
   const kRows = 25;
-  const kKeyLineKey = 20;  // Ctrl-T, which the browser keeps for itself
+  const kKeyLineKey = '\x14';  // Ctrl-T, which the browser keeps for itself
+  const kFontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
+  // The terminal's font shrinks to fit 80 columns into the window, down to
+  // this size; below it the terminal scrolls sideways inside its frame.
+  const kLargestFont = 16;
+  const kSmallestFont = 9;
+  const kFramePadding = 16;  // #terminal's padding and #screen's border, both sides
+
+  const settings = {
+    read(name, fallback) {
+      try {
+        const value = localStorage.getItem('korvat.' + name);
+        return value === null ? fallback : value === 'on';
+      } catch {
+        return fallback;  // storage refused (a file:// page in some browsers)
+      }
+    },
+    write(name, on) {
+      try {
+        localStorage.setItem('korvat.' + name, on ? 'on' : 'off');
+      } catch {
+        // not remembered, still applied
+      }
+    },
+  };
+
+  const screenFrame = document.getElementById('screen');
+  const terminalElement = document.getElementById('terminal');
+  const status = document.getElementById('status');
+  const fileList = document.getElementById('files');
+  const encoder = new TextEncoder();
+
+  // The widest font that fits 80 columns into the window, from the width of
+  // the font's characters. A window wider than any monospace font's 80
+  // columns at the largest size needs no measure, which would cost the first
+  // prompt a few milliseconds.
+  const kWidestColumn = 0.7;  // of the font's size
+  function fittingFontSize() {
+    const available = document.querySelector('main').clientWidth - kFramePadding;
+    if (available >= kColumns * kLargestFont * kWidestColumn) return kLargestFont;
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = `${kLargestFont}px ${kFontFamily}`;
+    const columnWidth = context.measureText('0'.repeat(kColumns)).width / kLargestFont;
+    const size = Math.floor((2 * available) / columnWidth) / 2;
+    return Math.max(kSmallestFont, Math.min(kLargestFont, size));
+  }
+
+  // The settings are read after the first prompt: the first look into the
+  // browser's storage takes some milliseconds.
+  const screenReader = document.getElementById('screen-reader');
+  const sound = document.getElementById('sound');
 
   const terminal = new Terminal({
     cols: kColumns,
@@ -15,18 +66,64 @@
     convertEol: true,
     scrollback: 0,
     cursorBlink: true,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
-    fontSize: 16,
+    fontFamily: kFontFamily,
+    fontSize: fittingFontSize(),
+    // Turned on once the first prompt is drawn (enableScreenReader).
+    screenReaderMode: false,
     theme: {background: '#000000', foreground: '#c0c0c0'},
   });
-  terminal.open(document.getElementById('terminal'));
+  terminal.open(terminalElement);
 
-  const status = document.getElementById('status');
-  const fileList = document.getElementById('files');
-  const encoder = new TextEncoder();
+  // A window that changes width gets the font that fits it.
+  let refitting = false;
+  window.addEventListener('resize', () => {
+    if (refitting) return;
+    refitting = true;
+    requestAnimationFrame(() => {
+      refitting = false;
+      const size = fittingFontSize();
+      if (size !== terminal.options.fontSize) terminal.options.fontSize = size;
+    });
+  });
 
-  // The files the user gave, by name, copied into every run's file system.
-  const files = new Map();
+  // The screen reader's copy of the screen costs the first prompt some
+  // milliseconds: it is made in the frame after the prompt's.
+  let screenReaderWaits = true;
+  function enableScreenReader() {
+    if (!screenReaderWaits) return;
+    screenReaderWaits = false;
+    requestAnimationFrame(() => setTimeout(() => {
+      screenReader.checked = settings.read('screenReader', true);
+      sound.checked = settings.read('sound', false);
+      terminal.options.screenReaderMode = screenReader.checked;
+    }));
+  }
+
+  screenReader.addEventListener('change', () => {
+    terminal.options.screenReaderMode = screenReader.checked;
+    settings.write('screenReader', screenReader.checked);
+  });
+  sound.addEventListener('change', () => settings.write('sound', sound.checked));
+
+  // The beep: the terminal's frame flashes, and sounds only when asked to.
+  let bells = 0;
+  let audio = null;
+  terminal.onBell(() => {
+    ++bells;
+    screenFrame.classList.remove('bell');
+    void screenFrame.offsetWidth;  // restarts the flash of a beep in a row
+    screenFrame.classList.add('bell');
+    if (!sound.checked) return;
+    audio ??= new AudioContext();
+    const tone = audio.createOscillator();
+    const volume = audio.createGain();
+    tone.frequency.value = 880;
+    volume.gain.value = 0.1;
+    tone.connect(volume).connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + 0.1);
+  });
+  screenFrame.addEventListener('animationend', () => screenFrame.classList.remove('bell'));
 
   // Keys typed and not yet read by the program, and the read waiting.
   class KeyQueue {
@@ -67,17 +164,63 @@
     }
   }
 
+  // The files the user gave, by name, copied into every run's file system,
+  // and the other entries of that directory (the runtime's own folders),
+  // which the program's name rules see too.
+  const files = new Map();
+  let otherEntries = ['dev', 'home', 'proc', 'tmp'];
+
   // The run on the screen. A run left behind by Restart keeps waiting for
   // keys that never come, and its output goes nowhere.
   let run = null;
 
+  // The status line, with a link after its text and then `after`.
+  function setStatus(text, link, after) {
+    status.replaceChildren(text);
+    if (link) {
+      const anchor = document.createElement('a');
+      anchor.href = link.href;
+      anchor.textContent = link.text;
+      status.append(' ', anchor, '.');
+    }
+    if (after) status.append(' ', after);
+  }
+
+  // The end of a run in words. An error report's message is the line that
+  // the program wrote before " in module".
+  function describeEnd(code) {
+    if (code === 0) return {text: 'The fit is done.'};
+    if (code === 130) return {text: 'Ended by the break key (Ctrl+C).'};
+    const rows = [];
+    const buffer = terminal.buffer.active;
+    for (let y = 0; y < buffer.length; ++y) rows.push(buffer.getLine(y).translateToString(true));
+    const report = rows.map((row) => /^(.+?) in module KORVAT /.exec(row)).filter(Boolean).pop();
+    const message = report ? `: ${report[1]}` : '';
+    return {
+      text: `Ended with error ${code}${message}.`,
+      link: {href: `manual.html#error-${code}`, text: `What error ${code} means`},
+    };
+  }
+
+  function failToLoad(error) {
+    const fromDisk = location.protocol === 'file:';
+    const text = fromDisk
+      ? 'This page cannot load its program from your disk: browsers refuse a page the files beside it. ' +
+        'Open korvat.html, the page as one file, instead, or serve this folder ' +
+        '(python3 -m http.server in it, then http://localhost:8000/).'
+      : `The program could not be loaded (${error.message}). Reload the page.`;
+    setStatus(text);
+    terminal.write(text.replace(/(.{1,78})(\s|$)/g, '$1\r\n'));
+  }
+
   function startRun() {
     if (run) run.over = true;
     terminal.reset();
+    hidePlot();
     const keys = new KeyQueue();
     const thisRun = {keys, over: false, module: null, ended: false, exitStatus: null};
     run = thisRun;
-    status.textContent = 'Running.';
+    setStatus('Running.');
     const host = {
       // The keyboard and the screen are the terminal emulator.
       isTerminal: (stream) => stream === 0 || stream === 1,
@@ -94,28 +237,48 @@
       rows: () => terminal.rows,
       echoStream: () => -1,
       // A run in the browser has no end of input: the keyboard never ends.
-      readBytes: (most, milliseconds) => keys.read(most, milliseconds),
+      readBytes(most, milliseconds) {
+        enableScreenReader();
+        return keys.read(most, milliseconds);
+      },
       bytesWaiting: () => keys.bytes.length,
       discardBytes() {
         keys.bytes = [];
       },
-    };
-    createKorvat({
-      korvatHost: host,
-      print: (text) => console.log(text),
-      printErr: (text) => console.error(text),
-      preRun: [(module) => {
-        for (const [name, data] of files) module.FS.writeFile('/' + name, data);
-      }],
-      onExit: (code) => {
-        thisRun.ended = true;
-        thisRun.exitStatus = code;
-        if (!thisRun.over) {
-          status.textContent = `The program has ended with status ${code}. Restart runs it again.`;
-        }
+      // The points of the fit as the program stored them, and its results.
+      showFit(x, y, intercept, slope) {
+        if (!thisRun.over) drawPlot(Float32Array.from(x), Float32Array.from(y), intercept, slope);
       },
-    }).then((module) => {
-      thisRun.module = module;
+    };
+    window.korvatProgram.then((program) => {
+      if (thisRun.over) return;
+      if (program.error) {
+        enableScreenReader();
+        failToLoad(program.error);
+        return;
+      }
+      createKorvat({
+        korvatHost: host,
+        print: (text) => console.log(text),
+        printErr: (text) => console.error(text),
+        instantiateWasm(imports, receive) {
+          WebAssembly.instantiate(program.module, imports).then((instance) => receive(instance, program.module));
+          return {};
+        },
+        preRun: [(module) => {
+          for (const [name, data] of files) module.FS.writeFile('/' + name, data);
+          otherEntries = module.FS.readdir('/').filter((name) => name !== '.' && name !== '..' && !files.has(name));
+        }],
+        onExit: (code) => {
+          thisRun.ended = true;
+          thisRun.exitStatus = code;
+          if (thisRun.over) return;
+          const end = describeEnd(code);
+          setStatus(end.text, end.link, 'Restart runs the program again.');
+        },
+      }).then((module) => {
+        thisRun.module = module;
+      });
     });
     terminal.focus();
   }
@@ -127,15 +290,188 @@
     if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
   });
 
-  terminal.onData((data) => {
-    if (run && !run.ended) run.keys.push(encoder.encode(data));
+  function typeKeys(data) {
+    if (run && !run.ended) run.keys.push(typeof data === 'string' ? encoder.encode(data) : data);
+  }
+  terminal.onData(typeKeys);
+
+  // Copy and paste as in other terminals: Ctrl+C (or Ctrl+Shift+C) copies a
+  // selection instead of breaking, Ctrl+V (or Ctrl+Shift+V) lets the
+  // browser paste into the terminal. Ctrl+F6 leaves the terminal, whose Tab
+  // is the program's.
+  async function copySelection() {
+    const text = terminal.getSelection();
+    terminal.clearSelection();
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch {
+      const holder = document.createElement('textarea');
+      holder.value = text;
+      document.body.append(holder);
+      holder.select();
+      document.execCommand('copy');
+      holder.remove();
+      terminal.focus();
+    }
+  }
+  terminal.attachCustomKeyEventHandler((event) => {
+    const ctrl = event.ctrlKey && !event.altKey && !event.metaKey;
+    if (!ctrl) return true;
+    const letter = event.key.toLowerCase();
+    if (letter === 'c' && (terminal.hasSelection() || event.shiftKey)) {
+      if (event.type === 'keydown') {
+        event.preventDefault();
+        if (terminal.hasSelection()) copySelection();
+      }
+      return false;
+    }
+    if (letter === 'v') return false;  // the browser's paste event follows
+    if (event.key === 'F6') {
+      if (event.type === 'keydown') {
+        event.preventDefault();
+        document.getElementById('touch-keys').offsetParent
+          ? document.querySelector('#touch-keys button').focus()
+          : document.getElementById('key-line').focus();
+      }
+      return false;
+    }
+    return true;
   });
+
+  // The keys a touch keyboard lacks, as the terminal sends them. A tap on
+  // a key leaves the focus (and the on-screen keyboard) in the terminal.
+  const kTouchKeys = {
+    enter: '\r', escape: '\x1b', tab: '\t', backspace: '\x7f', break: '\x03', keyLine: kKeyLineKey,
+    home: '\x1b[H', end: '\x1b[F', insert: '\x1b[2~', delete: '\x1b[3~',
+  };
+  const kArrows = {up: 'A', down: 'B', right: 'C', left: 'D'};
+  for (const button of document.querySelectorAll('#touch-keys button')) {
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      const arrow = kArrows[button.dataset.key];
+      typeKeys(arrow ? (terminal.modes.applicationCursorKeysMode ? '\x1bO' : '\x1b[') + arrow
+                     : kTouchKeys[button.dataset.key]);
+      terminal.focus();
+    });
+  }
+  // A tap on the terminal brings up the on-screen keyboard.
+  terminalElement.addEventListener('click', () => terminal.focus());
+  // An on-screen keyboard types by input events with no key press before
+  // them, which the emulator passes over in its screen reader mode: they
+  // are typed here then.
+  let pressed = false;
+  terminal.textarea.addEventListener('keypress', () => {
+    pressed = true;
+  }, true);
+  terminal.textarea.addEventListener('input', (event) => {
+    const typed = !pressed && event.inputType === 'insertText' && event.data;
+    pressed = false;
+    if (typed && terminal.options.screenReaderMode) typeKeys(event.data);
+  });
+
+  // The file list: each file with the name to type for it, or a field to
+  // rename it when no name reaches it, and what the program would make of
+  // its line ends and a byte order mark, with the cure.
+  const kLf = 10;
+  const kCr = 13;
+  function hasBareLineFeed(data) {
+    for (let i = 0; i < data.length; ++i) {
+      if (data[i] === kLf && (i === 0 || data[i - 1] !== kCr)) return true;
+    }
+    return false;
+  }
+  function withCrLf(data) {
+    const out = [];
+    for (let i = 0; i < data.length; ++i) {
+      if (data[i] === kLf && (i === 0 || data[i - 1] !== kCr)) out.push(kCr);
+      out.push(data[i]);
+    }
+    return Uint8Array.from(out);
+  }
+  function hasByteOrderMark(data) {
+    return data.length >= 3 && data[0] === 0xef && data[1] === 0xbb && data[2] === 0xbf;
+  }
+
+  // Puts `data` under `name` here and in the running program's directory,
+  // in place of `oldName` when given.
+  function storeFile(name, data, oldName) {
+    const fs = run && run.module && !run.ended ? run.module.FS : null;
+    if (oldName !== undefined && oldName !== name) {
+      files.delete(oldName);
+      if (fs) fs.unlink('/' + oldName);
+    }
+    files.set(name, data);
+    if (fs) fs.writeFile('/' + name, data);
+  }
+
+  function button(text, action) {
+    const element = document.createElement('button');
+    element.type = 'button';
+    element.textContent = text;
+    element.addEventListener('click', action);
+    return element;
+  }
 
   function showFiles() {
     fileList.replaceChildren();
+    const entries = [...otherEntries, ...files.keys()];
     for (const [name, data] of [...files].sort()) {
       const item = document.createElement('li');
-      item.textContent = name + ' (' + data.length + ' bytes)';
+      const title = document.createElement('span');
+      title.className = 'file-name';
+      title.textContent = name;
+      item.append(title, ` (${data.length} bytes): `);
+      const typed = korvatNames.typedNameFor(name, entries);
+      if (typed !== null) {
+        const code = document.createElement('code');
+        code.className = 'typed-name';
+        code.textContent = typed;
+        item.append('type ', code);
+      } else {
+        const warning = document.createElement('span');
+        warning.className = 'unreachable';
+        warning.textContent = 'cannot be opened under this name: rename it ';
+        const field = document.createElement('input');
+        field.value = korvatNames.proposedName(name);
+        field.setAttribute('aria-label', `New name for ${name}`);
+        const rename = button('Rename', () => {
+          const wanted = field.value.trim();
+          if (wanted === '' || wanted === name) return;
+          if (files.has(wanted) || otherEntries.includes(wanted)) {
+            field.setCustomValidity('A file of that name is there already.');
+            field.reportValidity();
+            return;
+          }
+          storeFile(wanted, data, name);
+          showFiles();
+        });
+        field.addEventListener('input', () => field.setCustomValidity(''));
+        field.addEventListener('keydown', (event) => {
+          if (event.key === 'Enter') rename.click();
+        });
+        item.append(warning, field, ' ', rename);
+      }
+      const problems = document.createElement('ul');
+      problems.className = 'problems';
+      if (hasBareLineFeed(data)) {
+        const problem = document.createElement('li');
+        problem.append('Lines end in LF alone: the numbers on either side run together. ',
+                       button('Convert to CR LF', () => {
+                         storeFile(name, withCrLf(data));
+                         showFiles();
+                       }));
+        problems.append(problem);
+      }
+      if (hasByteOrderMark(data)) {
+        const problem = document.createElement('li');
+        problem.append('Begins with a UTF-8 byte order mark: the first x reads as 0. ',
+                       button('Remove the mark', () => {
+                         storeFile(name, data.slice(3));
+                         showFiles();
+                       }));
+        problems.append(problem);
+      }
+      if (problems.childElementCount > 0) item.append(problems);
       fileList.append(item);
     }
     document.getElementById('no-files').hidden = files.size > 0;
@@ -144,16 +480,13 @@
   // Files go into the current directory of the running program at once,
   // and into that of every later run.
   async function addFiles(list) {
-    for (const file of list) {
-      const data = new Uint8Array(await file.arrayBuffer());
-      files.set(file.name, data);
-      if (run && run.module && !run.ended) run.module.FS.writeFile('/' + file.name, data);
-    }
+    for (const file of list) storeFile(file.name, new Uint8Array(await file.arrayBuffer()));
     showFiles();
     terminal.focus();
   }
 
   const picker = document.getElementById('file-picker');
+  document.getElementById('choose-files').addEventListener('click', () => picker.click());
   picker.addEventListener('change', () => {
     addFiles([...picker.files]);
     picker.value = '';
@@ -169,16 +502,145 @@
     addFiles([...event.dataTransfer.files]);
   });
 
+  // The one-file page carries the manual (tools/one_file.mjs): its links
+  // to the manual open that copy, as the file beside it may not be there.
+  document.addEventListener('click', (event) => {
+    const carried = document.getElementById('carried-manual');
+    const link = event.target.closest('a[href^="manual.html"]');
+    if (!carried || !link) return;
+    event.preventDefault();
+    const manual = URL.createObjectURL(new Blob([carried.textContent], {type: 'text/html'}));
+    window.open(manual + new URL(link.href).hash, '_blank');
+  });
+
   document.getElementById('restart').addEventListener('click', startRun);
   document.getElementById('key-line').addEventListener('click', () => {
-    if (run && !run.ended) run.keys.push([kKeyLineKey]);
+    typeKeys(kKeyLineKey);
     terminal.focus();
+  });
+
+  // The plot of a fit: the points as the program stored them and its line,
+  // on axes with ticks at round numbers.
+  const plotSection = document.getElementById('plot');
+  const plotFigure = document.getElementById('plot-figure');
+  const kSvg = 'http://www.w3.org/2000/svg';
+  const kPlot = {width: 560, height: 360, left: 64, right: 16, top: 34, bottom: 40};
+
+  function hidePlot() {
+    plotSection.hidden = true;
+    plotFigure.replaceChildren();
+  }
+
+  // About `count` ticks at 1, 2 or 5 times a power of ten across [low, high].
+  function ticks(low, high, count) {
+    const raw = (high - low) / count;
+    const power = 10 ** Math.floor(Math.log10(raw));
+    const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= raw);
+    const values = [];
+    for (let v = Math.ceil(low / step) * step; v <= high + step * 1e-9; v += step) {
+      values.push(Math.abs(v) < step * 1e-9 ? 0 : v);
+    }
+    return {values, step};
+  }
+
+  // The range of the values, widened a little; one value or none gives a
+  // range around it.
+  function span(values) {
+    let low = Infinity;
+    let high = -Infinity;
+    for (const v of values) {
+      if (v < low) low = v;
+      if (v > high) high = v;
+    }
+    if (!(low < high)) {
+      const middle = Number.isFinite(low) ? low : 0;
+      const half = Math.abs(middle) / 10 || 1;
+      return [middle - half, middle + half];
+    }
+    const margin = (high - low) * 0.05;
+    return [low - margin, high + margin];
+  }
+
+  // A Single as the program prints it: at most 7 significant digits, no 0
+  // before the point.
+  function shown(value) {
+    return String(Number(value.toPrecision(7))).replace(/^(-?)0\./, '$1.');
+  }
+
+  function element(name, attributes, text) {
+    const node = document.createElementNS(kSvg, name);
+    for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
+    if (text !== undefined) node.textContent = text;
+    return node;
+  }
+
+  function drawPlot(x, y, intercept, slope) {
+    const {width, height, left, right, top, bottom} = kPlot;
+    const [x0, x1] = span(x);
+    const lineY = [intercept + slope * x0, intercept + slope * x1];
+    const [y0, y1] = span([...y, ...lineY].filter(Number.isFinite));
+    const px = (v) => left + ((v - x0) / (x1 - x0)) * (width - left - right);
+    const py = (v) => height - bottom - ((v - y0) / (y1 - y0)) * (height - top - bottom);
+    const svg = element('svg', {
+      xmlns: kSvg, width, height, viewBox: `0 0 ${width} ${height}`, role: 'img',
+      'aria-label': `The ${x.length} points and the line y = ${shown(intercept)} + ${shown(slope)}*x`,
+      'font-family': 'sans-serif', 'font-size': 12,
+    });
+    svg.append(element('rect', {x: 0, y: 0, width, height, fill: '#fff'}));
+    const axes = element('g', {stroke: '#444', fill: 'none'});
+    axes.append(element('path', {d: `M${left},${top} V${height - bottom} H${width - right}`}));
+    svg.append(axes);
+    const labels = element('g', {fill: '#222'});
+    for (const v of ticks(x0, x1, 6).values) {
+      const p = px(v);
+      axes.append(element('path', {d: `M${p},${height - bottom} v5`}));
+      labels.append(element('text', {x: p, y: height - bottom + 18, 'text-anchor': 'middle', class: 'x-tick',
+                                     'data-value': v}, shown(v)));
+    }
+    for (const v of ticks(y0, y1, 5).values) {
+      const p = py(v);
+      axes.append(element('path', {d: `M${left},${p} h-5`}));
+      labels.append(element('text', {x: left - 8, y: p + 4, 'text-anchor': 'end', class: 'y-tick',
+                                     'data-value': v}, shown(v)));
+    }
+    labels.append(element('text', {x: width - right, y: height - 6, 'text-anchor': 'end'}, 'x'));
+    labels.append(element('text', {x: 12, y: top - 8}, 'y'));
+    svg.append(labels);
+    // Points outside the plot (a line far from them) are clipped to it.
+    svg.append(element('clipPath', {id: 'plot-area'}));
+    svg.lastChild.append(element('rect', {x: left, y: top, width: width - left - right, height: height - top - bottom}));
+    const dots = element('g', {fill: '#1f5fa8', class: 'points', 'clip-path': 'url(#plot-area)'});
+    for (let i = 0; i < x.length; ++i) {
+      dots.append(element('circle', {cx: px(x[i]).toFixed(2), cy: py(y[i]).toFixed(2), r: 3}));
+    }
+    svg.append(dots);
+    svg.append(element('line', {
+      class: 'fit', x1: px(x0), y1: py(lineY[0]), x2: px(x1), y2: py(lineY[1]),
+      stroke: '#c0392b', 'stroke-width': 2, 'clip-path': 'url(#plot-area)',
+    }));
+    svg.append(element('text', {x: left + 8, y: top - 12, fill: '#222', 'font-size': 14, class: 'results',
+                                'xml:space': 'preserve', style: 'white-space: pre'},
+                       `intercept = ${shown(intercept)}   slope = ${shown(slope)}   (${x.length} points)`));
+    plotFigure.replaceChildren(svg);
+    plotSection.hidden = false;
+  }
+
+  document.getElementById('download-svg').addEventListener('click', () => {
+    const svg = plotFigure.querySelector('svg');
+    if (!svg) return;
+    const blob = new Blob([new XMLSerializer().serializeToString(svg)], {type: 'image/svg+xml'});
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'korvat-fit.svg';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   });
 
   // For the page's tests: the screen's rows, without the blanks at their
   // ends, and the cursor once everything written so far has been drawn.
   window.korvatPage = {
     terminal,
+    bells: () => bells,
     screen() {
       return new Promise((resolve) => terminal.write('', () => {
         const buffer = terminal.buffer.active;

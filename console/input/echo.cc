@@ -1,12 +1,23 @@
 #include "console/input/echo.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korvat {
+namespace {
+
+// The rows that a line of `cells` takes on a terminal `columns` wide.
+int RowsOf(int cells, int columns) {
+  return cells == 0 ? 1 : (cells + columns - 1) / columns;
+}
+
+}  // namespace
 
 EchoRenderer::EchoRenderer(int start_offset, int row_width)
-    : start_offset_(start_offset),
+    : prompt_length_(start_offset),
+      start_offset_(start_offset),
       row_width_(std::max(row_width, 1)),
+      drawn_(start_offset),
       at_(CursorOf(0, 0)) {}
 
 // The cell where line position `position` is written.
@@ -46,11 +57,15 @@ void EchoRenderer::Put(uint8_t c, Screen& screen) {
     at_ = {at_.row + 1, 0};
   }
   screen.PutGlyph(c);
+  drawn_ = std::max(drawn_, at_.row * row_width_ + at_.column + 1);
   ++at_.column;
 }
 
 void EchoRenderer::Show(std::string_view line, size_t cursor,
                         const ScreenUpdate& update, Screen& screen) {
+  length_ = std::min(line.size(), sizeof line_);
+  std::memmove(line_, line.data(), length_);
+  cursor_ = cursor;
   size_t end = std::max(line.size(), update.shown_length);
   if (update.changed_from != ScreenUpdate::kNothingChanged &&
       update.changed_from < end) {
@@ -74,15 +89,76 @@ void EchoRenderer::StandAfterText(std::string_view line, Screen& screen) {
   at_ = {at_.row + 1, 0};
 }
 
+// The terminal holds the output line as lines of its own: the first is
+// the text before the echo and, unless the echo began on a row of its own,
+// the echo's first row, all wrapped by the terminal; each further row of
+// the echo is one more, since the echo breaks its rows with line ends.
+EchoRenderer::Place EchoRenderer::Reflowed(Place place, int columns,
+                                           bool cursor) const {
+  int echo_row = start_offset_ / row_width_;
+  bool own_row = start_offset_ > 0 && start_offset_ % row_width_ == 0;
+  int first_last_row = own_row ? echo_row - 1 : echo_row;
+  int first_length =
+      own_row ? prompt_length_ : std::min(drawn_, (echo_row + 1) * row_width_);
+  int rows_before = 0;
+  int offset = 0;
+  int length = first_length;
+  if (place.row <= first_last_row) {
+    // Before the echo's own row only the end of the text before it.
+    offset = own_row ? prompt_length_ : place.row * row_width_ + place.column;
+  } else {
+    rows_before = RowsOf(first_length, columns);
+    for (int row = first_last_row + 1; row < place.row; ++row) {
+      rows_before +=
+          RowsOf(std::clamp(drawn_ - row * row_width_, 0, row_width_), columns);
+    }
+    offset = place.column;
+    length = std::clamp(drawn_ - place.row * row_width_, 0, row_width_);
+  }
+  if (cursor && offset > 0 && offset % columns == 0 && offset >= length) {
+    return {rows_before + offset / columns - 1, columns};
+  }
+  return {rows_before + offset / columns, offset % columns};
+}
+
+void EchoRenderer::FollowWidth(Screen& screen, int columns, int row_width) {
+  columns = std::max(columns, 1);
+  Place cursor = Reflowed(at_, columns, true);
+  Place start = Reflowed(CellOf(0), columns, false);
+  if (cursor.row > start.row) screen.Up(cursor.row - start.row);
+  if (cursor.row < start.row) screen.Down(start.row - cursor.row);
+  screen.ToColumn(start.column + 1);
+  screen.ClearToScreenEnd();
+  // Rows are counted from the output line's first row still; the echo
+  // starts where the terminal has put the end of the text before it.
+  row_width_ = std::max(row_width, 1);
+  start_offset_ = start.row * row_width_ + start.column;
+  drawn_ = start_offset_;
+  at_ = {start.row, start.column};
+  ScreenUpdate all;
+  all.changed_from = 0;
+  all.shown_length = length_;
+  Show(std::string_view(reinterpret_cast<const char*>(line_), length_), cursor_,
+       all, screen);
+}
+
 void EchoRenderer::Redraw(std::string_view before, std::string_view line,
                           size_t cursor, Screen& screen) {
+  // From the output line's first row, column 1, where the text before the
+  // echo starts; whatever stands from there on is cleared.
   if (at_.row > 0) screen.Up(at_.row);
   screen.ToColumn(1);
+  screen.ClearToScreenEnd();
   for (char c : before) screen.PutGlyph(static_cast<uint8_t>(c));
-  at_ = {0, static_cast<int>(before.size())};
-  MoveTo(CellOf(0), screen);
-  for (char c : line) Put(static_cast<uint8_t>(c), screen);
-  MoveTo(CursorOf(cursor, line.size()), screen);
+  int written = static_cast<int>(before.size());
+  prompt_length_ = start_offset_ = drawn_ = written;
+  at_ = written > 0 && written % row_width_ == 0
+            ? Place{written / row_width_ - 1, row_width_}
+            : Place{written / row_width_, written % row_width_};
+  ScreenUpdate all;
+  all.changed_from = 0;
+  all.shown_length = line.size();
+  Show(line, cursor, all, screen);
 }
 
 }  // namespace korvat

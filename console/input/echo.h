@@ -1,10 +1,12 @@
 #ifndef KORVAT_CONSOLE_INPUT_ECHO_H_
 #define KORVAT_CONSOLE_INPUT_ECHO_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "console/input/line_editor.h"
 #include "console/terminal/screen.h"
+#include "console/terminal/terminal.h"
 
 namespace korvat {
 
@@ -12,12 +14,12 @@ namespace korvat {
 // the output left the cursor and continues on the next row when it passes
 // the end of a row, as the console output does; every row is `row_width`
 // columns (80, or less on a narrower screen). Rows are counted from the row
-// where the echo starts and reached by relative moves only, so nothing
-// needs to ask the terminal where its cursor is.
-class EchoRenderer {
+// where the output line starts and reached by relative moves only, so
+// nothing needs to ask the terminal where its cursor is.
+class EchoRenderer final : public EchoRows {
  public:
   // `start_offset` is the output column minus 1 where the echo begins
-  // (0 to 80).
+  // (0 to 80): the output line holds that many characters before it.
   EchoRenderer(int start_offset, int row_width);
 
   // Redisplays `line` on `screen` from the update's first changed position,
@@ -30,6 +32,14 @@ class EchoRenderer {
   // written next continues it: the break message follows the whole typed
   // text.
   void StandAfterText(std::string_view line, Screen& screen);
+
+  // After a change of the screen's width: finds the rows again as a
+  // terminal that reflows its lines has laid them out (each line that the
+  // terminal wrapped itself is wrapped again at the new width, a line
+  // broken by a line end is only cut into pieces, and the cursor stays on
+  // its character), clears from the start of the echo to the end of the
+  // screen, and shows the line shown last in rows `row_width` wide.
+  void FollowWidth(Screen& screen, int columns, int row_width) override;
 
   // Draws the echo's first row again from its first column, where the
   // terminal's cursor is taken to stand on that row: `before`, the text
@@ -48,10 +58,21 @@ class EchoRenderer {
   Place CursorOf(size_t position, size_t length) const;
   void MoveTo(Place place, Screen& screen);
   void Put(uint8_t c, Screen& screen);
+  // The row, counted from the output line's first, and the column that
+  // the cell at `place` has once a terminal `columns` wide has reflowed
+  // the rows; `cursor` for the cursor, which a terminal keeps on the last
+  // column when the place is just past a full row.
+  Place Reflowed(Place place, int columns, bool cursor) const;
 
+  int prompt_length_;  // the output line's characters before the echo
   int start_offset_;
   int row_width_;
-  Place at_;  // where the terminal's cursor stands now
+  int drawn_;  // the cells of the output line written so far
+  Place at_;   // where the terminal's cursor stands now
+  // The line as shown last, for showing it again after a resize.
+  uint8_t line_[kMaxLineLength];
+  size_t length_ = 0;
+  size_t cursor_ = 0;
 };
 
 }  // namespace korvat

@@ -244,7 +244,7 @@ void LineEditor::EnterGroup(const uint8_t* characters, size_t count) {
   size_t new_length =
       insert_mode_ ? length_ + count : std::max(length_, cursor_ + count);
   if (new_length > kMaxLineLength) {
-    ++update_.beeps;
+    Beep();
     return;
   }
   if (insert_mode_) {
@@ -333,11 +333,20 @@ void LineEditor::Act(EditAction action) {
       ++update_.key_line_flips;
       break;
     case EditAction::kRefused:
-      ++update_.beeps;
+      Beep();
       break;
     case EditAction::kFunctionKey:
     case EditAction::kIgnored:
       break;
+  }
+}
+
+// A beep comes after what the same update changed before it.
+void LineEditor::Beep() {
+  if (update_.changed_from == ScreenUpdate::kNothingChanged) {
+    ++update_.beeps;
+  } else {
+    ++update_.beeps_after_change;
   }
 }
 

@@ -60,7 +60,10 @@ struct ScreenUpdate {
   size_t changed_from = kNothingChanged;
   size_t shown_length = 0;  // the length of the line as last shown
   bool mode_changed = false;
+  // Beeps before the line's change is shown, and after it: a refused key
+  // that follows characters still pending beeps once they are entered.
   int beeps = 0;
+  int beeps_after_change = 0;
   int key_line_flips = 0;
 };
 
@@ -109,6 +112,7 @@ class LineEditor {
   void EnterGroup(const uint8_t* characters, size_t count);
   void Act(EditAction action);
   void Changed(size_t from);
+  void Beep();
   void SetInsertMode(bool on);
   void EraseFrom(size_t position);
   void RemoveAt(size_t position);

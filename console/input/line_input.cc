@@ -28,16 +28,31 @@ class EditorScreen {
       : screen_(screen),
         echo_(screen != nullptr && OutputIsConsole() ? CurrentColumn() - 1 : 0,
               screen != nullptr ? EchoRowWidth() : kLineWidth) {
-    if (screen_ != nullptr) SetCursorShape(false);
+    if (screen_ != nullptr) {
+      SetCursorShape(false);
+      SetEchoRows(&echo_);  // a resize lays the line out again
+    }
+  }
+  ~EditorScreen() { Done(); }
+  EditorScreen(const EditorScreen&) = delete;
+  EditorScreen& operator=(const EditorScreen&) = delete;
+
+  // The line is no longer edited: the run ends, or it was accepted.
+  void Done() {
+    if (screen_ != nullptr) SetEchoRows(nullptr);
   }
 
   void Show(LineEditor& editor) {
     ScreenUpdate update = editor.TakeUpdate();
     for (int i = 0; i < update.beeps; ++i) StandardOutput().Put(kBeep);
     for (int i = 0; i < update.key_line_flips; ++i) FlipKeyLine();
-    if (screen_ == nullptr) return;
+    if (screen_ == nullptr) {
+      BeepAfterChange(update);
+      return;
+    }
     if (update.mode_changed) SetCursorShape(editor.insert_mode());
     echo_.Show(editor.line(), editor.cursor(), update, *screen_);
+    BeepAfterChange(update);
   }
 
   // The break message is written next, right after the typed text.
@@ -59,6 +74,13 @@ class EditorScreen {
   }
 
  private:
+  // A refused key after pending characters beeps once they are shown.
+  static void BeepAfterChange(const ScreenUpdate& update) {
+    for (int i = 0; i < update.beeps_after_change; ++i) {
+      StandardOutput().Put(kBeep);
+    }
+  }
+
   Screen* screen_;
   EchoRenderer echo_;
 };
@@ -70,10 +92,12 @@ EditorScreen* edited_screen = nullptr;
 
 // What a signal that wakes the wait asks for: the line drawn again after
 // the program was continued, a resize followed; all shown at once.
+void RedrawEditedLine() {
+  if (edited_line != nullptr) edited_screen->Redraw(*edited_line);
+}
+
 void FollowInterruption() {
-  if (FollowContinuation() && edited_line != nullptr) {
-    edited_screen->Redraw(*edited_line);
-  }
+  FollowContinuation(&RedrawEditedLine);
   FlushConsoleOutput();
 }
 
@@ -136,6 +160,7 @@ EditedLine ReadEditedLine(FailurePoint where) {
     if (!FeedNextInput(keyboard, editor, extent)) {
       editor.FinishAtEnd();
       screen.Show(editor);
+      screen.Done();
       RaiseError(kInputPastEndOfFileError, where);
     }
   }
@@ -144,11 +169,13 @@ EditedLine ReadEditedLine(FailurePoint where) {
   screen.Show(editor);
   if (editor.state() == LineEditor::State::kBroken) {
     screen.StandAfterText(editor);
+    screen.Done();
     BreakProgram();
   }
   // The keyboard stays raw after the line: keys typed before the next one
   // are kept as they were typed (ReleaseKeyboard).
   screen.Finish();
+  screen.Done();
   if (OutputIsConsole()) {
     FollowEcho(editor.line().size());
   } else {

@@ -22,7 +22,8 @@ constexpr char kKeyLineFlip = '#';  // stands for a flip in the shown bytes
 
 // What a redirected run shows while its lines are edited, and how each
 // line ends. The echo and the beeps share one stream, in the order in which
-// the editor's screen sends them: beeps, key-line flips, then the echo.
+// the editor's screen sends them: beeps, key-line flips, the echo, then the
+// beeps that came after the change.
 struct Shown {
   std::string bytes;
   std::vector<std::string> lines;  // each line as accepted, broken or cut
@@ -59,11 +60,17 @@ class ShowingScreen {
     shown.bytes.append(static_cast<size_t>(update.beeps),
                        static_cast<char>(kBeep));
     shown.key_line_flips += update.key_line_flips;
-    if (!echo_) return;
+    if (!echo_) {
+      shown.bytes.append(static_cast<size_t>(update.beeps_after_change),
+                         static_cast<char>(kBeep));
+      return;
+    }
     shown.bytes.append(static_cast<size_t>(update.key_line_flips),
                        kKeyLineFlip);
     renderer_.Show(editor.line(), editor.cursor(), update, screen_);
     shown.bytes += sink_.Take();
+    shown.bytes.append(static_cast<size_t>(update.beeps_after_change),
+                       static_cast<char>(kBeep));
   }
 
  private:

@@ -95,7 +95,9 @@ void PrintNumberLine(Single x) {
 }
 
 void FlushConsoleOutput() {
-  FollowScreenSize();
+  // With standard output redirected the echo's terminal is not where
+  // CurrentColumn counts: its cursor stands at the start of a row there.
+  FollowScreenSize(OutputIsConsole() ? current_column : 1);
   StandardOutput().Flush();
   // The echo screen may be the controlling terminal; on standard output
   // nothing is left to send.

@@ -135,6 +135,11 @@ const Case kCases[] = {
     {"tmux", "\x1b[1;5C", Named(KeyName::kRight, kCtrl)},
     {"tmux", "\x1b[15;2~", F(5, kShift)},
     {"tmux", "\x1b[2~", Named(KeyName::kInsert)},
+    // Sub-parameters after a colon (kitty's event types) are passed over up
+    // to the next semicolon; the parameters after it still count.
+    {"sub-parameters", "\x1b[1:2;5D", Named(KeyName::kLeft, kCtrl)},
+    {"sub-parameters", "\x1b[1;5:1D", Named(KeyName::kLeft, kCtrl)},
+    {"sub-parameters", "\x1b[3:1;5~", Named(KeyName::kDelete, kCtrl)},
     // Sequences that name no key are consumed whole.
     {"unknown", "\x1b[200~", Named(KeyName::kUnknown)},
     {"unknown", "\x1b[99~", Named(KeyName::kUnknown)},

@@ -47,8 +47,9 @@ class Screen {
   // whole, and the key line is gone.
   virtual void ShowKeyLine(int row, std::string_view text) = 0;
   virtual void ClearKeyLine(int row) = 0;
-  // Clears row `row` whole; the cursor stays.
-  virtual void ClearRow(int row) = 0;
+  // Clears from the cursor to the end of its row and every row below it,
+  // the last one included; the cursor stays.
+  virtual void ClearToScreenEnd() = 0;
 
   virtual void SetCursorShape(CursorShape shape) = 0;
 

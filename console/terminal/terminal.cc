@@ -22,6 +22,7 @@ int screen_rows = 24;
 // Set when the program is continued after a stop, from a signal handler.
 volatile sig_atomic_t continued = 0;
 int screen_columns = 80;
+EchoRows* echo_rows = nullptr;  // the line being edited
 
 // The text window: every row but the last.
 void SetTextWindow(Screen& screen) {
@@ -48,6 +49,23 @@ void ClearKeyLine(Screen& screen) {
   key_line_shown = false;
 }
 
+// Outside a typed line the cursor stands where the output goes on, and
+// nothing of the program's is below it but an old key line. Just past a
+// full row the terminal holds the cursor on the row's last character, so
+// the clearing starts on the next row.
+void ClearBelowOutput(Screen& screen, int output_column) {
+  int offset = output_column - 1;
+  if (offset == 0 || offset % screen_columns != 0) {
+    screen.ClearToScreenEnd();
+    return;
+  }
+  screen.Down(1);
+  screen.ToColumn(1);
+  screen.ClearToScreenEnd();
+  screen.Up(1);
+  screen.ToColumn(screen_columns + 1);
+}
+
 }  // namespace
 
 void StartTerminal() {
@@ -66,15 +84,26 @@ int EchoRowWidth() {
   return screen_columns < kLineWidth ? screen_columns : kLineWidth;
 }
 
-void FollowScreenSize() {
+void SetEchoRows(EchoRows* rows) { echo_rows = rows; }
+
+void FollowScreenSize(int output_column) {
   if (!TakeScreenSizeChange()) return;
   Screen* screen = echo_screen;
   if (screen == nullptr) return;
-  int old_rows = screen_rows;
+  int old_columns = screen_columns;
   ReadScreenSize(screen_rows, screen_columns);
-  // The old key line now stands inside the text window.
-  if (key_line_shown && old_rows < screen_rows) screen->ClearRow(old_rows);
+  // The text window is set again from the whole screen, whatever the
+  // terminal made of the old one; a cursor on the last row moves up with
+  // the text. Then the rows below the text are cleared, the old key line
+  // among them wherever the terminal has moved it.
+  screen->ScrollWholeScreen();
   SetTextWindow(*screen);
+  bool width_changed = screen_columns != old_columns;
+  if (echo_rows != nullptr && (width_changed || key_line_shown)) {
+    echo_rows->FollowWidth(*screen, screen_columns, EchoRowWidth());
+  } else if (key_line_shown) {
+    ClearBelowOutput(*screen, output_column);
+  }
   if (key_line_shown) ShowKeyLine(*screen);
 }
 
@@ -135,16 +164,17 @@ void ResumeConsoleTerminal() {
   continued = 1;
 }
 
-bool FollowContinuation() {
-  if (!continued) return false;
+void FollowContinuation(void (*draw_line)()) {
+  if (!continued) return;
   continued = 0;
   Screen* screen = echo_screen;
-  if (screen == nullptr) return true;
-  // The screen may have changed its size meanwhile.
-  ReadScreenSize(screen_rows, screen_columns);
+  if (screen == nullptr) return;
+  // A change of the screen's size meanwhile is followed as any other, by
+  // FollowScreenSize. The line may clear to the end of the screen: the key
+  // line comes after it.
   SetTextWindow(*screen);
+  if (draw_line != nullptr) draw_line();
   if (key_line_shown) ShowKeyLine(*screen);
-  return true;
 }
 
 }  // namespace korvat

@@ -25,9 +25,29 @@ Screen* EchoScreen();
 // The width of an echo row: 80, or the screen's width when it is narrower.
 int EchoRowWidth();
 
-// Follows a change of the screen's size, if there was one: the text window
-// and the function-key line follow the new size.
-void FollowScreenSize();
+// The rows of the line being edited, which a change of the screen's size
+// lays out again.
+class EchoRows {
+ public:
+  // The screen is now `columns` wide, its rows `row_width` (EchoRowWidth):
+  // the line is shown again for the new width, and everything below it is
+  // cleared.
+  virtual void FollowWidth(Screen& screen, int columns, int row_width) = 0;
+
+ protected:
+  ~EchoRows() = default;
+};
+
+// The line being edited from now on; null once it is done.
+void SetEchoRows(EchoRows* rows);
+
+// Follows a change of the screen's size, if there was one: the text window,
+// the line being edited and the function-key line follow the new size.
+// `output_column` is CurrentColumn, where the cursor stands when no line is
+// edited. Nothing in the text rows is erased: a terminal that grows may
+// bring rows of its history into view and move the old key line up with
+// them, so it is found below the text, not by its old row number.
+void FollowScreenSize(int output_column);
 
 // Ctrl-T: shows the function-key line on the last screen row, or clears it.
 // The flag lasts for the whole run.
@@ -59,10 +79,10 @@ void RestoreConsoleTerminal();
 void SuspendConsoleTerminal();
 void ResumeConsoleTerminal();
 
-// Whether the program was continued since the last call. The text window
-// and the function-key line are then set again; the caller draws the line
-// it shows again, with its cursor shape.
-bool FollowContinuation();
+// When the program was continued since the last call: the text window is
+// set again, `draw_line` draws the line being edited again (with its
+// cursor shape), and the function-key line is shown again.
+void FollowContinuation(void (*draw_line)());
 
 // The keys of the keyboard (standard input in raw mode).
 KeySource& Keyboard();

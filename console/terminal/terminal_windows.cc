@@ -55,9 +55,9 @@ class ConsoleScreen final : public Screen {
     Before();
     window_.ClearKeyLine(row);
   }
-  void ClearRow(int row) override {
+  void ClearToScreenEnd() override {
     Before();
-    window_.ClearRow(row);
+    window_.ClearToWindowEnd();
   }
   void SetCursorShape(CursorShape shape) override {
     switch (shape) {

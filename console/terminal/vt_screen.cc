@@ -113,7 +113,8 @@ void VtScreen::ClearKeyLine(int row) {
   key_line_shown_ = 0;
 }
 
-void VtScreen::ClearRow(int row) { sink_.Write(ClearRowBytes(row)); }
+// ED: not bounded by the scrolling region.
+void VtScreen::ClearToScreenEnd() { sink_.Write("\x1b[J"); }
 
 // Overwrite mode shows an underline, insert mode a block (on the Linux
 // console a half block), both blinking.

@@ -35,7 +35,7 @@ class VtScreen final : public Screen {
   void ScrollWholeScreen() override;
   void ShowKeyLine(int row, std::string_view text) override;
   void ClearKeyLine(int row) override;
-  void ClearRow(int row) override;
+  void ClearToScreenEnd() override;
   void SetCursorShape(CursorShape shape) override;
   void Flush() override;
   void Restore() override;

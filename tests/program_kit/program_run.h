@@ -56,7 +56,10 @@ struct RunOptions {
   // A run through `launcher` that writes no byte to captured standard
   // output is started once more: for a program that always writes before
   // it reads, such a run never reached it, its launcher (an emulator
-  // starting up) failed.
+  // starting up) failed. Wine's loader does so about once in 10,000 starts,
+  // whatever the program: the kernel's random placement of its heap now and
+  // then covers the page where Wine maps its shared user data, and it ends
+  // with status 1 before the program starts (README, "Testing under Wine").
   bool start_again_if_silent = false;
 };
 

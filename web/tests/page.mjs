@@ -26,6 +26,17 @@ export async function startBrowser() {
   };
 }
 
+// A browser for the checks that need contexts of their own: a phone's
+// screen and touch, the clipboard's permissions, cold loads.
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: kChromium,
+    headless: true,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--no-first-run'],
+  });
+}
+
 export class Page {
   constructor(page) {
     this.page = page;
@@ -39,7 +50,8 @@ export class Page {
     return page;
   }
   // The time from the start of the page's load until `text` stands on the
-  // terminal, looked for at every frame.
+  // terminal, looked for at every frame (from the end of the page's load:
+  // firstPrompt in checks.mjs counts from the first frame).
   async millisecondsUntil(text) {
     const handle = await this.page.waitForFunction((wanted) => {
       const buffer = window.korvatPage.terminal.buffer.active;
@@ -49,6 +61,37 @@ export class Page {
       return false;
     }, text, {polling: 'raf', timeout: 20000});
     return handle.jsonValue();
+  }
+  // Waits until a row of the screen holds `text` (or, with `ended`, also
+  // until the run has ended); the screen then.
+  async shows(text, {ended = false, milliseconds = 10000} = {}) {
+    const until = Date.now() + milliseconds;
+    for (;;) {
+      const screen = await this.screen();
+      if (screen.rows.some((row) => row.includes(text)) && (!ended || screen.ended)) return screen;
+      if (Date.now() > until) {
+        throw new Error(`the page never showed ${JSON.stringify(text)}${ended ? ' and ended' : ''}:\n` +
+                        screen.rows.map((row) => '|' + row).join('\n'));
+      }
+      await new Promise((done) => setTimeout(done, 40));
+    }
+  }
+  // Types `line` and Enter once the cursor's row holds `prompt`.
+  async answer(prompt, line) {
+    await this.atPrompt(prompt);
+    await this.text(line);
+    await this.key('Enter');
+  }
+  async atPrompt(prompt, milliseconds = 10000) {
+    const until = Date.now() + milliseconds;
+    for (;;) {
+      const screen = await this.screen();
+      if ((screen.rows[screen.cursor[1]] ?? '').endsWith(prompt.trimEnd())) return screen;
+      if (Date.now() > until) {
+        throw new Error(`no prompt ${JSON.stringify(prompt)}:\n` + screen.rows.map((row) => '|' + row).join('\n'));
+      }
+      await new Promise((done) => setTimeout(done, 40));
+    }
   }
   async screen() {
     return this.page.evaluate(() => window.korvatPage.screen());
@@ -66,7 +109,11 @@ export class Page {
   }
   async pick(name, data) {
     await this.page.setInputFiles('#file-picker', {name, mimeType: 'text/plain', buffer: Buffer.from(data)});
-    await this.page.waitForFunction((wanted) => document.getElementById('files').textContent.includes(wanted), name);
+    await this.waitForListed(name);
+  }
+  async waitForListed(name) {
+    await this.page.waitForFunction((wanted) => [...document.querySelectorAll('#files .file-name')]
+      .some((item) => item.textContent === wanted), name);
   }
   // Drops a file on the page as a file manager does: a drop event whose
   // data transfer holds it.
@@ -76,13 +123,19 @@ export class Page {
       transfer.items.add(new File([text], fileName, {type: 'text/plain'}));
       document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
     }, [name, data]);
-    await this.page.waitForFunction((wanted) => document.getElementById('files').textContent.includes(wanted), name);
+    await this.waitForListed(name);
   }
   async restart() {
     await this.page.click('#restart');
   }
+  // The file list: each file's name, the name to type for it (null when
+  // none reaches it) and the problems it is marked with.
   async listedFiles() {
-    return this.page.$$eval('#files li', (items) => items.map((item) => item.textContent));
+    return this.page.$$eval('#files > li', (items) => items.map((item) => ({
+      name: item.querySelector('.file-name').textContent,
+      typed: item.querySelector('.typed-name')?.textContent ?? null,
+      problems: [...item.querySelectorAll('.problems li')].map((problem) => problem.firstChild.textContent.trim()),
+    })));
   }
   async screenshot(path) {
     await this.page.screenshot({path});

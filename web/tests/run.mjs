@@ -4,20 +4,23 @@
 // by default build/web, build/release/fit/korvat and
 // build/web-node/korvat.js of the repository.
 // A failed scenario leaves a screenshot of the page in build/web-tests/.
+// Then the checks of the page as a tool (checks.mjs). Arguments after the
+// three folders pick scenarios and checks by a part of their names.
 import assert from 'node:assert/strict';
 import {mkdirSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {kKeys} from './keys.mjs';
-import {Page, startBrowser} from './page.mjs';
+import {kChecks} from './checks.mjs';
+import {launchBrowser, Page, startBrowser} from './page.mjs';
 import {kScenarios} from './scenarios.mjs';
 import {serve} from './server.mjs';
 import {TmuxPane} from './tmux.mjs';
 
 const kRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const kPageFolder = resolve(process.argv[2] ?? join(kRoot, 'build/web'));
-const kNative = resolve(process.argv[3] ?? join(kRoot, 'build/release/fit/korvat'));
-const kNodeBuild = resolve(process.argv[4] ?? join(kRoot, 'build/web-node/korvat.js'));
+const kPageFolder = resolve(process.argv[2] || join(kRoot, 'build/web'));
+const kNative = resolve(process.argv[3] || join(kRoot, 'build/release/fit/korvat'));
+const kNodeBuild = resolve(process.argv[4] || join(kRoot, 'build/web-node/korvat.js'));
 // The programs that the page's screens must equal, by name.
 const kPaneCommands = {native: [kNative], 'Node build': [process.execPath, kNodeBuild]};
 const kFailures = join(kRoot, 'build/web-tests');
@@ -117,16 +120,14 @@ async function runScenario(context, url, scenario) {
   }
 }
 
+const kOnly = process.argv.slice(5);
+const picked = (item) => kOnly.length === 0 || kOnly.some((part) => item.name.includes(part));
+
 const server = await serve(kPageFolder);
 const browser = await startBrowser();
 let failed = 0;
 try {
-  // The time to the first prompt, on a fresh page.
-  const first = await Page.open(browser.context, server.url);
-  const milliseconds = await first.millisecondsUntil('Read data from a file (Y/n)?');
-  console.log(`first prompt ${Math.round(milliseconds)} ms after the start of the page's load`);
-  await first.close();
-  for (const scenario of kScenarios) {
+  for (const scenario of kScenarios.filter(picked)) {
     try {
       await runScenario(browser.context, server.url, scenario);
       console.log(`ok   ${scenario.name}`);
@@ -134,6 +135,21 @@ try {
       ++failed;
       console.log(`FAIL ${scenario.name}\n${error.message}`);
     }
+  }
+  const checkBrowser = await launchBrowser();
+  try {
+    for (const check of kChecks.filter(picked)) {
+      try {
+        await check.run({browser: checkBrowser, url: server.url, folder: kPageFolder, native: kNative,
+                         buildFolder: kPageFolder});
+        console.log(`ok   ${check.name}`);
+      } catch (error) {
+        ++failed;
+        console.log(`FAIL ${check.name}\n${error.stack}`);
+      }
+    }
+  } finally {
+    await checkBrowser.close();
   }
 } finally {
   await browser.close();

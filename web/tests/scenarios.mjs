@@ -128,7 +128,7 @@ export const kScenarios = [
           assert.notEqual(end, -1, 'no slope row');
           assert.deepEqual(screen.rows.slice(end - 2, end),
                            ['Number of points read =  4', 'intercept =  .7499998']);
-          assert.deepEqual(page.listed, ['pointlist (22 bytes)']);
+          assert.deepEqual(page.listed, [{name: 'pointlist', typed: 'pointlis.t', problems: []}]);
         },
       },
       // A new run on Restart finds the file still there, under its long
@@ -167,7 +167,7 @@ export const kScenarios = [
         expect(screen, page) {
           assert.deepEqual(screen.rows.slice(7, 10),
                            ['Number of points read =  2', 'intercept = -4', 'slope =      1']);
-          assert.deepEqual(page.listed, ['dropped.dat (10 bytes)']);
+          assert.deepEqual(page.listed, [{name: 'dropped.dat', typed: 'dropped.dat', problems: []}]);
         },
       },
     ],

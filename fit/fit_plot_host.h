@@ -1,0 +1,19 @@
+#ifndef KORVAT_FIT_FIT_PLOT_HOST_H_
+#define KORVAT_FIT_FIT_PLOT_HOST_H_
+
+#include "errors/single.h"
+#include "fit/fit_line.h"
+#include "fit/point_table.h"
+
+namespace korvat {
+
+// Hands a finished fit to a host that can draw it: cells 1 to `count` of
+// `table` as the program stored them, and the intercept and slope it
+// printed. Only the browser's page draws (fit_plot_web.cc); on a terminal
+// (fit_plot_posix.cc, fit_plot_windows.cc) it does nothing. It writes
+// nothing to the program's streams.
+void ShowFitOnHost(const PointTable& table, Single count, const LineFit& fit);
+
+}  // namespace korvat
+
+#endif  // KORVAT_FIT_FIT_PLOT_HOST_H_
