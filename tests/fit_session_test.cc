@@ -76,13 +76,16 @@ TEST_F(Session, KeysTypedAcrossTheEndOfAnAnswerAreKeptRaw) {
 
 TEST_F(Session, AStopGivesTheTerminalBackAndTheContinuationTakesItAgain) {
   // The program as a job of a shell with job control, stopped while "ab"
-  // is typed after the first question: the terminal is as it was before
-  // the run while the job is stopped. Continued, it is raw again, the row
-  // is drawn again, and the line goes on being edited: Backspace twice and
-  // n make the answer n, which Enter ends.
+  // is typed after the first question, with the key line shown: the
+  // terminal is as it was before the run while the job is stopped.
+  // Continued, it is raw again, the row and then the key line are drawn
+  // again, and the line goes on being edited: Backspace twice and n make
+  // the answer n, which Enter ends.
   TerminalRun terminal(Options(), SessionLeader::kJobShell);
   ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, 5'000));
-  terminal.Type("ab");
+  terminal.Type(
+      "\x14"
+      "ab");  // the key line on, and two characters
   ASSERT_TRUE(terminal.WaitForKeyWait("ab", 5'000));
   terminal.SignalForeground(SIGTSTP);
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -96,7 +99,12 @@ TEST_F(Session, AStopGivesTheTerminalBackAndTheContinuationTakesItAgain) {
   terminal.SignalForeground(SIGCONT);
   // The row again: the question and the typed text after it.
   ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, 5'000));
-  EXPECT_GT(terminal.screen().rfind(kSourcePrompt), before_continue);
+  size_t redrawn = terminal.screen().rfind(kSourcePrompt + "ab");
+  EXPECT_NE(redrawn, std::string::npos);
+  EXPECT_GT(redrawn, before_continue);
+  // The key line again, after the row.
+  EXPECT_TRUE(terminal.WaitForKeyWait("9       10", 2'000));
+  EXPECT_GT(terminal.screen().rfind("9       10"), redrawn);
   terminal.Type("\x7f\x7fn\r");
   ASSERT_TRUE(terminal.WaitForKeyWait("Enter x,y:", 5'000))
       << ::testing::PrintToString(terminal.screen());
