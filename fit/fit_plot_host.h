@@ -9,8 +9,8 @@ namespace korvat {
 
 // Hands a finished fit to a host that can draw it: cells 1 to `count` of
 // `table` as the program stored them, and the intercept and slope it
-// printed. Only the browser's page draws (fit_plot_web.cc); on a terminal
-// (fit_plot_posix.cc, fit_plot_windows.cc) it does nothing. It writes
+// printed. Only the browser's page draws (fit_plot_web.cc); on a console,
+// POSIX or Windows (fit_plot_posix.cc), it does nothing. It writes
 // nothing to the program's streams.
 void ShowFitOnHost(const PointTable& table, Single count, const LineFit& fit);
 

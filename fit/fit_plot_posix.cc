@@ -2,7 +2,7 @@
 
 namespace korvat {
 
-// A terminal has nowhere to draw: the printed results are all there is.
+// A console has nowhere to draw: the printed results are all there is.
 void ShowFitOnHost(const PointTable&, Single, const LineFit&) {}
 
 }  // namespace korvat

@@ -1,8 +1,0 @@
-#include "fit/fit_plot_host.h"
-
-namespace korvat {
-
-// A terminal has nowhere to draw: the printed results are all there is.
-void ShowFitOnHost(const PointTable&, Single, const LineFit&) {}
-
-}  // namespace korvat
