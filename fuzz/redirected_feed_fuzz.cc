@@ -30,12 +30,16 @@ class ShowingScreen {
   explicit ShowingScreen(bool echo) : echo_(echo) {}
 
   void Show(LineEditor& editor, Shown& shown) {
+    // As the prompted input shows them: the beeps before the change, the
+    // echo of the change, then the beeps of the keys refused after it.
     korvat::ScreenUpdate update = editor.TakeUpdate();
     shown.bytes.append(static_cast<size_t>(update.beeps), '\a');
     shown.key_line_flips += update.key_line_flips;
-    if (!echo_) return;
-    renderer_.Show(editor.line(), editor.cursor(), update, screen_);
-    shown.bytes += sink_.Take();
+    if (echo_) {
+      renderer_.Show(editor.line(), editor.cursor(), update, screen_);
+      shown.bytes += sink_.Take();
+    }
+    shown.bytes.append(static_cast<size_t>(update.beeps_after_change), '\a');
   }
 
  private:

@@ -22,8 +22,9 @@ fuzz_one() {
   if [ -d "$here/corpus/$name" ]; then corpora+=("$here/corpus/$name"); fi
   if [ -f "$here/$name.options" ]; then read -r -a options <"$here/$name.options"; fi
   local result=0
+  # A failing input is written beside the working corpus, not into the tree.
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "${options[@]}" "${corpora[@]}" \
+    -print_final_stats=1 -artifact_prefix="$work/$name-" "${options[@]}" "${corpora[@]}" \
     >"$work/$name.log" 2>&1 || result=$?
   echo "$result" >"$work/$name.status"
 }
