@@ -43,9 +43,15 @@
   // columns at the largest size needs no measure, which would cost the first
   // prompt a few milliseconds.
   const kWidestColumn = 0.7;  // of the font's size
+  // The window's width less this is less than the console's, with the
+  // page's margins at any font size and a scroll bar: a look at the window
+  // alone, which costs no layout of the page.
+  const kPageMargins = 120;
   function fittingFontSize() {
+    const widest = kColumns * kLargestFont * kWidestColumn;
+    if (window.innerWidth - kPageMargins - kFramePadding >= widest) return kLargestFont;
     const available = document.querySelector('main').clientWidth - kFramePadding;
-    if (available >= kColumns * kLargestFont * kWidestColumn) return kLargestFont;
+    if (available >= widest) return kLargestFont;
     const context = document.createElement('canvas').getContext('2d');
     context.font = `${kLargestFont}px ${kFontFamily}`;
     const columnWidth = context.measureText('0'.repeat(kColumns)).width / kLargestFont;
@@ -58,21 +64,117 @@
   const screenReader = document.getElementById('screen-reader');
   const sound = document.getElementById('sound');
 
-  const terminal = new Terminal({
-    cols: kColumns,
-    rows: kRows,
-    // A terminal's output side turns a line feed into CR LF; the program
-    // relies on it as on any terminal.
-    convertEol: true,
-    scrollback: 0,
-    cursorBlink: true,
-    fontFamily: kFontFamily,
-    fontSize: fittingFontSize(),
-    // Turned on once the first prompt is drawn (enableScreenReader).
-    screenReaderMode: false,
-    theme: {background: '#000000', foreground: '#c0c0c0'},
-  });
-  terminal.open(terminalElement);
+  // The program's first screen as text (first_screen.js) until the
+  // terminal emulator has drawn it: the emulator's set-up takes longer than
+  // the program needs for its first prompt, and waits for it.
+  let fontSize = fittingFontSize();
+  const firstScreenElement = document.createElement('pre');
+  firstScreenElement.id = 'first-screen';
+  firstScreenElement.style.fontFamily = kFontFamily;
+  firstScreenElement.style.fontSize = fontSize + 'px';
+  terminalElement.append(firstScreenElement);
+  const firstScreen = new korvatFirstScreen.FirstScreen(kColumns, kRows);
+  korvatFirstScreen.draw(firstScreen, firstScreenElement);
+
+  let terminal = null;
+  let emulator = null;
+
+  // The emulator's script comes with the page (a preload in its head) and
+  // runs only now; the one-file page carries it in its head.
+  function loadEmulator() {
+    if (globalThis.Terminal) return Promise.resolve();
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'xterm.js';
+      script.onload = resolve;
+      script.onerror = () => reject(new Error('xterm.js could not be loaded'));
+      document.head.append(script);
+    });
+  }
+
+  // The emulator, once: made, given the bytes of the first screen, and
+  // shown over it when it has drawn them.
+  function startEmulator() {
+    emulator ??= loadEmulator().then(setUpTerminal);
+    return emulator;
+  }
+
+  // Once the first prompt is on the screen (the program's first wait for a
+  // key): in the next frame the side column, then the emulator.
+  const afterFrame = (then) => requestAnimationFrame(() => setTimeout(then));
+  let emulatorScheduled = false;
+  function startEmulatorSoon() {
+    if (emulatorScheduled) return;
+    emulatorScheduled = true;
+    afterFrame(() => {
+      showSideColumn();
+      afterFrame(startEmulator);
+    });
+  }
+  function showSideColumn() {
+    document.querySelector('aside').classList.remove('waiting');
+  }
+
+  // The program's output, to the emulator or the first screen.
+  function show(bytes) {
+    if (terminal) {
+      terminal.write(bytes);
+    } else if (firstScreen.write(bytes)) {
+      korvatFirstScreen.draw(firstScreen, firstScreenElement);
+    }
+  }
+
+  function setUpTerminal() {
+    showSideColumn();
+    document.removeEventListener('keydown', typeAtFirstScreen);
+    terminal = new Terminal({
+      cols: kColumns,
+      rows: kRows,
+      // A terminal's output side turns a line feed into CR LF; the program
+      // relies on it as on any terminal.
+      convertEol: true,
+      scrollback: 0,
+      cursorBlink: true,
+      fontFamily: kFontFamily,
+      fontSize,
+      // Turned on once the emulator shows the screen (enableScreenReader).
+      screenReaderMode: false,
+      theme: {background: '#000000', foreground: '#c0c0c0'},
+    });
+    firstScreenElement.classList.add('covering');
+    terminal.open(terminalElement);
+    const drawn = () => {
+      firstScreenElement.remove();
+      terminal.focus();
+      enableScreenReader();
+    };
+    if (firstScreen.bytes.length === 0) {
+      drawn();
+    } else {
+      terminal.write(Uint8Array.from(firstScreen.bytes), () => {
+        const rendered = terminal.onRender(() => {
+          rendered.dispose();
+          drawn();
+        });
+      });
+    }
+    terminal.onBell(ringBell);
+    terminal.onData(typeKeys);
+    terminal.attachCustomKeyEventHandler(handleKey);
+    // An on-screen keyboard types by input events with no key press before
+    // them, which the emulator passes over in its screen reader mode: they
+    // are typed here then.
+    let pressed = false;
+    terminal.textarea.addEventListener('keypress', () => {
+      pressed = true;
+    }, true);
+    terminal.textarea.addEventListener('input', (event) => {
+      const typed = !pressed && event.inputType === 'insertText' && event.data;
+      pressed = false;
+      if (typed && terminal.options.screenReaderMode) typeKeys(event.data);
+    });
+    window.korvatPage = testHooks();
+  }
 
   // A window that changes width gets the font that fits it.
   let refitting = false;
@@ -81,26 +183,24 @@
     refitting = true;
     requestAnimationFrame(() => {
       refitting = false;
-      const size = fittingFontSize();
-      if (size !== terminal.options.fontSize) terminal.options.fontSize = size;
+      fontSize = fittingFontSize();
+      firstScreenElement.style.fontSize = fontSize + 'px';
+      if (terminal && fontSize !== terminal.options.fontSize) terminal.options.fontSize = fontSize;
     });
   });
 
-  // The screen reader's copy of the screen costs the first prompt some
-  // milliseconds: it is made in the frame after the prompt's.
-  let screenReaderWaits = true;
+  // The settings and the screen reader's copy of the screen, which cost
+  // some milliseconds, once the emulator shows the screen.
   function enableScreenReader() {
-    if (!screenReaderWaits) return;
-    screenReaderWaits = false;
-    requestAnimationFrame(() => setTimeout(() => {
+    setTimeout(() => {
       screenReader.checked = settings.read('screenReader', true);
       sound.checked = settings.read('sound', false);
       terminal.options.screenReaderMode = screenReader.checked;
-    }));
+    });
   }
 
   screenReader.addEventListener('change', () => {
-    terminal.options.screenReaderMode = screenReader.checked;
+    if (terminal) terminal.options.screenReaderMode = screenReader.checked;
     settings.write('screenReader', screenReader.checked);
   });
   sound.addEventListener('change', () => settings.write('sound', sound.checked));
@@ -108,7 +208,7 @@
   // The beep: the terminal's frame flashes, and sounds only when asked to.
   let bells = 0;
   let audio = null;
-  terminal.onBell(() => {
+  function ringBell() {
     ++bells;
     screenFrame.classList.remove('bell');
     void screenFrame.offsetWidth;  // restarts the flash of a beep in a row
@@ -122,7 +222,7 @@
     tone.connect(volume).connect(audio.destination);
     tone.start();
     tone.stop(audio.currentTime + 0.1);
-  });
+  }
   screenFrame.addEventListener('animationend', () => screenFrame.classList.remove('bell'));
 
   // Keys typed and not yet read by the program, and the read waiting.
@@ -210,12 +310,17 @@
         '(python3 -m http.server in it, then http://localhost:8000/).'
       : `The program could not be loaded (${error.message}). Reload the page.`;
     setStatus(text);
-    terminal.write(text.replace(/(.{1,78})(\s|$)/g, '$1\r\n'));
+    startEmulator().then(() => terminal.write(text.replace(/(.{1,78})(\s|$)/g, '$1\r\n')));
   }
 
   function startRun() {
     if (run) run.over = true;
-    terminal.reset();
+    if (terminal) {
+      terminal.reset();
+    } else {
+      firstScreen.reset();
+      korvatFirstScreen.draw(firstScreen, firstScreenElement);
+    }
     hidePlot();
     const keys = new KeyQueue();
     const thisRun = {keys, over: false, module: null, ended: false, exitStatus: null};
@@ -228,17 +333,17 @@
       write(stream, bytes) {
         if (thisRun.over) return;
         if (stream === 1) {
-          terminal.write(bytes.slice());
+          show(bytes.slice());
         } else {
           console.error(new TextDecoder().decode(bytes));
         }
       },
-      columns: () => terminal.cols,
-      rows: () => terminal.rows,
+      columns: () => kColumns,
+      rows: () => kRows,
       echoStream: () => -1,
       // A run in the browser has no end of input: the keyboard never ends.
       readBytes(most, milliseconds) {
-        enableScreenReader();
+        startEmulatorSoon();
         return keys.read(most, milliseconds);
       },
       bytesWaiting: () => keys.bytes.length,
@@ -253,7 +358,6 @@
     window.korvatProgram.then((program) => {
       if (thisRun.over) return;
       if (program.error) {
-        enableScreenReader();
         failToLoad(program.error);
         return;
       }
@@ -273,14 +377,16 @@
           thisRun.ended = true;
           thisRun.exitStatus = code;
           if (thisRun.over) return;
-          const end = describeEnd(code);
-          setStatus(end.text, end.link, 'Restart runs the program again.');
+          startEmulator().then(() => {
+            const end = describeEnd(code);
+            setStatus(end.text, end.link, 'Restart runs the program again.');
+          });
         },
       }).then((module) => {
         thisRun.module = module;
       });
     });
-    terminal.focus();
+    terminal?.focus();
   }
 
   // A run ends by exit() while it resumes from a wait for a key: the
@@ -293,7 +399,6 @@
   function typeKeys(data) {
     if (run && !run.ended) run.keys.push(typeof data === 'string' ? encoder.encode(data) : data);
   }
-  terminal.onData(typeKeys);
 
   // Copy and paste as in other terminals: Ctrl+C (or Ctrl+Shift+C) copies a
   // selection instead of breaking, Ctrl+V (or Ctrl+Shift+V) lets the
@@ -314,7 +419,7 @@
       terminal.focus();
     }
   }
-  terminal.attachCustomKeyEventHandler((event) => {
+  function handleKey(event) {
     const ctrl = event.ctrlKey && !event.altKey && !event.metaKey;
     if (!ctrl) return true;
     const letter = event.key.toLowerCase();
@@ -336,7 +441,7 @@
       return false;
     }
     return true;
-  });
+  }
 
   // The keys a touch keyboard lacks, as the terminal sends them. A tap on
   // a key leaves the focus (and the on-screen keyboard) in the terminal.
@@ -345,29 +450,40 @@
     home: '\x1b[H', end: '\x1b[F', insert: '\x1b[2~', delete: '\x1b[3~',
   };
   const kArrows = {up: 'A', down: 'B', right: 'C', left: 'D'};
+  function keyBytes(name) {
+    const arrow = kArrows[name];
+    return arrow ? (terminal?.modes.applicationCursorKeysMode ? '\x1bO' : '\x1b[') + arrow : kTouchKeys[name];
+  }
   for (const button of document.querySelectorAll('#touch-keys button')) {
     button.addEventListener('mousedown', (event) => event.preventDefault());
     button.addEventListener('click', () => {
-      const arrow = kArrows[button.dataset.key];
-      typeKeys(arrow ? (terminal.modes.applicationCursorKeysMode ? '\x1bO' : '\x1b[') + arrow
-                     : kTouchKeys[button.dataset.key]);
-      terminal.focus();
+      typeKeys(keyBytes(button.dataset.key));
+      terminal?.focus();
     });
   }
+
+  // Keys typed at the first screen, before the emulator takes them (and
+  // when no other part of the page has the focus): characters, Ctrl+C and
+  // the editing keys, as the emulator would send them.
+  const kEditingKeys = {
+    Enter: 'enter', Escape: 'escape', Tab: 'tab', Backspace: 'backspace', Home: 'home', End: 'end',
+    Insert: 'insert', Delete: 'delete', ArrowUp: 'up', ArrowDown: 'down', ArrowRight: 'right', ArrowLeft: 'left',
+  };
+  function typeAtFirstScreen(event) {
+    if (event.altKey || event.metaKey || document.activeElement !== document.body) return;
+    let bytes;
+    if (event.ctrlKey) {
+      bytes = event.key.toLowerCase() === 'c' ? kTouchKeys.break : undefined;
+    } else {
+      bytes = event.key.length === 1 ? event.key : keyBytes(kEditingKeys[event.key]);
+    }
+    if (bytes === undefined) return;
+    event.preventDefault();
+    typeKeys(bytes);
+  }
+  document.addEventListener('keydown', typeAtFirstScreen);
   // A tap on the terminal brings up the on-screen keyboard.
-  terminalElement.addEventListener('click', () => terminal.focus());
-  // An on-screen keyboard types by input events with no key press before
-  // them, which the emulator passes over in its screen reader mode: they
-  // are typed here then.
-  let pressed = false;
-  terminal.textarea.addEventListener('keypress', () => {
-    pressed = true;
-  }, true);
-  terminal.textarea.addEventListener('input', (event) => {
-    const typed = !pressed && event.inputType === 'insertText' && event.data;
-    pressed = false;
-    if (typed && terminal.options.screenReaderMode) typeKeys(event.data);
-  });
+  terminalElement.addEventListener('click', () => terminal?.focus());
 
   // The file list: each file with the name to type for it, or a field to
   // rename it when no name reaches it, and what the program would make of
@@ -482,7 +598,7 @@
   async function addFiles(list) {
     for (const file of list) storeFile(file.name, new Uint8Array(await file.arrayBuffer()));
     showFiles();
-    terminal.focus();
+    terminal?.focus();
   }
 
   const picker = document.getElementById('file-picker');
@@ -516,7 +632,7 @@
   document.getElementById('restart').addEventListener('click', startRun);
   document.getElementById('key-line').addEventListener('click', () => {
     typeKeys(kKeyLineKey);
-    terminal.focus();
+    terminal?.focus();
   });
 
   // The plot of a fit: the points as the program stored them and its line,
@@ -636,9 +752,10 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   });
 
-  // For the page's tests: the screen's rows, without the blanks at their
-  // ends, and the cursor once everything written so far has been drawn.
-  window.korvatPage = {
+  // For the page's tests, once the emulator is set up: the screen's rows,
+  // without the blanks at their ends, and the cursor once everything
+  // written so far has been drawn.
+  const testHooks = () => ({
     terminal,
     bells: () => bells,
     screen() {
@@ -652,7 +769,7 @@
                  exitStatus: run.exitStatus});
       }));
     },
-  };
+  });
 
   showFiles();
   startRun();

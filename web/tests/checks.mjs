@@ -618,6 +618,99 @@ export const kChecks = [
     },
   },
   {
+    name: 'the first screen as text: as the emulator shows the same bytes, keys typed at it kept',
+    async run({browser, url}) {
+      // The emulator's script held back: the first screen takes the keys.
+      const context = await browser.newContext();
+      let letGo;
+      const held = new Promise((resolve) => {
+        letGo = resolve;
+      });
+      await context.route('**/xterm.js', async (route) => {
+        await held;
+        await route.continue();
+      });
+      const page = new Page(await context.newPage());
+      page.context = context;
+      await page.page.goto(url);
+      const firstScreen = () => page.page.evaluate(() => document.getElementById('first-screen').textContent);
+      const showing = (text) => page.page.waitForFunction(
+        (wanted) => document.getElementById('first-screen').textContent.includes(wanted), text);
+      await showing(kFirstPrompt.trimEnd());
+      const shownFirst = (await firstScreen()).split('\n').map((row) => row.trimEnd());
+      await page.page.keyboard.type('nz');
+      await page.page.keyboard.press('Backspace');
+      await page.page.keyboard.press('Enter');
+      await showing('x(1) = ');
+      letGo();
+      await page.page.waitForFunction(() => window.korvatPage !== undefined && !document.getElementById('first-screen'));
+      const screen = await page.screen();
+      const promptRow = shownFirst.findIndex((row) => row === kFirstPrompt.trimEnd());
+      assert.deepEqual(screen.rows.slice(0, promptRow + 3),
+                       [...shownFirst.slice(0, promptRow), kFirstPrompt + 'n', 'Enter x,y:', 'x(1) ='],
+                       'the first screen and the emulator part');
+      assert.deepEqual(screen.cursor, ['x(1) = '.length, promptRow + 2]);
+      await page.text('1');
+      await page.key('Enter');
+      await page.answer('y(1) = ', '3');
+      await page.answer('More data (Y/n)? ', '');
+      await page.answer('x(2) = ', '2');
+      await page.answer('y(2) = ', '5');
+      await page.answer('More data (Y/n)? ', 'n');
+      assert.deepEqual(results(await page.shows('slope =')),
+                       ['Number of points read =  2', 'intercept =  1', 'slope =      2']);
+      await closePage(page);
+
+      // What the first screen shows of a table of bytes is what the
+      // emulator shows; it stops following where it must.
+      const cases = [
+        {bytes: 'ab\r\ncd\nef\b\bX', follows: true},
+        {bytes: 'x'.repeat(81) + 'y', follows: true},
+        {bytes: 'x'.repeat(80) + '\x1b[AZ\b\bW', follows: true},
+        {bytes: '\r\n\r\nab\x1b7\r\n\r\ncd\x1b8Z', follows: true},
+        {bytes: '\x1bD\x1b[A\x1b7\x1b[1;24r\x1b8ab\x1b[3 q', follows: true},
+        {bytes: '\n'.repeat(8) + 'ab\x1b[3;20rcd', follows: true},
+        {bytes: '\n'.repeat(8) + '\x1b[12;20r\x1b[3A\x1b[2Aq\x1b[0;0rw\x1b[r', follows: true},
+        {bytes: '\n'.repeat(5) + '\x1b[3;6r\x1b7\n\n\n\n\x1b8\x1b[9Ap\x1b[5 q', follows: true},
+        {bytes: '\n'.repeat(24) + 'end', follows: true},
+        {bytes: '\x1b[3;20r\x1b[10;5Hm\x1b[20An\x1b[22;1Ho\x1b[4Ap', follows: true},
+        {bytes: 'abcdef\x1b[3G\x1b[KX\r\nabcdef\x1b[3G\x1b[1KY\r\nabcdef\x1b[2KZ\x1b[G!', follows: true},
+        {bytes: 'x'.repeat(80) + '\x1b[K\x1b[5;70H\x1b[1Kq\x1b[99;99Hr\x1b[Hs\x1b[3;0Ht', follows: true},
+        {bytes: '\n'.repeat(25), follows: false},
+        {bytes: '\x1b[1;5r\n\n\n\n\x1bD', follows: false},
+        {bytes: 'a\x1b[31mb', follows: false},
+        {bytes: 'caf\xc3\xa9', follows: false},
+        {bytes: 'a\x07', follows: false},
+        {bytes: 'a\x1bMb', follows: false},
+        {bytes: 'a\x1b[2Jb', follows: false},
+      ];
+      const tablePage = await openPage(browser, url);
+      const seen = await tablePage.page.evaluate(async (list) => Promise.all(list.map(({bytes}) => {
+        const data = Uint8Array.from(bytes, (c) => c.charCodeAt(0));
+        const screen = new korvatFirstScreen.FirstScreen(80, 25);
+        const follows = screen.write(data);
+        const terminal = new Terminal({cols: 80, rows: 25, convertEol: true, scrollback: 0});
+        const holder = document.createElement('div');
+        document.body.append(holder);
+        terminal.open(holder);
+        return new Promise((resolve) => terminal.write(data, () => {
+          const buffer = terminal.buffer.active;
+          const rows = [];
+          for (let y = 0; y < 25; ++y) rows.push(buffer.getLine(y).translateToString(false));
+          const emulator = {rows, cursor: [Math.min(buffer.cursorX, 79), buffer.cursorY]};
+          terminal.dispose();
+          holder.remove();
+          resolve({follows, first: screen.text(), emulator});
+        }));
+      })), cases);
+      for (const [i, {bytes, follows}] of cases.entries()) {
+        assert.equal(seen[i].follows, follows, `follows ${JSON.stringify(bytes)}`);
+        if (follows) assert.deepEqual(seen[i].first, seen[i].emulator, `the screen of ${JSON.stringify(bytes)}`);
+      }
+      await closePage(tablePage);
+    },
+  },
+  {
     // Cold loads: a new context each, with nothing cached. The time is the
     // first frame at which the prompt stands in the terminal, from the start
     // of the navigation. It is measured and shown; it is held to a limit
@@ -627,16 +720,20 @@ export const kChecks = [
     async run({browser, url, folder}) {
       const limit = process.env.KORVAT_FIRST_PROMPT_LIMIT;
       const times = [];
+      const ready = [];
       for (let i = 0; i < 5; ++i) {
         const context = await browser.newContext();
+        // The prompt counts as shown in the first frame whose start finds
+        // it in the terminal's frame, as text of the first screen or rows
+        // of the emulator; the emulator is ready once it shows its rows.
         await context.addInitScript(() => {
           const look = () => {
-            const buffer = window.korvatPage?.terminal.buffer.active;
-            for (let y = 0; buffer && y < buffer.length; ++y) {
-              if (buffer.getLine(y).translateToString(true).includes('Read data from a file')) {
-                window.firstPrompt = performance.now();
-                return;
-              }
+            const shown = document.getElementById('terminal')?.textContent.includes('Read data from a file');
+            window.firstPrompt ??= shown ? performance.now() : undefined;
+            if (document.querySelector('#terminal .xterm-rows')?.textContent.includes('Read data from a file') &&
+                !document.getElementById('first-screen')) {
+              window.emulatorReady = performance.now();
+              return;
             }
             requestAnimationFrame(look);
           };
@@ -645,14 +742,17 @@ export const kChecks = [
         const page = await context.newPage();
         await page.goto(url);
         times.push(await (await page.waitForFunction(() => window.firstPrompt)).jsonValue());
+        ready.push(await (await page.waitForFunction(() => window.emulatorReady)).jsonValue());
         await context.close();
       }
-      const median = times.sort((a, b) => a - b)[2];
+      const median = (list) => list.sort((a, b) => a - b)[2];
       const sizes = ['index.html', 'xterm.js', 'korvat.js', 'korvat.wasm'].map((name) => readFileSync(join(folder, name)));
       const total = (list) => Math.round(list.reduce((sum, bytes) => sum + bytes.length, 0) / 1024);
-      console.log(`     first prompt: median ${Math.round(median)} ms of ${times.map(Math.round).join(', ')}; ` +
+      const shown = median(times);
+      console.log(`     first prompt: median ${Math.round(shown)} ms of ${times.map(Math.round).join(', ')}; ` +
+                  `in the emulator: median ${Math.round(median(ready))} ms; ` +
                   `the page ${total(sizes)} KiB, ${total(sizes.map((bytes) => gzipSync(bytes)))} KiB gzipped`);
-      if (limit) assert.ok(median <= Number(limit), `median ${Math.round(median)} ms, more than ${limit} ms`);
+      if (limit) assert.ok(shown <= Number(limit), `median ${Math.round(shown)} ms, more than ${limit} ms`);
     },
   },
 ];

@@ -14,7 +14,7 @@ import {join} from 'node:path';
 
 const served = process.argv[2] === '--served';
 const [output, ...folders] = process.argv.slice(served ? 3 : 2);
-const kKeptWhenServed = new Set(['xterm.js', 'korvat.js']);
+const kKeptWhenServed = new Set(['korvat.js']);
 const path = (name) => {
   const folder = folders.find((candidate) => existsSync(join(candidate, name)));
   if (folder === undefined) throw new Error(`${name} is in none of ${folders.join(', ')}`);
@@ -47,6 +47,10 @@ if (!served) {
   replaced(/<\/body>/, () =>
     `<script type="text/plain" id="carried-manual">${script(read('manual.html'))}</script>\n</body>`);
 }
+// The emulator's script, preloaded by the served page, stands in the one
+// file's head.
+replaced(/<link rel="preload" href="([^"]+)" as="script">/, (tag, name) =>
+  served ? tag : `<script>\n${script(read(name))}</script>`);
 replaced(/<script src="([^"]+)"><\/script>/g, (tag, name) =>
   served && kKeptWhenServed.has(name) ? tag : `<script>\n${script(read(name))}</script>`);
 writeFileSync(output, page);
