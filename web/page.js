@@ -143,9 +143,11 @@
     });
     firstScreenElement.classList.add('covering');
     terminal.open(terminalElement);
+    // The keys go to the emulator from now on, unless another part of the
+    // page has taken the focus meanwhile.
+    if (document.activeElement === document.body) terminal.focus();
     const drawn = () => {
       firstScreenElement.remove();
-      terminal.focus();
       enableScreenReader();
     };
     if (firstScreen.bytes.length === 0) {
