@@ -79,8 +79,8 @@
   let terminal = null;
   let emulator = null;
 
-  // The emulator's script comes with the page (a preload in its head) and
-  // runs only now; the one-file page carries it in its head.
+  // The emulator's script is fetched only now: fetched with the page, it
+  // would slow the first prompt down. The one-file page carries it.
   function loadEmulator() {
     if (globalThis.Terminal) return Promise.resolve();
     return new Promise((resolve, reject) => {
@@ -100,16 +100,15 @@
   }
 
   // Once the first prompt is on the screen (the program's first wait for a
-  // key): in the next frame the side column, then the emulator.
-  const afterFrame = (then) => requestAnimationFrame(() => setTimeout(then));
+  // key), the side column and the emulator.
   let emulatorScheduled = false;
   function startEmulatorSoon() {
     if (emulatorScheduled) return;
     emulatorScheduled = true;
-    afterFrame(() => {
+    requestAnimationFrame(() => setTimeout(() => {
       showSideColumn();
-      afterFrame(startEmulator);
-    });
+      startEmulator();
+    }));
   }
   function showSideColumn() {
     document.querySelector('aside').classList.remove('waiting');

@@ -3,11 +3,12 @@
 //   node one_file.mjs output.html folder...
 // the page as one file, for a page opened from the disk, where a browser
 // refuses it the files beside it: everything, the WebAssembly in base64 in
-// window.korvatWasm, and the manual;
+// window.korvatWasm, the terminal emulator (xterm.js), and the manual;
 //   node one_file.mjs --served output.html folder...
 // the served index.html: the small files only, so that the first prompt
-// waits for fewer requests; the emulator, the program and its WebAssembly
-// stay files of their own, which the browser compiles as they arrive.
+// waits for fewer requests; the program and its WebAssembly stay files of
+// their own, which the browser compiles as they arrive, and so does the
+// emulator, which the page loads after the first prompt.
 // Each file is taken from the first of the folders that holds it.
 import {existsSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -40,17 +41,16 @@ replaced(/<link rel="icon" href="([^"]+)" type="([^"]+)">/, (_, name, type) =>
   `<link rel="icon" href="data:${type};base64,${readFileSync(path(name)).toString('base64')}">`);
 if (!served) {
   const wasm = readFileSync(path('korvat.wasm')).toString('base64');
-  replaced(/<script src="load.js"><\/script>/, (tag) => `<script>window.korvatWasm = '${wasm}';</script>\n${tag}`);
+  // The emulator, which the served page loads once its first prompt is
+  // shown (page.js), is there from the start.
+  replaced(/<script src="load.js"><\/script>/, (tag) =>
+    `<script>window.korvatWasm = '${wasm}';</script>\n${tag}\n<script>\n${script(read('xterm.js'))}</script>`);
   // The one-file page is the one to download; it has no other to offer.
   replaced(/ <a href="korvat.html" download>The\s+page as one file<\/a>, to open from your disk./, () => '');
   // It carries the manual, which its links open (page.js).
   replaced(/<\/body>/, () =>
     `<script type="text/plain" id="carried-manual">${script(read('manual.html'))}</script>\n</body>`);
 }
-// The emulator's script, preloaded by the served page, stands in the one
-// file's head.
-replaced(/<link rel="preload" href="([^"]+)" as="script">/, (tag, name) =>
-  served ? tag : `<script>\n${script(read(name))}</script>`);
 replaced(/<script src="([^"]+)"><\/script>/g, (tag, name) =>
   served && kKeptWhenServed.has(name) ? tag : `<script>\n${script(read(name))}</script>`);
 writeFileSync(output, page);
