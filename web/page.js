@@ -43,9 +43,9 @@
   // columns at the largest size needs no measure, which would cost the first
   // prompt a few milliseconds.
   const kWidestColumn = 0.7;  // of the font's size
-  // The window's width less this is less than the console's, with the
-  // page's margins at any font size and a scroll bar: a look at the window
-  // alone, which costs no layout of the page.
+  // The most that the page's margins and a scroll bar take from the
+  // window's width at any usual font size: a window that is wide enough
+  // even so needs no layout of the page to know it.
   const kPageMargins = 120;
   function fittingFontSize() {
     const widest = kColumns * kLargestFont * kWidestColumn;
@@ -93,7 +93,8 @@
   }
 
   // The emulator, once: made, given the bytes of the first screen, and
-  // shown over it when it has drawn them.
+  // shown instead of it when it has drawn them. The promise holds once the
+  // emulator has read those bytes.
   function startEmulator() {
     emulator ??= loadEmulator().then(setUpTerminal);
     return emulator;
@@ -145,20 +146,6 @@
     // The keys go to the emulator from now on, unless another part of the
     // page has taken the focus meanwhile.
     if (document.activeElement === document.body) terminal.focus();
-    const drawn = () => {
-      firstScreenElement.remove();
-      enableScreenReader();
-    };
-    if (firstScreen.bytes.length === 0) {
-      drawn();
-    } else {
-      terminal.write(Uint8Array.from(firstScreen.bytes), () => {
-        const rendered = terminal.onRender(() => {
-          rendered.dispose();
-          drawn();
-        });
-      });
-    }
     terminal.onBell(ringBell);
     terminal.onData(typeKeys);
     terminal.attachCustomKeyEventHandler(handleKey);
@@ -175,6 +162,15 @@
       if (typed && terminal.options.screenReaderMode) typeKeys(event.data);
     });
     window.korvatPage = testHooks();
+    return new Promise((resolve) => terminal.write(Uint8Array.from(firstScreen.bytes), () => {
+      const rendered = terminal.onRender(() => {
+        rendered.dispose();
+        firstScreenElement.remove();
+        enableScreenReader();
+      });
+      terminal.refresh(0, kRows - 1);
+      resolve();
+    }));
   }
 
   // A window that changes width gets the font that fits it.

@@ -632,7 +632,8 @@ export const kChecks = [
       });
       const page = new Page(await context.newPage());
       page.context = context;
-      await page.page.goto(url);
+      // The page's load event may wait for the emulator's script.
+      await page.page.goto(url, {waitUntil: 'commit'});
       const firstScreen = () => page.page.evaluate(() => document.getElementById('first-screen').textContent);
       const showing = (text) => page.page.waitForFunction(
         (wanted) => document.getElementById('first-screen').textContent.includes(wanted), text);
