@@ -149,7 +149,6 @@
           this.restrict();
           return true;
         case 'K': {
-          this.x = Math.min(this.x, this.columns);
           const row = this.cells[this.y];
           const [from, to] = [[this.x, this.columns], [0, this.x + 1], [0, this.columns]][numbers[0] ?? 0] ?? [0, 0];
           row.fill(' ', from, Math.min(to, this.columns));
