@@ -8,8 +8,8 @@
 #include "datafile/device_table.h"
 #include "datafile/file_name.h"
 #include "datafile/file_system_host.h"
-#include "errors/error_numbers.h"
-#include "errors/run_end.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/run_end.h"
 #include "host/write_all_host.h"
 
 namespace korvat {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "datafile/data_item.h"
-#include "errors/failure_point.h"
-#include "errors/single.h"
+#include "errors/arithmetic/single.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat {
 

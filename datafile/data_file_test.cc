@@ -17,7 +17,7 @@
 
 #include "datafile/data_item.h"
 #include "datafile/file_name.h"
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 #include "tests/unit_kit/temp_tree.h"
 
 namespace korvat {

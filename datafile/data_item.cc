@@ -5,8 +5,8 @@
 
 #include "console/output/output.h"
 #include "datafile/file_system_host.h"
-#include "errors/error_numbers.h"
-#include "errors/run_end.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat {
 namespace {

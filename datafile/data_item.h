@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "errors/failure_point.h"
+#include "errors/program_end/failure_point.h"
 #include "host/raw_mode_host.h"
 
 namespace korvat {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 #include "tests/unit_kit/temporary_directory.h"
 
 namespace korvat {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "errors/failure_point.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat {
 namespace {

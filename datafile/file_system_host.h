@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "datafile/file_name.h"
-#include "errors/failure_point.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat {
 

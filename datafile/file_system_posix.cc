@@ -14,8 +14,8 @@
 #include "datafile/entry_match.h"
 #include "datafile/file_system_host.h"
 #include "errors/console_flags.h"
-#include "errors/error_numbers.h"
-#include "errors/run_end.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/run_end.h"
 
 // How full names meet the POSIX host. Only drive C exists: it is the host
 // root, and its current directory is the process's working directory. The

@@ -12,7 +12,7 @@
 #include <variant>
 
 #include "datafile/file_system_host.h"
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 #include "tests/unit_kit/temp_tree.h"
 
 namespace korvat {

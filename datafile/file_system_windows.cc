@@ -6,8 +6,8 @@
 
 #include "datafile/file_system_host.h"
 #include "datafile/host_errors_windows.h"
-#include "errors/error_numbers.h"
-#include "errors/run_end.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/run_end.h"
 #include "host/handles_windows.h"
 
 // How full names meet the Windows host. Drives are the system's drives, and

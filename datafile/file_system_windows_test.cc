@@ -6,9 +6,9 @@
 
 #include "datafile/file_name.h"
 #include "datafile/file_system_host.h"
-#include "errors/error_numbers.h"
-#include "errors/failure_point.h"
-#include "errors/run_end.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/failure_point.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat {
 namespace {

@@ -1,6 +1,6 @@
 #include "datafile/host_errors_windows.h"
 
-#include "errors/error_numbers.h"
+#include "errors/program_end/error_numbers.h"
 
 namespace korvat {
 namespace {

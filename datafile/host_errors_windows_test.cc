@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "errors/error_numbers.h"
+#include "errors/program_end/error_numbers.h"
 
 namespace korvat {
 namespace {

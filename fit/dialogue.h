@@ -1,7 +1,7 @@
 #ifndef KORVAT_FIT_DIALOGUE_H_
 #define KORVAT_FIT_DIALOGUE_H_
 
-#include "errors/failure_point.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat {
 

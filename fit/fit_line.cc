@@ -1,9 +1,9 @@
 #include "fit/fit_line.h"
 
 #include "console/output/output.h"
-#include "errors/extended_real.h"
-#include "errors/loop_counter.h"
-#include "errors/run_end.h"
+#include "errors/arithmetic/extended_real.h"
+#include "errors/arithmetic/loop_counter.h"
+#include "errors/program_end/run_end.h"
 #include "fit/fit_plot_host.h"
 
 namespace korvat {

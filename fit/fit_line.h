@@ -1,8 +1,8 @@
 #ifndef KORVAT_FIT_FIT_LINE_H_
 #define KORVAT_FIT_FIT_LINE_H_
 
-#include "errors/failure_point.h"
-#include "errors/single.h"
+#include "errors/arithmetic/single.h"
+#include "errors/program_end/failure_point.h"
 #include "fit/point_table.h"
 
 namespace korvat {

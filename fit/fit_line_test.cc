@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 #include "tests/unit_kit/fit_reference.h"
 
 namespace korvat {

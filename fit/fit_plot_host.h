@@ -1,7 +1,7 @@
 #ifndef KORVAT_FIT_FIT_PLOT_HOST_H_
 #define KORVAT_FIT_FIT_PLOT_HOST_H_
 
-#include "errors/single.h"
+#include "errors/arithmetic/single.h"
 #include "fit/fit_line.h"
 #include "fit/point_table.h"
 

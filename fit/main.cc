@@ -2,9 +2,9 @@
 #include <new>
 #include <string_view>
 
-#include "errors/error_numbers.h"
-#include "errors/failure_point.h"
-#include "errors/run_end.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/failure_point.h"
+#include "errors/program_end/run_end.h"
 #include "fit/dialogue.h"
 #include "host/streams_host.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "errors/single.h"
+#include "errors/arithmetic/single.h"
 
 namespace korvat {
 

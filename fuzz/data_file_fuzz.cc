@@ -18,7 +18,7 @@
 
 #include "datafile/data_file.h"
 #include "datafile/data_item.h"
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 namespace {
 

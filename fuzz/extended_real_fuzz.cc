@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "errors/extended_real.h"
+#include "errors/arithmetic/extended_real.h"
 #include "tests/unit_kit/host_extended.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "datafile/file_name.h"
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 namespace {
 

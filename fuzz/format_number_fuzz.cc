@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "console/number_text/number_text.h"
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

@@ -11,7 +11,7 @@
 #include "console/number_text/decimal_scan.h"
 #include "console/number_text/decimal_value.h"
 #include "console/number_text/number_text.h"
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

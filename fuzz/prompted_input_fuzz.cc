@@ -15,7 +15,7 @@
 #include "console/output/output.h"
 #include "console/terminal/redirected_input.h"
 #include "errors/console_flags.h"
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 
 #include "console/input/prompted_input.h"
 #include "console/output/output.h"
+#include "errors/arithmetic/single.h"
 #include "errors/console_flags.h"
-#include "errors/failure_point.h"
-#include "errors/run_end.h"
-#include "errors/single.h"
+#include "errors/program_end/failure_point.h"
+#include "errors/program_end/run_end.h"
 
 int main(int argc, char** argv) {
   using namespace korvat;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/number_text/number_text.h"
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 #include "fit/fit_line.h"
 #include "fit/point_table.h"
 #include "tests/program_kit/korvat_program.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/number_text/number_text.h"
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "errors/single.h"
+#include "errors/arithmetic/single.h"
 
 namespace korvat {
 

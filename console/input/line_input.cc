@@ -11,8 +11,8 @@
 #include "console/terminal/redirected_input.h"
 #include "console/terminal/terminal.h"
 #include "errors/console_flags.h"
-#include "errors/error_numbers.h"
-#include "errors/run_end.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/run_end.h"
 #include "host/write_all_host.h"
 
 namespace korvat {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/input/line_editor.h"
-#include "errors/failure_point.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat {
 

@@ -6,7 +6,7 @@
 #include "console/input/line_input.h"
 #include "console/output/output.h"
 #include "console/terminal/terminal.h"
-#include "errors/message_table.h"
+#include "errors/program_end/message_table.h"
 
 namespace korvat {
 namespace {

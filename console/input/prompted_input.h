@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "console/input/input_target.h"
-#include "errors/failure_point.h"
-#include "errors/single.h"
+#include "errors/arithmetic/single.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "console/number_text/power_of_ten.h"
-#include "errors/error_numbers.h"
-#include "errors/extended_real.h"
-#include "errors/run_end.h"
+#include "errors/arithmetic/extended_real.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "console/number_text/decimal_scan.h"
 #include "console/number_text/power_of_ten.h"
-#include "errors/bit_cast.h"
-#include "errors/failure_point.h"
-#include "errors/round_to_nearest.h"
-#include "errors/single.h"
+#include "errors/arithmetic/bit_cast.h"
+#include "errors/arithmetic/round_to_nearest.h"
+#include "errors/arithmetic/single.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat {
 

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "console/number_text/power_of_ten.h"
-#include "errors/extended_real.h"
+#include "errors/arithmetic/extended_real.h"
 
 namespace korvat {
 namespace {

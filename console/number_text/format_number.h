@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "errors/single.h"
+#include "errors/arithmetic/single.h"
 
 namespace korvat {
 

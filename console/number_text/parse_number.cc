@@ -4,9 +4,9 @@
 
 #include "console/number_text/decimal_scan.h"
 #include "console/number_text/decimal_value.h"
-#include "errors/error_numbers.h"
-#include "errors/extended_real.h"
-#include "errors/run_end.h"
+#include "errors/arithmetic/extended_real.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat {
 namespace {

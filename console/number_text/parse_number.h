@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "errors/failure_point.h"
-#include "errors/single.h"
+#include "errors/arithmetic/single.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat {
 

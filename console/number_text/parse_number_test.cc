@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 #include "tests/unit_kit/number_reference.h"
 
 namespace korvat {

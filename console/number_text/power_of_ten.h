@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "errors/extended_real.h"
-#include "errors/round_to_nearest.h"
+#include "errors/arithmetic/extended_real.h"
+#include "errors/arithmetic/round_to_nearest.h"
 
 namespace korvat {
 

@@ -8,7 +8,7 @@
 #include "console/terminal/redirected_input.h"
 #include "console/terminal/terminal.h"
 #include "errors/console_flags.h"
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/terminal/line_width.h"
-#include "errors/single.h"
+#include "errors/arithmetic/single.h"
 
 namespace korvat {
 

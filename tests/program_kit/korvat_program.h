@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "errors/failure_point.h"
+#include "errors/program_end/failure_point.h"
 #include "tests/program_kit/program_run.h"
 
 namespace korvat::test_support {

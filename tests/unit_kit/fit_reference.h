@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "errors/failure_point.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat::reference {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "errors/extended_real.h"
-#include "errors/run_end.h"
+#include "errors/arithmetic/extended_real.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat::test_support {
 

@@ -1,5 +1,5 @@
-#ifndef KORVAT_ERRORS_ROUND_TO_NEAREST_H_
-#define KORVAT_ERRORS_ROUND_TO_NEAREST_H_
+#ifndef KORVAT_ERRORS_ARITHMETIC_ROUND_TO_NEAREST_H_
+#define KORVAT_ERRORS_ARITHMETIC_ROUND_TO_NEAREST_H_
 
 #include <cstdint>
 
@@ -30,4 +30,4 @@ constexpr Bits RoundToNearestEven(Bits bits, int drop, bool sticky) {
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_ROUND_TO_NEAREST_H_
+#endif  // KORVAT_ERRORS_ARITHMETIC_ROUND_TO_NEAREST_H_

@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "errors/console_flags.h"
-#include "errors/run_end.h"
-#include "errors/run_end_host.h"
+#include "errors/program_end/run_end.h"
+#include "errors/program_end/run_end_host.h"
 
 namespace korvat {
 namespace {

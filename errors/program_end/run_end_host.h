@@ -1,5 +1,5 @@
-#ifndef KORVAT_ERRORS_RUN_END_HOST_H_
-#define KORVAT_ERRORS_RUN_END_HOST_H_
+#ifndef KORVAT_ERRORS_PROGRAM_END_RUN_END_HOST_H_
+#define KORVAT_ERRORS_PROGRAM_END_RUN_END_HOST_H_
 
 namespace korvat {
 
@@ -25,4 +25,4 @@ void ResumeAfterStop();
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_RUN_END_HOST_H_
+#endif  // KORVAT_ERRORS_PROGRAM_END_RUN_END_HOST_H_

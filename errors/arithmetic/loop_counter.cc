@@ -1,9 +1,9 @@
-#include "errors/loop_counter.h"
+#include "errors/arithmetic/loop_counter.h"
 
-#include "errors/error_numbers.h"
-#include "errors/extended_parts.h"
-#include "errors/round_to_nearest.h"
-#include "errors/run_end.h"
+#include "errors/arithmetic/extended_parts.h"
+#include "errors/arithmetic/round_to_nearest.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat {
 

@@ -1,4 +1,4 @@
-#include "errors/loop_counter.h"
+#include "errors/arithmetic/loop_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat {
 namespace {

@@ -1,5 +1,5 @@
-#ifndef KORVAT_ERRORS_BIT_CAST_H_
-#define KORVAT_ERRORS_BIT_CAST_H_
+#ifndef KORVAT_ERRORS_ARITHMETIC_BIT_CAST_H_
+#define KORVAT_ERRORS_ARITHMETIC_BIT_CAST_H_
 
 namespace korvat {
 
@@ -15,4 +15,4 @@ constexpr To BitCast(const From& from) noexcept {
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_BIT_CAST_H_
+#endif  // KORVAT_ERRORS_ARITHMETIC_BIT_CAST_H_

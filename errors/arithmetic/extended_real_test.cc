@@ -1,4 +1,4 @@
-#include "errors/extended_real.h"
+#include "errors/arithmetic/extended_real.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat {
 namespace {

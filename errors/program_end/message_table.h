@@ -1,5 +1,5 @@
-#ifndef KORVAT_ERRORS_MESSAGE_TABLE_H_
-#define KORVAT_ERRORS_MESSAGE_TABLE_H_
+#ifndef KORVAT_ERRORS_PROGRAM_END_MESSAGE_TABLE_H_
+#define KORVAT_ERRORS_PROGRAM_END_MESSAGE_TABLE_H_
 
 #include <cstdint>
 #include <optional>
@@ -37,4 +37,4 @@ std::string_view ErrorText(uint8_t number);
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_MESSAGE_TABLE_H_
+#endif  // KORVAT_ERRORS_PROGRAM_END_MESSAGE_TABLE_H_

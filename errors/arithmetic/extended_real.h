@@ -1,13 +1,13 @@
-#ifndef KORVAT_ERRORS_EXTENDED_REAL_H_
-#define KORVAT_ERRORS_EXTENDED_REAL_H_
+#ifndef KORVAT_ERRORS_ARITHMETIC_EXTENDED_REAL_H_
+#define KORVAT_ERRORS_ARITHMETIC_EXTENDED_REAL_H_
 
 #include <bit>
 #include <cstdint>
 #include <utility>
 
-#include "errors/failure_point.h"
-#include "errors/round_to_nearest.h"
-#include "errors/single.h"
+#include "errors/arithmetic/round_to_nearest.h"
+#include "errors/arithmetic/single.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat {
 
@@ -324,4 +324,4 @@ inline Single StoreThroughBinary64(ExtendedReal value, FailurePoint where) {
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_EXTENDED_REAL_H_
+#endif  // KORVAT_ERRORS_ARITHMETIC_EXTENDED_REAL_H_

@@ -1,10 +1,10 @@
-#ifndef KORVAT_ERRORS_LOOP_COUNTER_H_
-#define KORVAT_ERRORS_LOOP_COUNTER_H_
+#ifndef KORVAT_ERRORS_ARITHMETIC_LOOP_COUNTER_H_
+#define KORVAT_ERRORS_ARITHMETIC_LOOP_COUNTER_H_
 
 #include <cstdint>
 
-#include "errors/extended_real.h"
-#include "errors/failure_point.h"
+#include "errors/arithmetic/extended_real.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat {
 
@@ -63,4 +63,4 @@ inline Comparison CompareCounter(ExtendedReal limit, ExtendedReal counter) {
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_LOOP_COUNTER_H_
+#endif  // KORVAT_ERRORS_ARITHMETIC_LOOP_COUNTER_H_

@@ -1,10 +1,10 @@
-#ifndef KORVAT_ERRORS_SINGLE_H_
-#define KORVAT_ERRORS_SINGLE_H_
+#ifndef KORVAT_ERRORS_ARITHMETIC_SINGLE_H_
+#define KORVAT_ERRORS_ARITHMETIC_SINGLE_H_
 
 #include <cstdint>
 #include <limits>
 
-#include "errors/bit_cast.h"
+#include "errors/arithmetic/bit_cast.h"
 
 namespace korvat {
 
@@ -34,4 +34,4 @@ class Single {
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_SINGLE_H_
+#endif  // KORVAT_ERRORS_ARITHMETIC_SINGLE_H_

@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "errors/extended_real.h"
-#include "errors/run_end.h"
+#include "errors/arithmetic/extended_real.h"
+#include "errors/program_end/run_end.h"
 #include "tests/unit_kit/host_extended.h"
 #include "tests/unit_kit/sample_scale.h"
 

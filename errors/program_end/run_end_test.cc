@@ -1,4 +1,4 @@
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <string>
 
 #include "errors/console_flags.h"
-#include "errors/error_numbers.h"
-#include "errors/message_table.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/message_table.h"
 #include "tests/unit_kit/standard_output.h"
 
 namespace korvat {

@@ -1,5 +1,5 @@
-#ifndef KORVAT_ERRORS_ERROR_NUMBERS_H_
-#define KORVAT_ERRORS_ERROR_NUMBERS_H_
+#ifndef KORVAT_ERRORS_PROGRAM_END_ERROR_NUMBERS_H_
+#define KORVAT_ERRORS_PROGRAM_END_ERROR_NUMBERS_H_
 
 #include <cstdint>
 
@@ -29,4 +29,4 @@ inline constexpr uint8_t kPathNotFoundError = 76;
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_ERROR_NUMBERS_H_
+#endif  // KORVAT_ERRORS_PROGRAM_END_ERROR_NUMBERS_H_

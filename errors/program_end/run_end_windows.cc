@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "errors/run_end.h"
-#include "errors/run_end_host.h"
+#include "errors/program_end/run_end.h"
+#include "errors/program_end/run_end_host.h"
 #include "host/console_input_windows.h"
 #include "host/handles_windows.h"
 #include "host/write_all_host.h"

@@ -1,12 +1,12 @@
-#ifndef KORVAT_ERRORS_RUN_END_H_
-#define KORVAT_ERRORS_RUN_END_H_
+#ifndef KORVAT_ERRORS_PROGRAM_END_RUN_END_H_
+#define KORVAT_ERRORS_PROGRAM_END_RUN_END_H_
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "errors/failure_point.h"
+#include "errors/program_end/failure_point.h"
 
 namespace korvat {
 
@@ -124,4 +124,4 @@ std::optional<uint8_t> CatchRaisedError(Operation&& operation) {
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_RUN_END_H_
+#endif  // KORVAT_ERRORS_PROGRAM_END_RUN_END_H_

@@ -1,5 +1,5 @@
-#ifndef KORVAT_ERRORS_FAILURE_POINT_H_
-#define KORVAT_ERRORS_FAILURE_POINT_H_
+#ifndef KORVAT_ERRORS_PROGRAM_END_FAILURE_POINT_H_
+#define KORVAT_ERRORS_PROGRAM_END_FAILURE_POINT_H_
 
 #include <cstdint>
 
@@ -27,4 +27,4 @@ constexpr FailurePoint AtOffset(uint16_t offset) {
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_FAILURE_POINT_H_
+#endif  // KORVAT_ERRORS_PROGRAM_END_FAILURE_POINT_H_

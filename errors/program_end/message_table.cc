@@ -1,8 +1,8 @@
-#include "errors/message_table.h"
+#include "errors/program_end/message_table.h"
 
 #include <array>
 
-#include "errors/error_numbers.h"
+#include "errors/program_end/error_numbers.h"
 
 namespace korvat {
 namespace {

@@ -1,14 +1,14 @@
-#include "errors/extended_real.h"
+#include "errors/arithmetic/extended_real.h"
 
 #include <bit>
 #include <cstring>
 #include <utility>
 
-#include "errors/bit_cast.h"
-#include "errors/error_numbers.h"
-#include "errors/extended_parts.h"
-#include "errors/round_to_nearest.h"
-#include "errors/run_end.h"
+#include "errors/arithmetic/bit_cast.h"
+#include "errors/arithmetic/extended_parts.h"
+#include "errors/arithmetic/round_to_nearest.h"
+#include "errors/program_end/error_numbers.h"
+#include "errors/program_end/run_end.h"
 
 namespace korvat {
 namespace {

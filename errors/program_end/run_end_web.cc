@@ -1,7 +1,7 @@
 #include <emscripten.h>
 
-#include "errors/run_end.h"
-#include "errors/run_end_host.h"
+#include "errors/program_end/run_end.h"
+#include "errors/program_end/run_end_host.h"
 #include "host/web_bridge_web.h"
 
 namespace korvat {

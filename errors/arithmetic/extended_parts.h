@@ -1,10 +1,10 @@
-#ifndef KORVAT_ERRORS_EXTENDED_PARTS_H_
-#define KORVAT_ERRORS_EXTENDED_PARTS_H_
+#ifndef KORVAT_ERRORS_ARITHMETIC_EXTENDED_PARTS_H_
+#define KORVAT_ERRORS_ARITHMETIC_EXTENDED_PARTS_H_
 
 #include <bit>
 #include <cstdint>
 
-#include "errors/extended_real.h"
+#include "errors/arithmetic/extended_real.h"
 
 namespace korvat {
 
@@ -59,4 +59,4 @@ constexpr bool IsInfinity(ExtendedReal x) {
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_EXTENDED_PARTS_H_
+#endif  // KORVAT_ERRORS_ARITHMETIC_EXTENDED_PARTS_H_

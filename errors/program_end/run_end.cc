@@ -1,12 +1,12 @@
-#include "errors/run_end.h"
+#include "errors/program_end/run_end.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <string>
 
 #include "errors/console_flags.h"
-#include "errors/message_table.h"
-#include "errors/run_end_host.h"
+#include "errors/program_end/message_table.h"
+#include "errors/program_end/run_end_host.h"
 #include "host/raw_mode_host.h"
 #include "host/write_all_host.h"
 
