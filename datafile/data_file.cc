@@ -1,3 +1,4 @@
+// The one data file of the run: opening, the end test, reading, closing.
 #include "datafile/data_file.h"
 
 #include <atomic>
@@ -15,19 +16,13 @@
 namespace korvat {
 namespace {
 
-// The one data file of the run: the record exists while `open` is set.
-// Both are read by the end of the run from a signal handler.
-struct OpenDataFileState {
-  volatile sig_atomic_t open = 0;
-  DataFile record;
-};
-OpenDataFileState data_file;
-
 // Starts the record of a file or device just opened.
-DataFile& StartRecord(int handle, uint8_t device_kind) {
+DataFile& StartRecord(DataFileSlot& data_file, int handle,
+                      uint8_t device_kind) {
   data_file.record = DataFile();
   data_file.record.handle = handle;
   data_file.record.deviceKind = device_kind;
+  data_file.record.output = &data_file.output();
   // The record is whole before a signal handler can see it open.
   std::atomic_signal_fence(std::memory_order_seq_cst);
   data_file.open = 1;
@@ -40,7 +35,7 @@ DataFile& StartRecord(int handle, uint8_t device_kind) {
 // record still open, never a changed terminal without a record. The record
 // is gone before the close can fail, so the data file is not open
 // afterwards whatever happens; gives the host error of the close.
-int ReleaseRecord() {
+int ReleaseRecord(DataFileSlot& data_file) {
   DataFile& record = data_file.record;
   record.terminal.Leave();
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -51,16 +46,10 @@ int ReleaseRecord() {
   return CloseHostFile(handle);
 }
 
-// The end of the run closes the data file as CloseDataFile does, but
-// raises nothing: the run is already ending. Async-signal-safe (RawMode::Leave
-// and CloseHostFile only), as a signal that ends the run calls it too.
-void CloseAtEndOfRun() {
-  if (data_file.open) ReleaseRecord();
-}
-
 // A character device is read one byte per read and, if it is a terminal,
 // with nothing translated.
-void SetUpCharacterDevice(DataFile& record, FailurePoint where) {
+void SetUpCharacterDevice(DataFileSlot& data_file, DataFile& record,
+                          FailurePoint where) {
   if (!IsCharacterDevice(record.handle)) return;
   record.characterDevice = true;
   // Every byte comes through as it is, at once, without echo, and none of
@@ -70,21 +59,25 @@ void SetUpCharacterDevice(DataFile& record, FailurePoint where) {
   transfer.untranslated = true;
   transfer.break_as_nul = true;
   if (record.terminal.Switch(record.handle, transfer) == RawSwitch::kRefused) {
-    ReleaseRecord();
+    ReleaseRecord(data_file);
     RaiseError(kDeviceIoError, where);
   }
   record.bufferSize = 1;
 }
 
 // Does what the device's row of the device table says.
-void OpenDevice(const Device& device, FailurePoint where) {
+void OpenDevice(DataFileSlot& data_file, const Device& device,
+                FailurePoint where) {
   switch (device.opening) {
     case DeviceOpening::kOpensWithoutData:
-      StartRecord(-1, device.code);
+      StartRecord(data_file, -1, device.code);
       return;
     case DeviceOpening::kOpensSerialPort:
       SetUpCharacterDevice(
-          StartRecord(OpenSerialPort(device.unit, where), device.code), where);
+          data_file,
+          StartRecord(data_file, OpenSerialPort(device.unit, where),
+                      device.code),
+          where);
       return;
     case DeviceOpening::kCannotBeRead:
       RaiseError(kBadFileModeError, where);
@@ -100,16 +93,12 @@ void RefuseDeviceWithoutData(const DataFile& record, FailurePoint where) {
   }
 }
 
-// The data file's name as the file system sees it (a to z made upper
-// case), for the note at the end of the run.
-std::string data_file_name;
-
 // The note of a data file with lone line feeds: its numbers on either side
 // of each ran together, which no error shows.
-void NoteLoneLineFeeds() {
-  uint32_t count = data_file.record.loneLineFeeds;
+void NoteLoneLineFeeds(const DataFile& record, const std::string& name) {
+  uint32_t count = record.loneLineFeeds;
   if (count == 0) return;
-  std::string line = "korvat: " + data_file_name + ": " +
+  std::string line = "korvat: " + name + ": " +
                      std::to_string(count) +
                      (count == 1 ? " line feed" : " line feeds") +
                      " without a carriage return; the numbers on either side"
@@ -119,28 +108,29 @@ void NoteLoneLineFeeds() {
 
 }  // namespace
 
-void OpenDataFile(std::string_view name, FailurePoint where) {
+void OpenDataFile(DataFileSlot& data_file, std::string_view name,
+                  FailurePoint where) {
   if (name.empty()) RaiseError(kBadFileNameOrNumberError, where);
   const Device* device = FindDevice(name);
   FullName full;
   if (device == nullptr) full = QualifyFileName(name, where);
   if (data_file.open) RaiseError(kFileAlreadyOpenError, where);
-  InstallDataFileCloser(&CloseAtEndOfRun);
-  data_file_name = name;
-  for (char& c : data_file_name) {
+  data_file.name = name;
+  for (char& c : data_file.name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  InstallRunEndNote(RunEndNote::kDataFile, &NoteLoneLineFeeds);
+  data_file.opened = true;
 
   if (device != nullptr) {
-    OpenDevice(*device, where);
+    OpenDevice(data_file, *device, where);
     return;
   }
-  DataFile& record = StartRecord(OpenHostFile(full, where), kNoDevice);
-  SetUpCharacterDevice(record, where);
+  DataFile& record =
+      StartRecord(data_file, OpenHostFile(full, where), kNoDevice);
+  SetUpCharacterDevice(data_file, record, where);
 }
 
-bool DataFileAtEnd(FailurePoint where) {
+bool DataFileAtEnd(DataFileSlot& data_file, FailurePoint where) {
   if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
   RefuseDeviceWithoutData(record, where);
@@ -150,7 +140,8 @@ bool DataFileAtEnd(FailurePoint where) {
   return false;
 }
 
-void ReadDataItems(std::initializer_list<Single*> targets, FailurePoint where) {
+void ReadDataItems(DataFileSlot& data_file,
+                   std::initializer_list<Single*> targets, FailurePoint where) {
   if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
   RefuseDeviceWithoutData(record, where);
@@ -166,16 +157,24 @@ void ReadDataItems(std::initializer_list<Single*> targets, FailurePoint where) {
   }
 }
 
-void CloseDataFile(FailurePoint where) {
+void CloseDataFile(DataFileSlot& data_file, FailurePoint where) {
   if (!data_file.open) return;
   bool character_device = data_file.record.characterDevice;
-  int error = ReleaseRecord();
+  int error = ReleaseRecord(data_file);
   if (error != 0)
     RaiseError(TransferFailureError(error, character_device), where);
 }
 
-const DataFile* DataFileRecord() {
+const DataFile* DataFileRecord(const DataFileSlot& data_file) {
   return data_file.open ? &data_file.record : nullptr;
+}
+
+void DataFileSlot::CloseAtEndOfRun() {
+  if (open) ReleaseRecord(*this);
+}
+
+void DataFileSlot::WriteNotes() const {
+  if (opened) NoteLoneLineFeeds(record, name);
 }
 
 }  // namespace korvat

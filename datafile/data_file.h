@@ -1,34 +1,71 @@
 #ifndef KORVAT_DATAFILE_DATA_FILE_H_
 #define KORVAT_DATAFILE_DATA_FILE_H_
 
+#include <csignal>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
+#include "console/output/output.h"
 #include "datafile/data_item.h"
 #include "errors/arithmetic/single.h"
 #include "errors/program_end/failure_point.h"
 
 namespace korvat {
 
-// The one data file of the run, file number 1, opened for sequential input.
-// Every failure raises its run-time error at `where`, the point just after
-// the caller's statement.
+// The one data file of the run, file number 1, opened for sequential input;
+// the run owns its slot. Every failure raises its run-time error at `where`,
+// the point just after the caller's statement.
+class DataFileSlot {
+ public:
+  // `output` is shown whole before a read that may wait.
+  explicit DataFileSlot(ConsoleOutput& output) : output_(output) {}
+  DataFileSlot(const DataFileSlot&) = delete;
+  DataFileSlot& operator=(const DataFileSlot&) = delete;
+
+  // The end of the run closes the data file as CloseDataFile does, but
+  // raises nothing: the run is already ending. Async-signal-safe
+  // (RawMode::Leave and CloseHostFile only), as a signal that ends the run
+  // calls it too.
+  void CloseAtEndOfRun();
+
+  // The notes of the end of the run on standard error: a data file with
+  // line feeds without a carriage return, whose numbers on either side of
+  // each ran together, which no error shows.
+  void WriteNotes() const;
+
+  // The record exists while `open` is set; both are read by the end of the
+  // run from a signal handler.
+  volatile sig_atomic_t open = 0;
+  DataFile record;
+  // Whether a file was named to be opened, and its name as the file system
+  // sees it (a to z made upper case), for the notes.
+  bool opened = false;
+  std::string name;
+
+  ConsoleOutput& output() { return output_; }
+
+ private:
+  ConsoleOutput& output_;
+};
 
 // Opens `name`, taken exactly as typed (nothing trimmed).
-void OpenDataFile(std::string_view name, FailurePoint where);
+void OpenDataFile(DataFileSlot& data_file, std::string_view name,
+                  FailurePoint where);
 
 // True when no further byte of the data can be read: there is none, or the
 // next byte is the end mark 26. Moves no byte.
-bool DataFileAtEnd(FailurePoint where);
+bool DataFileAtEnd(DataFileSlot& data_file, FailurePoint where);
 
 // One read statement: one numeric item per target, in order.
-void ReadDataItems(std::initializer_list<Single*> targets, FailurePoint where);
+void ReadDataItems(DataFileSlot& data_file,
+                   std::initializer_list<Single*> targets, FailurePoint where);
 
 // Closes the data file; nothing when it is not open.
-void CloseDataFile(FailurePoint where);
+void CloseDataFile(DataFileSlot& data_file, FailurePoint where);
 
 // The record of the open data file, or null while none is open.
-const DataFile* DataFileRecord();
+const DataFile* DataFileRecord(const DataFileSlot& data_file);
 
 }  // namespace korvat
 

@@ -119,7 +119,7 @@ int ReadDataByte(DataFile& file, FailurePoint where) {
   if (file.bufferPosition == file.bufferCount) {
     // The read may wait (a FIFO, a terminal, a serial line): what was
     // printed, the echo of the typed name among it, is shown before.
-    FlushConsoleOutput();
+    if (file.output != nullptr) file.output->Flush();
     HostRead got = ReadHostBytes(file.handle, file.buffer, file.bufferSize);
     if (got.error != 0) {
       RaiseError(TransferFailureError(got.error, file.characterDevice), where);

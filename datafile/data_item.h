@@ -10,6 +10,8 @@
 
 namespace korvat {
 
+class ConsoleOutput;
+
 // The record of the open data file.
 struct DataFile {
   static constexpr uint16_t kDiskBlockSize = 512;
@@ -19,6 +21,9 @@ struct DataFile {
   uint8_t deviceKind = 0;  // a device's code; 0 for a name of the file system
   bool moreData = true;    // cleared for good at the end of the data
   bool characterDevice = false;
+  // The console output, shown whole before a read that may wait (a FIFO, a
+  // terminal, a serial line); none where nothing is printed.
+  ConsoleOutput* output = nullptr;
   uint16_t bufferSize = kDiskBlockSize;  // bytes asked for per system read
   uint16_t bufferCount = 0;              // bytes held from the last read
   uint16_t bufferPosition = 0;           // index of the next byte to deliver

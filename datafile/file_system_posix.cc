@@ -13,7 +13,7 @@
 #include "console/terminal/utf8_text.h"
 #include "datafile/entry_match.h"
 #include "datafile/file_system_host.h"
-#include "errors/console_flags.h"
+#include "host/locale.h"
 #include "errors/program_end/error_numbers.h"
 #include "errors/program_end/run_end.h"
 

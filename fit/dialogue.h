@@ -2,6 +2,7 @@
 #define KORVAT_FIT_DIALOGUE_H_
 
 #include "errors/program_end/failure_point.h"
+#include "fit/run.h"
 
 namespace korvat {
 
@@ -31,7 +32,7 @@ inline constexpr FailurePoint kFileCountPoint = AtOffset(0x06FE);
 // The program: takes its console flags and arithmetic settings, prints the
 // banner, collects the points from the keyboard or a data file, prints
 // their count and hands them to the fit, which ends the run.
-[[noreturn]] void RunDialogue();
+[[noreturn]] void RunDialogue(Run& run);
 
 }  // namespace korvat
 

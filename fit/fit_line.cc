@@ -39,12 +39,12 @@ LineFit ComputeLineFit(const PointTable& table, Single count) {
   return fit;
 }
 
-void FitLine(const PointTable& table, Single count) {
+void FitLine(ConsoleOutput& output, const PointTable& table, Single count) {
   const LineFit fit = ComputeLineFit(table, count);
-  PrintText("intercept = ");
-  PrintNumberLine(fit.intercept);
-  PrintText("slope =     ");
-  PrintNumberLine(fit.slope);
+  output.PrintText("intercept = ");
+  output.PrintNumberLine(fit.intercept);
+  output.PrintText("slope =     ");
+  output.PrintNumberLine(fit.slope);
   ShowFitOnHost(table, count, fit);
   EndProgram();
 }

@@ -1,6 +1,7 @@
 #ifndef KORVAT_FIT_FIT_LINE_H_
 #define KORVAT_FIT_FIT_LINE_H_
 
+#include "console/output/output.h"
 #include "errors/arithmetic/single.h"
 #include "errors/program_end/failure_point.h"
 #include "fit/point_table.h"
@@ -43,7 +44,8 @@ LineFit ComputeLineFit(const PointTable& table, Single count);
 
 // The fit as the program's last step: computes it, prints the intercept
 // and slope lines and ends the run.
-[[noreturn]] void FitLine(const PointTable& table, Single count);
+[[noreturn]] void FitLine(ConsoleOutput& output, const PointTable& table,
+                          Single count);
 
 }  // namespace korvat
 

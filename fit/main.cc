@@ -1,3 +1,4 @@
+// The program's entry: its two arguments, or the run.
 #include <cstdio>
 #include <new>
 #include <string_view>
@@ -5,7 +6,9 @@
 #include "errors/program_end/error_numbers.h"
 #include "errors/program_end/failure_point.h"
 #include "errors/program_end/run_end.h"
+#include "errors/program_end/run_end_host.h"
 #include "fit/dialogue.h"
+#include "fit/run.h"
 #include "host/streams_host.h"
 
 namespace {
@@ -93,9 +96,18 @@ int AnswerArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
   korvat::KeepStandardStreamsUntranslated();
   if (argc > 1) return AnswerArguments(argc, argv);
+  // The run is made before anything is printed, with the console flags; it
+  // lives until the process ends, as the signal handlers need. Every end of
+  // the run comes back here as an EndOfRun and is finished by the run.
+  korvat::Run run(korvat::TakeConsoleFlags());
+  korvat::InstallSignalHandlers(run);
   try {
-    korvat::RunDialogue();
+    korvat::RunDialogue(run);
+  } catch (const korvat::EndOfRun& end) {
+    run.Finish(end);
   } catch (const std::bad_alloc&) {
-    korvat::RaiseError(korvat::kOutOfStringSpaceError, kStringSpacePoint);
+    run.Finish(korvat::EndOfRun{korvat::EndOfRun::Kind::kError,
+                                 korvat::kOutOfStringSpaceError,
+                                 kStringSpacePoint});
   }
 }

@@ -373,26 +373,17 @@ void LineEditor::RemoveAt(size_t position) {
   Changed(position);
 }
 
-namespace {
-
-// Of the redirected bytes fed so far: the last one, for the byte before the
-// first of the next feed, and the line feeds that no CR came before.
-uint8_t last_fed_byte = 0;
-size_t lone_line_feeds = 0;
-
-}  // namespace
-
-size_t FeedRedirectedBytes(LineEditor& editor, std::span<const uint8_t> bytes,
-                           FeedExtent extent) {
+size_t FeedRedirectedBytes(RedirectedFeed& feed, LineEditor& editor,
+                           std::span<const uint8_t> bytes, FeedExtent extent) {
   constexpr uint8_t kPassedOver = 10;
   constexpr uint8_t kLineEnd = 13;
   bool one_change = extent == FeedExtent::kOneChange;
   size_t i = 0;
   while (i < bytes.size() && editor.state() == LineEditor::State::kEditing) {
     if (bytes[i] == kPassedOver) {  // as after the 13 of the line before
-      uint8_t before = i > 0 ? bytes[i - 1] : last_fed_byte;
+      uint8_t before = i > 0 ? bytes[i - 1] : feed.last_fed_byte;
       if (before != kLineEnd) [[unlikely]]
-        ++lone_line_feeds;
+        ++feed.lone_line_feeds;
       ++i;
       continue;
     }
@@ -430,10 +421,8 @@ size_t FeedRedirectedBytes(LineEditor& editor, std::span<const uint8_t> bytes,
       break;
     }
   }
-  if (i > 0) last_fed_byte = bytes[i - 1];
+  if (i > 0) feed.last_fed_byte = bytes[i - 1];
   return i;
 }
-
-size_t LoneLineFeedsFed() { return lone_line_feeds; }
 
 }  // namespace korvat

@@ -144,12 +144,16 @@ enum class FeedExtent : uint8_t {
 // the end of `bytes`, and after the first change with kOneChange, so that
 // an echo shown after each call is the echo shown after each byte. Runs of
 // characters enter a group at a time.
-size_t FeedRedirectedBytes(LineEditor& editor, std::span<const uint8_t> bytes,
-                           FeedExtent extent);
-
-// The line feeds that FeedRedirectedBytes has passed over so far with no
-// CR right before them: lines that end at LF alone, which never end.
-size_t LoneLineFeedsFed();
+// `feed` carries what FeedRedirectedBytes keeps from one call to the next.
+struct RedirectedFeed {
+  // The last byte fed, for the byte before the first of the next feed.
+  uint8_t last_fed_byte = 0;
+  // The line feeds passed over so far with no CR right before them: lines
+  // that end at LF alone, which never end.
+  size_t lone_line_feeds = 0;
+};
+size_t FeedRedirectedBytes(RedirectedFeed& feed, LineEditor& editor,
+                           std::span<const uint8_t> bytes, FeedExtent extent);
 
 // Whether `c` belongs to a word for the word-left and word-right keys.
 bool IsWordCharacter(uint8_t c);

@@ -1,3 +1,5 @@
+// One edited line from the keyboard or redirected standard input, with
+// its echo, beeps and key line.
 #include "console/input/line_input.h"
 
 #include <cstring>
@@ -7,10 +9,7 @@
 #include "console/input/echo.h"
 #include "console/input/line_editor.h"
 #include "console/output/output.h"
-#include "console/terminal/out_channel.h"
-#include "console/terminal/redirected_input.h"
 #include "console/terminal/terminal.h"
-#include "errors/console_flags.h"
 #include "errors/program_end/error_numbers.h"
 #include "errors/program_end/run_end.h"
 #include "host/write_all_host.h"
@@ -24,13 +23,17 @@ constexpr char kBeep = 7;
 // the function-key line, and the beeps on standard output.
 class EditorScreen {
  public:
-  explicit EditorScreen(Screen* screen)
-      : screen_(screen),
-        echo_(screen != nullptr && OutputIsConsole() ? CurrentColumn() - 1 : 0,
-              screen != nullptr ? EchoRowWidth() : kLineWidth) {
+  EditorScreen(ConsoleOutput& output, Screen* screen)
+      : output_(output),
+        terminal_(output.terminal()),
+        screen_(screen),
+        echo_(screen != nullptr && terminal_.OutputIsConsole()
+                  ? output.CurrentColumn() - 1
+                  : 0,
+              screen != nullptr ? terminal_.EchoRowWidth() : kLineWidth) {
     if (screen_ != nullptr) {
-      SetCursorShape(false);
-      SetEchoRows(&echo_);  // a resize lays the line out again
+      terminal_.SetCursorShape(false);
+      terminal_.SetEchoRows(&echo_);  // a resize lays the line out again
     }
   }
   ~EditorScreen() { Done(); }
@@ -39,18 +42,18 @@ class EditorScreen {
 
   // The line is no longer edited: the run ends, or it was accepted.
   void Done() {
-    if (screen_ != nullptr) SetEchoRows(nullptr);
+    if (screen_ != nullptr) terminal_.SetEchoRows(nullptr);
   }
 
   void Show(LineEditor& editor) {
     ScreenUpdate update = editor.TakeUpdate();
-    for (int i = 0; i < update.beeps; ++i) StandardOutput().Put(kBeep);
-    for (int i = 0; i < update.key_line_flips; ++i) FlipKeyLine();
+    for (int i = 0; i < update.beeps; ++i) terminal_.StandardOutput().Put(kBeep);
+    for (int i = 0; i < update.key_line_flips; ++i) terminal_.FlipKeyLine();
     if (screen_ == nullptr) {
       BeepAfterChange(update);
       return;
     }
-    if (update.mode_changed) SetCursorShape(editor.insert_mode());
+    if (update.mode_changed) terminal_.SetCursorShape(editor.insert_mode());
     echo_.Show(editor.line(), editor.cursor(), update, *screen_);
     BeepAfterChange(update);
   }
@@ -62,110 +65,105 @@ class EditorScreen {
   }
 
   void Finish() {
-    if (screen_ != nullptr) DefaultCursorShape();
+    if (screen_ != nullptr) terminal_.DefaultCursorShape();
   }
 
   // The program was stopped and continued: the echo's row again, with the
   // prompt before it, and the cursor shape.
   void Redraw(const LineEditor& editor) {
     if (screen_ == nullptr) return;
-    echo_.Redraw(CurrentRowText(), editor.line(), editor.cursor(), *screen_);
-    SetCursorShape(editor.insert_mode());
+    echo_.Redraw(output_.CurrentRowText(), editor.line(), editor.cursor(),
+                 *screen_);
+    terminal_.SetCursorShape(editor.insert_mode());
   }
 
  private:
   // A refused key after pending characters beeps once they are shown.
-  static void BeepAfterChange(const ScreenUpdate& update) {
+  void BeepAfterChange(const ScreenUpdate& update) {
     for (int i = 0; i < update.beeps_after_change; ++i) {
-      StandardOutput().Put(kBeep);
+      terminal_.StandardOutput().Put(kBeep);
     }
   }
 
+  ConsoleOutput& output_;
+  Terminal& terminal_;
   Screen* screen_;
   EchoRenderer echo_;
 };
 
-// The line being edited and its screen, for a signal that wakes the wait
-// for a key; null between lines.
-const LineEditor* edited_line = nullptr;
-EditorScreen* edited_screen = nullptr;
+// What a signal that wakes the wait for a key asks for while a line is
+// edited: the line drawn again after the program was continued, a resize
+// followed; all shown at once.
+class EditedLineInterruption final : public Interruption, public LineRedraw {
+ public:
+  EditedLineInterruption(ConsoleOutput& output, const LineEditor& editor,
+                         EditorScreen& screen)
+      : output_(output), editor_(editor), screen_(screen) {}
 
-// What a signal that wakes the wait asks for: the line drawn again after
-// the program was continued, a resize followed; all shown at once.
-void RedrawEditedLine() {
-  if (edited_line != nullptr) edited_screen->Redraw(*edited_line);
-}
+  void Follow() override {
+    output_.terminal().FollowContinuation(this);
+    output_.Flush();
+  }
+  void Redraw() override { screen_.Redraw(editor_); }
 
-void FollowInterruption() {
-  FollowContinuation(&RedrawEditedLine);
-  FlushConsoleOutput();
-}
+ private:
+  ConsoleOutput& output_;
+  const LineEditor& editor_;
+  EditorScreen& screen_;
+};
 
 // One key from the keyboard fed to the editor, or bytes of redirected input
 // as far as `extent` lets them go; false once the input has ended.
-bool FeedNextInput(bool keyboard, LineEditor& editor, FeedExtent extent) {
-  if (keyboard) {
-    std::optional<Key> key = Keyboard().Next(&FollowInterruption);
+bool FeedNextInput(Terminal& terminal, RedirectedFeed& feed,
+                   Interruption& interruption, LineEditor& editor,
+                   FeedExtent extent) {
+  if (terminal.InputIsConsole()) {
+    std::optional<Key> key = terminal.Keyboard().Next(&interruption);
     if (!key) return false;
-    editor.Feed(ActionOfKey(*key), Keyboard().KeyWaiting());
+    editor.Feed(ActionOfKey(*key), terminal.Keyboard().KeyWaiting());
     return true;
   }
-  std::span<const uint8_t> bytes = StandardInput().BufferedBytes();
+  RedirectedInput& input = terminal.StandardInput();
+  std::span<const uint8_t> bytes = input.BufferedBytes();
   if (bytes.empty()) return false;
-  StandardInput().Take(FeedRedirectedBytes(editor, bytes, extent));
+  input.Take(FeedRedirectedBytes(feed, editor, bytes, extent));
   return true;
 }
 
 // Whether the next key or byte is there already, so that reading it does
 // not wait.
-bool InputWaiting(bool keyboard) {
-  if (keyboard) return Keyboard().KeyWaiting();
-  return StandardInput().HasBufferedBytes();
-}
-
-// The note of redirected answers with lone line feeds, which end no
-// answer: a run that stops at its first question says why.
-void NoteLoneLineFeeds() {
-  if (LoneLineFeedsFed() == 0) return;
-  WriteAll(kStandardErrorStream,
-           "korvat: standard input: answers end at a carriage return, not at "
-           "a line feed\n");
+bool InputWaiting(Terminal& terminal) {
+  if (terminal.InputIsConsole()) return terminal.Keyboard().KeyWaiting();
+  return terminal.StandardInput().HasBufferedBytes();
 }
 
 }  // namespace
 
-EditedLine ReadEditedLine(FailurePoint where) {
-  bool keyboard = InputIsConsole();
-  if (keyboard) EnterRawMode();
-  static bool note_installed = false;
-  if (!keyboard && !note_installed) {
-    InstallRunEndNote(RunEndNote::kStandardInput, &NoteLoneLineFeeds);
-    note_installed = true;
-  }
+EditedLine ReadEditedLine(ConsoleOutput& output, RedirectedFeed& feed,
+                          FailurePoint where) {
+  Terminal& terminal = output.terminal();
+  if (terminal.InputIsConsole()) terminal.EnterRawMode();
   LineEditor editor;
-  Screen* echo_screen = EchoScreen();
-  EditorScreen screen(echo_screen);
+  Screen* echo_screen = terminal.EchoScreen();
+  EditorScreen screen(output, echo_screen);
   // Without an echo only the beeps and the key-line flips are shown, and
   // their number is all that counts: redirected bytes then go in as far
   // as the end of the line between two showings.
   FeedExtent extent =
       echo_screen != nullptr ? FeedExtent::kOneChange : FeedExtent::kWholeLine;
-  edited_line = &editor;
-  edited_screen = &screen;
+  EditedLineInterruption interruption(output, editor, screen);
   while (editor.state() == LineEditor::State::kEditing) {
     screen.Show(editor);
     // All out before a wait, and a continuation that came while no key was
     // awaited is followed too.
-    if (!InputWaiting(keyboard)) FollowInterruption();
-    if (!FeedNextInput(keyboard, editor, extent)) {
+    if (!InputWaiting(terminal)) interruption.Follow();
+    if (!FeedNextInput(terminal, feed, interruption, editor, extent)) {
       editor.FinishAtEnd();
       screen.Show(editor);
       screen.Done();
       RaiseError(kInputPastEndOfFileError, where);
     }
   }
-  edited_line = nullptr;
-  edited_screen = nullptr;
   screen.Show(editor);
   if (editor.state() == LineEditor::State::kBroken) {
     screen.StandAfterText(editor);
@@ -176,10 +174,10 @@ EditedLine ReadEditedLine(FailurePoint where) {
   // are kept as they were typed (ReleaseKeyboard).
   screen.Finish();
   screen.Done();
-  if (OutputIsConsole()) {
-    FollowEcho(editor.line().size());
+  if (terminal.OutputIsConsole()) {
+    output.FollowEcho(editor.line().size());
   } else {
-    WriteText(editor.line());  // the accepted line, once, to standard output
+    output.WriteText(editor.line());  // the accepted line, once, to standard output
     // The line end that follows it is shown on the keyboard's screen too.
     if (echo_screen != nullptr) echo_screen->NextRow();
   }
@@ -187,6 +185,13 @@ EditedLine ReadEditedLine(FailurePoint where) {
   accepted.length = editor.line().size();
   std::memcpy(accepted.text, editor.line().data(), accepted.length);
   return accepted;
+}
+
+void NoteLoneLineFeeds(const RedirectedFeed& feed) {
+  if (feed.lone_line_feeds == 0) return;
+  WriteAll(kStandardErrorStream,
+           "korvat: standard input: answers end at a carriage return, not at "
+           "a line feed\n");
 }
 
 }  // namespace korvat

@@ -1,3 +1,4 @@
+// One edited line from the keyboard or redirected standard input.
 #ifndef KORVAT_CONSOLE_INPUT_LINE_INPUT_H_
 #define KORVAT_CONSOLE_INPUT_LINE_INPUT_H_
 
@@ -5,6 +6,7 @@
 #include <string_view>
 
 #include "console/input/line_editor.h"
+#include "console/output/output.h"
 #include "errors/program_end/failure_point.h"
 
 namespace korvat {
@@ -24,7 +26,15 @@ struct EditedLine {
 // standard output redirected the accepted line is written to it once.
 // A break ends the run through BreakProgram; the end of redirected input
 // inside the line raises error 62 at `where`.
-EditedLine ReadEditedLine(FailurePoint where);
+// `feed` is the run's redirected feed, whose lone line feeds the run's end
+// notes.
+EditedLine ReadEditedLine(ConsoleOutput& output, RedirectedFeed& feed,
+                          FailurePoint where);
+
+// The note of the end of the run for redirected answers with lone line
+// feeds, which end no answer: a run that stops at its first question says
+// why. Nothing when there were none.
+void NoteLoneLineFeeds(const RedirectedFeed& feed);
 
 }  // namespace korvat
 

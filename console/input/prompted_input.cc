@@ -1,3 +1,4 @@
+// Prompted console input: an edited line split into its targets.
 #include "console/input/prompted_input.h"
 
 #include <vector>
@@ -11,10 +12,6 @@
 namespace korvat {
 namespace {
 
-// The values of the line being split. One list for every call keeps its
-// room, so that a typed answer allocates nothing for it.
-std::vector<ParkedValue> parked_values;
-
 void AssignParkedValues(std::span<const InputTarget> targets,
                         std::vector<ParkedValue>& parked) {
   for (size_t k = 0; k < targets.size(); ++k) {
@@ -26,27 +23,28 @@ void AssignParkedValues(std::span<const InputTarget> targets,
   }
 }
 
-// A line that does not fit: the error's message if a conversion raised
-// one, then "Redo from start", each on a line of its own.
-void RejectLine(std::optional<uint8_t> error) {
-  if (error) {
-    EndLine();
-    WriteText(ErrorText(*error));
-  }
-  EndLine();
-  WriteText(*MessageText(kConsoleMessageClass, kRedoFromStart));
-  EndLine();
-}
-
 }  // namespace
 
-void PromptedInput(std::string_view prompt,
-                   std::span<const InputTarget> targets, FailurePoint where) {
-  std::vector<ParkedValue>& parked = parked_values;
+// A line that does not fit: the error's message if a conversion raised
+// one, then "Redo from start", each on a line of its own.
+void ConsoleInput::RejectLine(std::optional<uint8_t> error) {
+  if (error) {
+    output_.EndLine();
+    output_.WriteText(ErrorText(*error));
+  }
+  output_.EndLine();
+  output_.WriteText(*MessageText(kConsoleMessageClass, kRedoFromStart));
+  output_.EndLine();
+}
+
+void ConsoleInput::PromptedInput(std::string_view prompt,
+                                 std::span<const InputTarget> targets,
+                                 FailurePoint where) {
+  std::vector<ParkedValue>& parked = parked_values_;
   for (;;) {
-    WriteText(prompt);  // no fit rule, nothing added after it
-    EditedLine line = ReadEditedLine(where);
-    EndLine();
+    output_.WriteText(prompt);  // no fit rule, nothing added after it
+    EditedLine line = ReadEditedLine(output_, feed_, where);
+    output_.EndLine();
     ItemsFit fit = SplitItems(line.view(), targets, parked, where);
     if (fit.fits) {
       AssignParkedValues(targets, parked);
@@ -56,18 +54,22 @@ void PromptedInput(std::string_view prompt,
   }
 }
 
-void PromptedInput(std::string_view prompt, std::string& target,
-                   FailurePoint where) {
+void ConsoleInput::PromptedInput(std::string_view prompt,
+                                 std::string& target, FailurePoint where) {
   InputTarget targets[] = {&target};
   PromptedInput(prompt, targets, where);
 }
 
-void PromptedInput(std::string_view prompt, Single& target,
-                   FailurePoint where) {
+void ConsoleInput::PromptedInput(std::string_view prompt, Single& target,
+                                 FailurePoint where) {
   InputTarget targets[] = {&target};
   PromptedInput(prompt, targets, where);
 }
 
-void ReleaseKeyboard() { LeaveRawMode(); }
+void ConsoleInput::ReleaseKeyboard() { output_.terminal().LeaveRawMode(); }
+
+void ConsoleInput::WriteNotes() const {
+  if (!output_.terminal().InputIsConsole()) NoteLoneLineFeeds(feed_);
+}
 
 }  // namespace korvat

@@ -1,3 +1,4 @@
+// The console output: text by the 80-column rules, and CurrentColumn.
 #ifndef KORVAT_CONSOLE_OUTPUT_OUTPUT_H_
 #define KORVAT_CONSOLE_OUTPUT_OUTPUT_H_
 
@@ -6,36 +7,57 @@
 #include <string_view>
 
 #include "console/terminal/line_width.h"
+#include "console/terminal/terminal.h"
 #include "errors/arithmetic/single.h"
 
 namespace korvat {
 
-// Sets up the console output at start, after the console flags are taken:
-// CurrentColumn 1; on a terminal the text window leaves the last row out of
-// the scrolling. Installs the console's part of the end of the run.
-void StartConsoleOutput();
+// The console output: the program's text on standard output by the
+// 80-column rules, and CurrentColumn. One per run, on the run's terminal.
+class ConsoleOutput {
+ public:
+  explicit ConsoleOutput(Terminal& terminal) : terminal_(terminal) {}
+  ConsoleOutput(const ConsoleOutput&) = delete;
+  ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
-// The 1-based column at which the next character will be written.
-int CurrentColumn();
+  // Sets up the console output at start: CurrentColumn 1; on a terminal
+  // the text window leaves the last row out of the scrolling.
+  void Start();
 
-void WriteText(std::string_view s);
-void EndLine();
+  // The 1-based column at which the next character will be written.
+  int CurrentColumn() const { return current_column_; }
 
-void PrintText(std::string_view s);
-void PrintTextLine(std::string_view s);
-void PrintNumberLine(Single x);
+  void WriteText(std::string_view s);
+  void EndLine();
 
-// Sends everything written so far to standard output. Output is held only
-// until the program next waits for input, reports an error or ends.
-void FlushConsoleOutput();
+  void PrintText(std::string_view s);
+  void PrintTextLine(std::string_view s);
+  void PrintNumberLine(Single x);
 
-// The echo of a typed line of `length` characters has been shown on the
-// terminal as WriteText shows text: CurrentColumn follows it.
-void FollowEcho(size_t length);
+  // Sends everything written so far to standard output. Output is held
+  // only until the program next waits for input, reports an error or ends.
+  void Flush();
 
-// On a terminal, the text written on the cursor's row so far, from its
-// first column, before any echo: what a redraw of the row writes again.
-std::string_view CurrentRowText();
+  // The echo of a typed line of `length` characters has been shown on the
+  // terminal as WriteText shows text: CurrentColumn follows it.
+  void FollowEcho(size_t length);
+
+  // On a terminal, the text written on the cursor's row so far, from its
+  // first column, before any echo: what a redraw of the row writes again.
+  std::string_view CurrentRowText() const;
+
+  Terminal& terminal() { return terminal_; }
+
+ private:
+  void FitItem(size_t length);
+  void WriteTextOnTerminal(std::string_view s);
+
+  Terminal& terminal_;
+  int current_column_ = 1;
+  // On a terminal, what stands in the row's columns 1 to
+  // current_column_ - 1.
+  char row_text_[kLineWidth];
+};
 
 std::string IndexText(Single n);
 std::string TrimLeadingBlanks(std::string_view s);

@@ -8,7 +8,7 @@
 
 namespace korvat {
 
-bool KeyReader::Fill(int milliseconds, void (*on_interrupt)()) {
+bool KeyReader::Fill(int milliseconds, Interruption* on_interrupt) {
   if (start_ > 0) {
     std::memmove(buffer_, buffer_ + start_, end_ - start_);
     end_ -= start_;
@@ -26,7 +26,7 @@ bool KeyReader::Fill(int milliseconds, void (*on_interrupt)()) {
       end_ += got.count;
       return true;
     case KeyBytesResult::kInterrupted:
-      if (on_interrupt != nullptr) on_interrupt();
+      if (on_interrupt != nullptr) on_interrupt->Follow();
       return false;
     case KeyBytesResult::kTimedOut:
       return false;
@@ -37,7 +37,7 @@ bool KeyReader::Fill(int milliseconds, void (*on_interrupt)()) {
   return false;
 }
 
-std::optional<Key> KeyReader::Next(void (*on_interrupt)()) {
+std::optional<Key> KeyReader::Next(Interruption* on_interrupt) {
   for (;;) {
     if (start_ == end_) {
       if (ended_) return std::nullopt;

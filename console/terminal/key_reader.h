@@ -27,7 +27,7 @@ class KeyReader final : public KeySource {
   KeyReader(int stream, uint8_t erase_character, bool utf8)
       : stream_(stream), erase_character_(erase_character), utf8_(utf8) {}
 
-  std::optional<Key> Next(void (*on_interrupt)() = nullptr) override;
+  std::optional<Key> Next(Interruption* on_interrupt = nullptr) override;
   bool KeyWaiting() override;
   void DiscardWaiting() override;
 
@@ -39,7 +39,7 @@ class KeyReader final : public KeySource {
  private:
   // Reads one byte, waiting at most `milliseconds` (-1: no limit). False
   // when nothing came: the time ran out or the input ended.
-  bool Fill(int milliseconds, void (*on_interrupt)());
+  bool Fill(int milliseconds, Interruption* on_interrupt);
 
   int stream_;
   uint8_t erase_character_;

@@ -7,6 +7,16 @@
 
 namespace korvat {
 
+// What a signal that wakes the wait for a key asks for (a resize of the
+// screen, a continuation): shown before the wait goes on.
+class Interruption {
+ public:
+  virtual void Follow() = 0;
+
+ protected:
+  ~Interruption() = default;
+};
+
 // The keys of the keyboard while a line is edited, as Key values. The
 // POSIX host decodes them from the terminal's bytes (KeyReader); a host with
 // key events of its own makes the same values from them.
@@ -15,7 +25,7 @@ class KeySource {
   // Waits for the next key; none when the keyboard's input has ended. A
   // signal (a resize of the screen) that interrupts the wait calls
   // `on_interrupt` first.
-  virtual std::optional<Key> Next(void (*on_interrupt)() = nullptr) = 0;
+  virtual std::optional<Key> Next(Interruption* on_interrupt = nullptr) = 0;
 
   // Whether another key, or part of one, is already waiting.
   virtual bool KeyWaiting() = 0;

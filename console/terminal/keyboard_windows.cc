@@ -5,7 +5,6 @@
 
 #include "console/terminal/console_keys_windows.h"
 #include "console/terminal/key_source.h"
-#include "console/terminal/terminal.h"
 #include "console/terminal/terminal_host.h"
 #include "host/handles_windows.h"
 #include "host/raw_mode_host.h"
@@ -20,7 +19,7 @@ RawMode keyboard_settings;
 
 class ConsoleKeys final : public KeySource {
  public:
-  std::optional<Key> Next(void (*on_interrupt)()) override {
+  std::optional<Key> Next(Interruption* on_interrupt) override {
     if (repeats_ > 0) {
       --repeats_;
       return repeated_;
@@ -34,7 +33,7 @@ class ConsoleKeys final : public KeySource {
       }
       if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
         NoteScreenSizeChange();
-        if (on_interrupt != nullptr) on_interrupt();
+        if (on_interrupt != nullptr) on_interrupt->Follow();
         continue;
       }
       if (record.EventType != KEY_EVENT) continue;
@@ -98,7 +97,7 @@ void SuspendKeyboardRawMode() { keyboard_settings.Suspend(); }
 
 void ResumeKeyboardRawMode() { keyboard_settings.Resume(); }
 
-KeySource& Keyboard() {
+KeySource& HostKeyboard() {
   static ConsoleKeys keyboard;
   return keyboard;
 }

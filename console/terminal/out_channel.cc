@@ -1,3 +1,4 @@
+// Bytes held for one of the host's streams, and sent.
 #include "console/terminal/out_channel.h"
 
 #include <algorithm>
@@ -6,13 +7,6 @@
 #include "host/write_all_host.h"
 
 namespace korvat {
-namespace {
-
-// At namespace scope, not a function's static, so that the end of the run
-// can reach it from a signal handler without an initialisation guard.
-OutChannel standard_output(kStandardOutputStream);
-
-}  // namespace
 
 void OutChannel::WriteLong(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -34,7 +28,5 @@ void OutChannel::Flush() {
   }
   length_ = 0;
 }
-
-OutChannel& StandardOutput() { return standard_output; }
 
 }  // namespace korvat

@@ -87,9 +87,6 @@ class StringSink final : public ByteSink {
   std::string bytes_;
 };
 
-// Standard output, through which all of the program's output goes.
-OutChannel& StandardOutput();
-
 }  // namespace korvat
 
 #endif  // KORVAT_CONSOLE_TERMINAL_OUT_CHANNEL_H_

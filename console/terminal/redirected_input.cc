@@ -1,3 +1,4 @@
+// Standard input when it is not the keyboard, read ahead in blocks.
 #include "console/terminal/redirected_input.h"
 
 #include "host/streams_host.h"
@@ -39,13 +40,5 @@ void RedirectedInput::GiveBackUnusedBytes() {
   }
   start_ = end_;
 }
-
-namespace {
-// At namespace scope, not a function's static, so that the end of the run
-// can reach it from a signal handler without an initialisation guard.
-RedirectedInput standard_input(kStandardInputStream);
-}  // namespace
-
-RedirectedInput& StandardInput() { return standard_input; }
 
 }  // namespace korvat

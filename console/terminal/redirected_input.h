@@ -45,9 +45,6 @@ class RedirectedInput {
   uint8_t buffer_[4096];
 };
 
-// The process's standard input.
-RedirectedInput& StandardInput();
-
 }  // namespace korvat
 
 #endif  // KORVAT_CONSOLE_TERMINAL_REDIRECTED_INPUT_H_

@@ -1,61 +1,44 @@
+// The console's terminal: the text window, the function-key line, the
+// cursor shape, resizes and continuations, raw mode.
 #include "console/terminal/terminal.h"
-
-#include <atomic>
-#include <csignal>
 
 #include "console/terminal/line_width.h"
 #include "console/terminal/terminal_host.h"
-#include "errors/console_flags.h"
 
 namespace korvat {
-namespace {
-
-// The console is one per process: this mirrors the state of its terminal.
-// The screen is also reached by RestoreConsoleTerminal, which may run in a
-// signal handler.
-std::atomic<Screen*> echo_screen{nullptr};
-static_assert(std::atomic<Screen*>::is_always_lock_free);
-
-bool key_line_on = false;     // the Ctrl-T flag
-bool key_line_shown = false;  // on the screen now
-int screen_rows = 24;
-// Set when the program is continued after a stop, from a signal handler.
-volatile sig_atomic_t continued = 0;
-int screen_columns = 80;
-EchoRows* echo_rows = nullptr;  // the line being edited
 
 // The text window: every row but the last.
-void SetTextWindow(Screen& screen) {
-  if (screen_rows < 2) {
+void Terminal::SetTextWindow(Screen& screen) {
+  if (screen_rows_ < 2) {
     screen.ScrollWholeScreen();
   } else {
-    screen.KeepLastRowOut(screen_rows);
+    screen.KeepLastRowOut(screen_rows_);
   }
 }
 
-void ShowKeyLine(Screen& screen) {
+void Terminal::ShowKeyLine(Screen& screen) {
   // A screen of one row has no row outside the text window.
-  if (screen_rows < 2) return;
-  std::string text = KeyLineText(screen_columns);
+  if (screen_rows_ < 2) return;
+  std::string text = KeyLineText(screen_columns_);
   // The trailing blanks are cleared rather than written, so that nothing is
   // ever written into the screen's last cell.
   text.erase(text.find_last_not_of(' ') + 1);
-  screen.ShowKeyLine(screen_rows, text);
-  key_line_shown = true;
+  screen.ShowKeyLine(screen_rows_, text);
+  key_line_shown_ = true;
 }
 
-void ClearKeyLine(Screen& screen) {
-  screen.ClearKeyLine(screen_rows);
-  key_line_shown = false;
+void Terminal::ClearKeyLine(Screen& screen) {
+  screen.ClearKeyLine(screen_rows_);
+  key_line_shown_ = false;
 }
 
 // Outside a typed line the cursor stands where the output goes on, and
 // nothing of the program's is below it but an old key line. Just past a
 // full row the terminal holds the cursor on the row's last character, so
 // the clearing starts on the next row.
-void ClearBelowOutput(Screen& screen, int output_column) {
+void Terminal::ClearBelowOutput(Screen& screen, int output_column) {
   int offset = output_column - 1;
-  if (offset == 0 || offset % screen_columns != 0) {
+  if (offset == 0 || offset % screen_columns_ != 0) {
     screen.ClearToScreenEnd();
     return;
   }
@@ -63,55 +46,49 @@ void ClearBelowOutput(Screen& screen, int output_column) {
   screen.ToColumn(1);
   screen.ClearToScreenEnd();
   screen.Up(1);
-  screen.ToColumn(screen_columns + 1);
+  screen.ToColumn(screen_columns_ + 1);
 }
 
-}  // namespace
-
-void StartTerminal() {
+void Terminal::Start() {
   if (InputIsConsole()) KeepKeyboardSettings();
-  Screen* screen = OpenEchoScreen();
+  Screen* screen = OpenEchoScreen(flags_, standard_output_);
   if (screen == nullptr) return;
-  ReadScreenSize(screen_rows, screen_columns);
-  echo_screen = screen;
+  ReadScreenSize(screen_rows_, screen_columns_);
+  echo_screen_ = screen;
   SetTextWindow(*screen);
   WatchScreenSize();
 }
 
-Screen* EchoScreen() { return echo_screen; }
-
-int EchoRowWidth() {
-  return screen_columns < kLineWidth ? screen_columns : kLineWidth;
+int Terminal::EchoRowWidth() const {
+  return screen_columns_ < kLineWidth ? screen_columns_ : kLineWidth;
 }
 
-void SetEchoRows(EchoRows* rows) { echo_rows = rows; }
-
-void FollowScreenSize(int output_column) {
+void Terminal::FollowScreenSize(int output_column) {
   if (!TakeScreenSizeChange()) return;
-  Screen* screen = echo_screen;
+  Screen* screen = echo_screen_;
   if (screen == nullptr) return;
-  int old_columns = screen_columns;
-  ReadScreenSize(screen_rows, screen_columns);
+  int old_columns = screen_columns_;
+  ReadScreenSize(screen_rows_, screen_columns_);
   // The text window is set again from the whole screen, whatever the
   // terminal made of the old one; a cursor on the last row moves up with
   // the text. Then the rows below the text are cleared, the old key line
   // among them wherever the terminal has moved it.
   screen->ScrollWholeScreen();
   SetTextWindow(*screen);
-  bool width_changed = screen_columns != old_columns;
-  if (echo_rows != nullptr && (width_changed || key_line_shown)) {
-    echo_rows->FollowWidth(*screen, screen_columns, EchoRowWidth());
-  } else if (key_line_shown) {
+  bool width_changed = screen_columns_ != old_columns;
+  if (echo_rows_ != nullptr && (width_changed || key_line_shown_)) {
+    echo_rows_->FollowWidth(*screen, screen_columns_, EchoRowWidth());
+  } else if (key_line_shown_) {
     ClearBelowOutput(*screen, output_column);
   }
-  if (key_line_shown) ShowKeyLine(*screen);
+  if (key_line_shown_) ShowKeyLine(*screen);
 }
 
-void FlipKeyLine() {
-  key_line_on = !key_line_on;
-  Screen* screen = echo_screen;
+void Terminal::FlipKeyLine() {
+  key_line_on_ = !key_line_on_;
+  Screen* screen = echo_screen_;
   if (screen == nullptr) return;
-  if (key_line_on) {
+  if (key_line_on_) {
     ShowKeyLine(*screen);
   } else {
     ClearKeyLine(*screen);
@@ -131,50 +108,52 @@ std::string KeyLineText(int columns) {
   return text;
 }
 
-void SetCursorShape(bool insert_mode) {
-  Screen* screen = echo_screen;
+void Terminal::SetCursorShape(bool insert_mode) {
+  Screen* screen = echo_screen_;
   if (screen == nullptr) return;
   screen->SetCursorShape(insert_mode ? CursorShape::kInsert
                                      : CursorShape::kOverwrite);
 }
 
-void DefaultCursorShape() {
-  Screen* screen = echo_screen;
+void Terminal::DefaultCursorShape() {
+  Screen* screen = echo_screen_;
   if (screen != nullptr) screen->SetCursorShape(CursorShape::kTerminalDefault);
 }
 
-void EnterRawMode() { EnterKeyboardRawMode(); }
+void Terminal::EnterRawMode() { EnterKeyboardRawMode(); }
 
-void LeaveRawMode() { LeaveKeyboardRawMode(); }
+void Terminal::LeaveRawMode() { LeaveKeyboardRawMode(); }
 
-void RestoreConsoleTerminal() {
-  Screen* screen = echo_screen;
+void Terminal::Restore() {
+  Screen* screen = echo_screen_;
   if (screen != nullptr) screen->Restore();
   LeaveKeyboardRawMode();
 }
 
-void SuspendConsoleTerminal() {
-  Screen* screen = echo_screen;
+void Terminal::Suspend() {
+  Screen* screen = echo_screen_;
   if (screen != nullptr) screen->Restore();
   SuspendKeyboardRawMode();
 }
 
-void ResumeConsoleTerminal() {
+void Terminal::Resume() {
   ResumeKeyboardRawMode();
-  continued = 1;
+  continued_ = 1;
 }
 
-void FollowContinuation(void (*draw_line)()) {
-  if (!continued) return;
-  continued = 0;
-  Screen* screen = echo_screen;
+void Terminal::FollowContinuation(LineRedraw* line) {
+  if (!continued_) return;
+  continued_ = 0;
+  Screen* screen = echo_screen_;
   if (screen == nullptr) return;
   // A change of the screen's size meanwhile is followed as any other, by
   // FollowScreenSize. The line may clear to the end of the screen: the key
   // line comes after it.
   SetTextWindow(*screen);
-  if (draw_line != nullptr) draw_line();
-  if (key_line_shown) ShowKeyLine(*screen);
+  if (line != nullptr) line->Redraw();
+  if (key_line_shown_) ShowKeyLine(*screen);
 }
+
+KeySource& Terminal::Keyboard() { return HostKeyboard(); }
 
 }  // namespace korvat

@@ -1,6 +1,9 @@
 #ifndef KORVAT_CONSOLE_TERMINAL_TERMINAL_HOST_H_
 #define KORVAT_CONSOLE_TERMINAL_TERMINAL_HOST_H_
 
+#include "console/terminal/console_flags.h"
+#include "console/terminal/key_source.h"
+#include "console/terminal/out_channel.h"
 #include "console/terminal/screen.h"
 
 namespace korvat {
@@ -11,9 +14,10 @@ namespace korvat {
 // Keeps the keyboard's settings for raw mode and its end.
 void KeepKeyboardSettings();
 
-// Opens the echo screen as StartTerminal describes it; null for none.
-// The screen lives for the whole run.
-Screen* OpenEchoScreen();
+// Opens the echo screen as Terminal::Start describes it, on
+// `standard_output` when it is the console's; null for none. The screen
+// lives for the whole run.
+Screen* OpenEchoScreen(const ConsoleFlags& flags, OutChannel& standard_output);
 
 // The echo screen's size; false, and nothing changed, when the host cannot
 // tell it.
@@ -35,6 +39,10 @@ void LeaveKeyboardRawMode();
 // Async-signal-safe.
 void SuspendKeyboardRawMode();
 void ResumeKeyboardRawMode();
+
+// The keys of the keyboard (standard input in raw mode): the host's one
+// keyboard.
+KeySource& HostKeyboard();
 
 }  // namespace korvat
 

@@ -7,10 +7,9 @@
 #include <cstring>
 
 #include "console/terminal/out_channel.h"
-#include "console/terminal/terminal.h"
 #include "console/terminal/terminal_host.h"
 #include "console/terminal/vt_screen.h"
-#include "errors/console_flags.h"
+#include "host/locale.h"
 
 namespace korvat {
 namespace {
@@ -35,11 +34,11 @@ extern "C" void NoteSizeChange(int) { size_changed = 1; }
 
 }  // namespace
 
-Screen* OpenEchoScreen() {
+Screen* OpenEchoScreen(const ConsoleFlags& flags, OutChannel& standard_output) {
   OutChannel* channel = nullptr;
-  if (OutputIsConsole()) {
-    channel = &StandardOutput();
-  } else if (InputIsConsole()) {
+  if (flags.output_is_console) {
+    channel = &standard_output;
+  } else if (flags.input_is_console) {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) {
       controlling_terminal.set_stream(fd);

@@ -1,8 +1,6 @@
 #include "console/terminal/out_channel.h"
-#include "console/terminal/terminal.h"
 #include "console/terminal/terminal_host.h"
 #include "console/terminal/vt_screen.h"
-#include "errors/console_flags.h"
 #include "host/web_bridge_web.h"
 
 namespace korvat {
@@ -15,11 +13,11 @@ OutChannel echo_terminal(-1);
 
 // The page's terminal emulator, like a terminal under Node, takes the
 // escape sequences of a VtScreen, and its text in UTF-8.
-Screen* OpenEchoScreen() {
+Screen* OpenEchoScreen(const ConsoleFlags& flags, OutChannel& standard_output) {
   OutChannel* channel = nullptr;
-  if (OutputIsConsole()) {
-    channel = &StandardOutput();
-  } else if (InputIsConsole()) {
+  if (flags.output_is_console) {
+    channel = &standard_output;
+  } else if (flags.input_is_console) {
     int stream = WebEchoStream();
     if (stream >= 0) {
       echo_terminal.set_stream(stream);

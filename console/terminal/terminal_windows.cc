@@ -5,9 +5,7 @@
 #include "console/terminal/console_keys_windows.h"
 #include "console/terminal/out_channel.h"
 #include "console/terminal/screen.h"
-#include "console/terminal/terminal.h"
 #include "console/terminal/terminal_host.h"
-#include "errors/console_flags.h"
 #include "host/console_window_windows.h"
 #include "host/handles_windows.h"
 #include "host/write_all_host.h"
@@ -20,7 +18,8 @@ namespace {
 // their order on the one cursor.
 class ConsoleScreen final : public Screen {
  public:
-  explicit ConsoleScreen(ConsoleWindow& window) : window_(window) {}
+  ConsoleScreen(ConsoleWindow& window, OutChannel& standard_output)
+      : window_(window), standard_output_(standard_output) {}
 
   void PutGlyph(uint8_t c) override {
     Before();
@@ -76,9 +75,10 @@ class ConsoleScreen final : public Screen {
   void Restore() override { window_.Restore(); }
 
  private:
-  void Before() { StandardOutput().Flush(); }
+  void Before() { standard_output_.Flush(); }
 
   ConsoleWindow& window_;
+  OutChannel& standard_output_;
 };
 
 // Set when the keyboard reads a change of the console's size.
@@ -86,11 +86,11 @@ std::atomic<bool> size_changed{false};
 
 }  // namespace
 
-Screen* OpenEchoScreen() {
+Screen* OpenEchoScreen(const ConsoleFlags& flags, OutChannel& standard_output) {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  if (OutputIsConsole()) {
+  if (flags.output_is_console) {
     handle = HandleOf(kStandardOutputStream);
-  } else if (InputIsConsole()) {
+  } else if (flags.input_is_console) {
     // Standard output is redirected: the echo goes to the console's own
     // screen.
     handle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
@@ -101,7 +101,7 @@ Screen* OpenEchoScreen() {
   ConsoleWindow& window = ProgramConsole();
   window.Open(handle);
   if (!window.open()) return nullptr;
-  static ConsoleScreen screen(window);
+  static ConsoleScreen screen(window, standard_output);
   return &screen;
 }
 

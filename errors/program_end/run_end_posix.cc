@@ -1,16 +1,23 @@
+// The POSIX host's end of the run: the ending signals, the stop and the
+// continuation, the pause and the one key of the key prompt.
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
-#include "errors/console_flags.h"
 #include "errors/program_end/run_end.h"
 #include "errors/program_end/run_end_host.h"
 
 namespace korvat {
 namespace {
+
+// The run that the handlers end, stop and resume: the one piece of state
+// they keep, set before the first handler is installed.
+std::atomic<RunSignals*> signalled_run{nullptr};
+static_assert(std::atomic<RunSignals*>::is_always_lock_free);
 
 // The signals whose default action ends the process and that come from
 // outside (a user, a timer, a limit), not from a fault of the program: each
@@ -68,7 +75,7 @@ bool ByteArrives(int milliseconds) {
 }
 
 extern "C" void EndOnSignal(int signal_number) {
-  FinishBeforeSignalEnd();
+  if (RunSignals* run = signalled_run.load()) run->FinishBeforeSignalEnd();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
@@ -81,7 +88,7 @@ void InstallStopHandler();
 // program, and the terminal is taken again at once.)
 extern "C" void StopOnSignal(int signal_number) {
   int saved_errno = errno;
-  SuspendBeforeStop();
+  if (RunSignals* run = signalled_run.load()) run->SuspendBeforeStop();
   signal(signal_number, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
@@ -91,7 +98,7 @@ extern "C" void StopOnSignal(int signal_number) {
   raise(signal_number);
   sigprocmask(SIG_SETMASK, &before, nullptr);
   InstallStopHandler();
-  ResumeAfterStop();
+  if (RunSignals* run = signalled_run.load()) run->ResumeAfterStop();
   errno = saved_errno;
 }
 
@@ -107,7 +114,7 @@ void InstallStopHandler() {
 // again, since whatever ran meanwhile may have written over it.
 extern "C" void ContinueOnSignal(int) {
   int saved_errno = errno;
-  ResumeAfterStop();
+  if (RunSignals* run = signalled_run.load()) run->ResumeAfterStop();
   errno = saved_errno;
 }
 
@@ -131,12 +138,12 @@ constexpr int kFirstFinalByte = 0x40;
 // it, so that keys typed after it stay for the program that reads the
 // terminal next: an escape sequence up to its final byte, the further
 // bytes of a character typed as UTF-8.
-void ReadRestOfKey(int first) {
+void ReadRestOfKey(int first, bool locale_utf8) {
   if (first == kEscape) {
     int next = NextKeyByte();
     if (next == kEscape) next = NextKeyByte();  // Alt with a sequence
     if (next != '[' && next != 'O') {
-      if (next >= 0) ReadRestOfKey(next);  // Alt with a character
+      if (next >= 0) ReadRestOfKey(next, locale_utf8);  // Alt with a character
       return;
     }
     for (int i = 0; i < kMaxSequenceBytes; ++i) {
@@ -157,7 +164,7 @@ void ReadRestOfKey(int first) {
   constexpr int kFirstOfTwo = 0xC2, kFirstOfThree = 0xE0, kFirstOfFour = 0xF0,
                 kLastFirst = 0xF4;
   constexpr int kContinuationLow = 0x80, kContinuationHigh = 0xBF;
-  if (!LocaleIsUtf8() || first < kFirstOfTwo || first > kLastFirst) return;
+  if (!locale_utf8 || first < kFirstOfTwo || first > kLastFirst) return;
   int further = first >= kFirstOfFour ? 3 : first >= kFirstOfThree ? 2 : 1;
   for (int i = 0; i < further; ++i) {
     int byte = NextKeyByte();
@@ -175,16 +182,17 @@ void Pause(int milliseconds) {
   }
 }
 
-void AwaitOneKey() {
+void AwaitOneKey(bool locale_utf8) {
   unsigned char byte;
   ssize_t got;
   do {
     got = read(STDIN_FILENO, &byte, 1);
   } while (got < 0 && errno == EINTR);
-  if (got == 1) ReadRestOfKey(byte);
+  if (got == 1) ReadRestOfKey(byte, locale_utf8);
 }
 
-void InstallSignalHandlers() {
+void InstallSignalHandlers(RunSignals& run) {
+  signalled_run = &run;
   struct sigaction ending {};
   ending.sa_handler = EndOnSignal;
   BlockEndsAndStop(ending.sa_mask);

@@ -1,3 +1,4 @@
+// The browser's and Node's end of the run: the pause and the one key.
 #include <emscripten.h>
 
 #include "errors/program_end/run_end.h"
@@ -18,7 +19,7 @@ void Pause(int milliseconds) {
   emscripten_sleep(static_cast<unsigned>(milliseconds));
 }
 
-void AwaitOneKey() {
+void AwaitOneKey(bool) {
   uint8_t byte = 0;
   WebKeyBytes got = WebReadKeyBytes(&byte, 1, -1);
   if (got.result == WebKeyBytes::kRead && byte == 0x1B) {
@@ -31,6 +32,6 @@ void AwaitOneKey() {
 
 // No signal reaches a WebAssembly program: a page that closes takes the run
 // with it, and under Node the process ends without the program's help.
-void InstallSignalHandlers() {}
+void InstallSignalHandlers(RunSignals&) {}
 
 }  // namespace korvat

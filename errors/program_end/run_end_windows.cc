@@ -1,4 +1,8 @@
+// The Windows host's end of the run: the console's control events, the
+// pause and the one key of the key prompt.
 #include <windows.h>
+
+#include <atomic>
 
 #include "errors/program_end/run_end.h"
 #include "errors/program_end/run_end_host.h"
@@ -8,6 +12,15 @@
 
 namespace korvat {
 namespace {
+
+// The run that a control event ends: the one piece of state the handler
+// keeps, set before the handler is installed.
+std::atomic<RunSignals*> signalled_run{nullptr};
+static_assert(std::atomic<RunSignals*>::is_always_lock_free);
+
+void FinishBeforeSignalEnd() {
+  if (RunSignals* run = signalled_run.load()) run->FinishBeforeSignalEnd();
+}
 
 // The console calls this on a thread of its own. Ctrl-C and Ctrl-Break
 // while keys are taken (a line is edited, the key prompt waits) are the
@@ -38,7 +51,7 @@ BOOL WINAPI EndOnConsoleEvent(DWORD event) {
 
 void Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
-void AwaitOneKey() {
+void AwaitOneKey(bool) {
   HANDLE input = HandleOf(kStandardInputStream);
   for (;;) {
     INPUT_RECORD record;
@@ -50,6 +63,9 @@ void AwaitOneKey() {
   }
 }
 
-void InstallSignalHandlers() { SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE); }
+void InstallSignalHandlers(RunSignals& run) {
+  signalled_run = &run;
+  SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE);
+}
 
 }  // namespace korvat

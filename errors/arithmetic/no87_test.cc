@@ -1,4 +1,4 @@
-#include "errors/no87.h"
+#include "errors/arithmetic/no87.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

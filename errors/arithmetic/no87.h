@@ -1,5 +1,5 @@
-#ifndef KORVAT_ERRORS_NO87_H_
-#define KORVAT_ERRORS_NO87_H_
+#ifndef KORVAT_ERRORS_ARITHMETIC_NO87_H_
+#define KORVAT_ERRORS_ARITHMETIC_NO87_H_
 
 #include <string>
 
@@ -16,4 +16,4 @@ std::string No87Line(const char* value);
 
 }  // namespace korvat
 
-#endif  // KORVAT_ERRORS_NO87_H_
+#endif  // KORVAT_ERRORS_ARITHMETIC_NO87_H_

@@ -1,0 +1,50 @@
+// The run's end in one place, and what a signal does to the run.
+#include "fit/run.h"
+
+#include <cstdlib>
+
+#include "host/locale.h"
+#include "host/raw_mode_host.h"
+#include "host/write_all_host.h"
+
+namespace korvat {
+
+void Run::Finish(const EndOfRun& end) {
+  Terminal& terminal = console.terminal;
+  // Keys typed ahead of the break are not left for the shell.
+  if (end.kind == EndOfRun::Kind::kBreak && terminal.InputIsConsole()) {
+    DiscardTypedInput(kStandardInputStream);
+  }
+  console.output.Flush();
+  WriteAll(kStandardOutputStream, EndText(end));
+  data_file.CloseAtEndOfRun();
+  uint16_t code = end.ErrorCode();
+  if (EndShowsKeyPrompt(code) && terminal.InputIsConsole() &&
+      terminal.OutputIsConsole()) {
+    key_prompt.Show(LocaleIsUtf8());
+  }
+  console.GiveBack();
+  // The notes come after the run's last output, the key of the key prompt
+  // included, and before the status is set.
+  data_file.WriteNotes();
+  console.input.WriteNotes();
+  std::_Exit(StatusAfterOutput(ExitStatus(code), terminal.OutputIsConsole()));
+}
+
+void Run::FinishBeforeSignalEnd() {
+  data_file.CloseAtEndOfRun();
+  key_prompt.Leave();
+  console.GiveBack();
+}
+
+void Run::SuspendBeforeStop() {
+  key_prompt.Suspend();
+  console.terminal.Suspend();
+}
+
+void Run::ResumeAfterStop() {
+  console.terminal.Resume();
+  key_prompt.Resume();
+}
+
+}  // namespace korvat
