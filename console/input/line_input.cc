@@ -17,7 +17,8 @@
 namespace korvat {
 namespace {
 
-constexpr char kBeep = 7;
+// The beep: the character 7.
+constexpr std::string_view kBeep = "\a";
 
 // Shows what the editor changed: the echo on the screen, the cursor shape,
 // the function-key line, and the beeps on standard output.
@@ -47,7 +48,7 @@ class EditorScreen {
 
   void Show(LineEditor& editor) {
     ScreenUpdate update = editor.TakeUpdate();
-    for (int i = 0; i < update.beeps; ++i) terminal_.StandardOutput().Put(kBeep);
+    for (int i = 0; i < update.beeps; ++i) terminal_.StandardOutput().Write(kBeep);
     for (int i = 0; i < update.key_line_flips; ++i) terminal_.FlipKeyLine();
     if (screen_ == nullptr) {
       BeepAfterChange(update);
@@ -81,7 +82,7 @@ class EditorScreen {
   // A refused key after pending characters beeps once they are shown.
   void BeepAfterChange(const ScreenUpdate& update) {
     for (int i = 0; i < update.beeps_after_change; ++i) {
-      terminal_.StandardOutput().Put(kBeep);
+      terminal_.StandardOutput().Write(kBeep);
     }
   }
 

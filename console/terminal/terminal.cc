@@ -49,7 +49,30 @@ void Terminal::ClearBelowOutput(Screen& screen, int output_column) {
   screen.ToColumn(screen_columns_ + 1);
 }
 
+Terminal::Terminal(ConsoleFlags flags)
+    : flags_(flags),
+      on_host_(true),
+      output_(standard_output_),
+      keys_(nullptr),
+      standard_input_(kStandardInputStream) {}
+
+Terminal::Terminal(ConsoleFlags flags, const Parts& parts)
+    : flags_(flags),
+      on_host_(false),
+      output_(parts.output),
+      keys_(&parts.keys),
+      own_screen_(parts.echo_screen),
+      standard_input_(parts.input_stream) {
+  screen_rows_ = parts.rows;
+  screen_columns_ = parts.columns;
+}
+
 void Terminal::Start() {
+  if (!on_host_) {
+    echo_screen_ = own_screen_;
+    if (own_screen_ != nullptr) SetTextWindow(*own_screen_);
+    return;
+  }
   if (InputIsConsole()) KeepKeyboardSettings();
   Screen* screen = OpenEchoScreen(flags_, standard_output_);
   if (screen == nullptr) return;
@@ -64,7 +87,7 @@ int Terminal::EchoRowWidth() const {
 }
 
 void Terminal::FollowScreenSize(int output_column) {
-  if (!TakeScreenSizeChange()) return;
+  if (!on_host_ || !TakeScreenSizeChange()) return;
   Screen* screen = echo_screen_;
   if (screen == nullptr) return;
   int old_columns = screen_columns_;
@@ -120,24 +143,28 @@ void Terminal::DefaultCursorShape() {
   if (screen != nullptr) screen->SetCursorShape(CursorShape::kTerminalDefault);
 }
 
-void Terminal::EnterRawMode() { EnterKeyboardRawMode(); }
+void Terminal::EnterRawMode() {
+  if (on_host_) EnterKeyboardRawMode();
+}
 
-void Terminal::LeaveRawMode() { LeaveKeyboardRawMode(); }
+void Terminal::LeaveRawMode() {
+  if (on_host_) LeaveKeyboardRawMode();
+}
 
 void Terminal::Restore() {
   Screen* screen = echo_screen_;
   if (screen != nullptr) screen->Restore();
-  LeaveKeyboardRawMode();
+  if (on_host_) LeaveKeyboardRawMode();
 }
 
 void Terminal::Suspend() {
   Screen* screen = echo_screen_;
   if (screen != nullptr) screen->Restore();
-  SuspendKeyboardRawMode();
+  if (on_host_) SuspendKeyboardRawMode();
 }
 
 void Terminal::Resume() {
-  ResumeKeyboardRawMode();
+  if (on_host_) ResumeKeyboardRawMode();
   continued_ = 1;
 }
 
@@ -154,6 +181,10 @@ void Terminal::FollowContinuation(LineRedraw* line) {
   if (key_line_shown_) ShowKeyLine(*screen);
 }
 
-KeySource& Terminal::Keyboard() { return HostKeyboard(); }
+// The host's keyboard is made at its first use, after Start has kept its
+// settings (its erase character among them).
+KeySource& Terminal::Keyboard() {
+  return keys_ != nullptr ? *keys_ : HostKeyboard();
+}
 
 }  // namespace korvat

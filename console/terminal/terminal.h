@@ -42,7 +42,24 @@ class LineRedraw {
 // shape, and the keyboard. One per run, owned by the console.
 class Terminal {
  public:
-  explicit Terminal(ConsoleFlags flags) : flags_(flags) {}
+  // The host's own: standard output and standard input, the echo screen
+  // the host opens, its keyboard and its raw mode.
+  explicit Terminal(ConsoleFlags flags);
+
+  // A terminal of the caller's own, which touches nothing of the host's:
+  // output to `parts.output`, keys from `parts.keys`, the echo on
+  // `parts.echo_screen` (none when null) of the size given, redirected
+  // input from host stream `parts.input_stream`; no raw mode.
+  struct Parts {
+    ByteSink& output;
+    KeySource& keys;
+    Screen* echo_screen = nullptr;
+    int rows = 24;
+    int columns = 80;
+    int input_stream = kStandardInputStream;
+  };
+  Terminal(ConsoleFlags flags, const Parts& parts);
+
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
@@ -51,7 +68,7 @@ class Terminal {
 
   // Standard output, through which all of the program's output goes, and
   // standard input when it is not the keyboard.
-  OutChannel& StandardOutput() { return standard_output_; }
+  ByteSink& StandardOutput() { return output_; }
   RedirectedInput& StandardInput() { return standard_input_; }
 
   // Sets up the terminal side of the console at start: keeps the keyboard
@@ -123,8 +140,13 @@ class Terminal {
   void ClearBelowOutput(Screen& screen, int output_column);
 
   const ConsoleFlags flags_;
+  // Whether the host's streams, screen and keyboard are in use.
+  const bool on_host_;
   OutChannel standard_output_{kStandardOutputStream};
-  RedirectedInput standard_input_{kStandardInputStream};
+  ByteSink& output_;
+  KeySource* const keys_;  // null for the host's keyboard
+  Screen* const own_screen_ = nullptr;
+  RedirectedInput standard_input_;
   // The screen is also reached by Restore, which may run in a signal
   // handler.
   std::atomic<Screen*> echo_screen_{nullptr};
