@@ -3,8 +3,9 @@
 #include <atomic>
 #include <csignal>
 
+#include "console/terminal/echo_screen_host.h"
+#include "console/terminal/keyboard_host.h"
 #include "console/terminal/line_width.h"
-#include "console/terminal/terminal_host.h"
 #include "errors/console_flags.h"
 
 namespace korvat {
