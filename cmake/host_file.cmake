@@ -15,21 +15,38 @@
 # lists them all. Each host names its files, or `-` for a seam that the host
 # has no part in (the Windows console window). A file that two hosts build
 # is named under both (the browser reads its data files through the same
-# descriptor calls as the POSIX host: file_system_one_drive.cc). A seam that
-# does not name the host, or a file whose host suffix (before `.cc`, `.h` or
-# `_test.cc`) names another host than one that builds it, stops the
-# configuration on every host.
+# descriptor calls as the POSIX host: file_system_one_drive.cc). What stops
+# the configuration, on every host: a seam that does not name the host; a
+# file whose host suffix (before `.cc` or `_test.cc`) names another host
+# than one that builds it; a file of the program, not a test, that one host
+# alone builds and whose name has no suffix. A test that one host alone can
+# run, for it reaches into that host's system (output_test.cc takes POSIX
+# descriptors), needs none.
 function(korvat_host_file out seam)
   set(hosts posix windows web)
   cmake_parse_arguments(ARG "" "" "${hosts}" ${ARGN})
   foreach(host IN LISTS hosts)
     foreach(file IN LISTS ARG_${host})
       get_filename_component(stem ${file} NAME_WE)
-      string(REGEX REPLACE "_test$" "" stem ${stem})
-      if(stem MATCHES "_(posix|windows|web)$" AND
-         NOT CMAKE_MATCH_1 STREQUAL host)
-        message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: ${file} is built for "
-                "host ${host}, but its suffix names host ${CMAKE_MATCH_1}")
+      if(file STREQUAL -)
+        continue()
+      elseif(stem MATCHES "_(posix|windows|web)(_test)?$")
+        if(NOT CMAKE_MATCH_1 STREQUAL host)
+          message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: ${file} is built "
+                  "for host ${host}, but its suffix names host ${CMAKE_MATCH_1}")
+        endif()
+      elseif(NOT stem MATCHES "_test$")
+        # A file of the program without a suffix is built for several hosts.
+        set(builders 0)
+        foreach(other IN LISTS hosts)
+          if(file IN_LIST ARG_${other})
+            math(EXPR builders "${builders} + 1")
+          endif()
+        endforeach()
+        if(builders EQUAL 1)
+          message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: ${file} is built "
+                  "for host ${host} alone, but has no suffix _${host}")
+        endif()
       endif()
     endforeach()
   endforeach()
