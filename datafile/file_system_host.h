@@ -10,13 +10,13 @@
 
 namespace korvat {
 
-// The data file's host side, one file a host (file_system_posix.cc,
-// file_system_windows.cc): opening, reading and closing a file or device,
-// the current drive and directory, and the program's errors for the host's
-// failures. A handle is the host's small integer for an open file; a host
-// error is the host's own code for a failed transfer, which
-// TransferFailureError turns into the program's error. Each host file says
-// how the full names meet its file system.
+// The data file's host side (file_system_one_drive.cc for the POSIX host
+// and the browser, file_system_windows.cc): opening, reading and closing a
+// file or device, the current drive and directory, and the program's errors
+// for the host's failures. A handle is the host's small integer for an
+// open file; a host error is the host's own code for a failed transfer,
+// which TransferFailureError turns into the program's error. Each host file
+// says how the full names meet its file system.
 
 // The drive of a name without one: the drive of the process's working
 // directory (C where the host has no drives).

@@ -10,8 +10,8 @@ namespace korvat {
 // Hands a finished fit to a host that can draw it: cells 1 to `count` of
 // `table` as the program stored them, and the intercept and slope it
 // printed. Only the browser's page draws (fit_plot_web.cc); on a console,
-// POSIX or Windows (fit_plot_posix.cc), it does nothing. It writes
-// nothing to the program's streams.
+// POSIX or Windows, it draws none (fit_plot_none.cc). It writes nothing to
+// the program's streams.
 void ShowFitOnHost(const PointTable& table, Single count, const LineFit& fit);
 
 }  // namespace korvat

@@ -2,7 +2,7 @@
 // sends bytes: the POSIX host's, and the browser's terminal. Its keys are
 // decoded by KeyReader; its raw mode is RawMode's.
 #include "console/terminal/key_reader.h"
-#include "console/terminal/terminal_host.h"
+#include "console/terminal/keyboard_host.h"
 #include "host/locale.h"
 #include "host/raw_mode_host.h"
 #include "host/write_all_host.h"

@@ -20,7 +20,7 @@ namespace korvat {
 // gives an unknown key.
 std::optional<Key> KeyOfConsoleEvent(const KEY_EVENT_RECORD& event);
 
-// The keyboard read a change of the console's size (terminal_windows.cc
+// The keyboard read a change of the console's size (echo_screen_windows.cc
 // hands it on through TakeScreenSizeChange).
 void NoteScreenSizeChange();
 

@@ -5,7 +5,7 @@
 
 #include "console/terminal/console_keys_windows.h"
 #include "console/terminal/key_source.h"
-#include "console/terminal/terminal_host.h"
+#include "console/terminal/keyboard_host.h"
 #include "host/handles_windows.h"
 #include "host/raw_mode_host.h"
 #include "host/write_all_host.h"

@@ -2,8 +2,9 @@
 // cursor shape, resizes and continuations, raw mode.
 #include "console/terminal/terminal.h"
 
+#include "console/terminal/echo_screen_host.h"
+#include "console/terminal/keyboard_host.h"
 #include "console/terminal/line_width.h"
-#include "console/terminal/terminal_host.h"
 
 namespace korvat {
 

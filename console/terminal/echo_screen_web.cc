@@ -1,5 +1,5 @@
+#include "console/terminal/echo_screen_host.h"
 #include "console/terminal/out_channel.h"
-#include "console/terminal/terminal_host.h"
 #include "console/terminal/vt_screen.h"
 #include "host/web_bridge_web.h"
 

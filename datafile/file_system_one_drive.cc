@@ -17,13 +17,15 @@
 #include "errors/program_end/error_numbers.h"
 #include "errors/program_end/run_end.h"
 
-// How full names meet the POSIX host. Only drive C exists: it is the host
-// root, and its current directory is the process's working directory. The
-// host errors are errno values. A full name is followed
-// from the root one component at a time: a component names the host entry
-// whose own short name (RenderShortName) is the same name (ShortNameKey),
-// and of several such entries the one spelled as typed wins, then one
-// spelled so without regard to case, then the first in byte order. The
+// How full names meet a host whose files are one tree reached through POSIX
+// descriptors: the POSIX host, and the browser's and Node's through their
+// runtime's POSIX layer. Only drive C exists: it is the host root, and its
+// current directory is the process's working directory. The host errors
+// are errno values. A full name is followed from the root one component at
+// a time: a component names the host entry whose own short name
+// (RenderShortName) is the same name (ShortNameKey), and of several such
+// entries the one spelled as typed wins, then one spelled so without regard
+// to case, then the first in byte order. The
 // working directory and the directories above it always stand for
 // themselves, under the names the full name shows for them.
 

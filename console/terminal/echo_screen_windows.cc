@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "console/terminal/console_keys_windows.h"
+#include "console/terminal/echo_screen_host.h"
 #include "console/terminal/out_channel.h"
 #include "console/terminal/screen.h"
-#include "console/terminal/terminal_host.h"
 #include "host/console_window_windows.h"
 #include "host/handles_windows.h"
 #include "host/write_all_host.h"

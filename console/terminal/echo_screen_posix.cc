@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/terminal/echo_screen_host.h"
 #include "console/terminal/out_channel.h"
-#include "console/terminal/terminal_host.h"
 #include "console/terminal/vt_screen.h"
 #include "host/locale.h"
 
