@@ -2,31 +2,40 @@
 #ifndef KORVAT_CONSOLE_TERMINAL_ECHO_SCREEN_HOST_H_
 #define KORVAT_CONSOLE_TERMINAL_ECHO_SCREEN_HOST_H_
 
+#include <memory>
+
 #include "console/terminal/console_flags.h"
 #include "console/terminal/out_channel.h"
 #include "console/terminal/screen.h"
 
 namespace korvat {
 
-// The host side of the console's echo screen and of its size, used by
-// terminal.cc: echo_screen_posix.cc, echo_screen_windows.cc and
+// The host side of the console's echo screen and of its size, owned by the
+// terminal: echo_screen_posix.cc, echo_screen_windows.cc and
 // echo_screen_web.cc. The keyboard's side is keyboard_host.h.
+class HostEchoScreen {
+ public:
+  virtual ~HostEchoScreen() = default;
 
-// Opens the echo screen as Terminal::Start describes it, on
-// `standard_output` when it is the console's; null for none. The screen
-// lives for the whole run.
-Screen* OpenEchoScreen(const ConsoleFlags& flags, OutChannel& standard_output);
+  // Opens the echo screen as Terminal::Start describes it, on
+  // `standard_output` when it is the console's; null for none. The screen
+  // lives as long as this object. Its Restore is async-signal-safe.
+  virtual Screen* Open(const ConsoleFlags& flags,
+                       OutChannel& standard_output) = 0;
 
-// The echo screen's size; false, and nothing changed, when the host cannot
-// tell it.
-bool ReadScreenSize(int& rows, int& columns);
+  // The echo screen's size; false, and nothing changed, when the host
+  // cannot tell it.
+  virtual bool ReadSize(int& rows, int& columns) = 0;
 
-// From now on a change of the screen's size is noted, and wakes a wait for
-// a key (KeySource::Next calls its `on_interrupt`).
-void WatchScreenSize();
+  // From now on a change of the screen's size is noted, and wakes a wait
+  // for a key (KeySource::Next calls its `on_interrupt`).
+  virtual void WatchSize() = 0;
 
-// Whether the size changed since the last call.
-bool TakeScreenSizeChange();
+  // Whether the size changed since the last call.
+  virtual bool TakeSizeChange() = 0;
+};
+
+std::unique_ptr<HostEchoScreen> MakeHostEchoScreen();
 
 }  // namespace korvat
 

@@ -74,13 +74,18 @@ void Terminal::Start() {
     if (own_screen_ != nullptr) SetTextWindow(*own_screen_);
     return;
   }
-  if (InputIsConsole()) KeepKeyboardSettings();
-  Screen* screen = OpenEchoScreen(flags_, standard_output_);
+  host_keyboard_ = OpenHostKeyboard();
+  host_screen_ = MakeHostEchoScreen();
+  if (InputIsConsole()) host_keyboard_->KeepSettings();
+  // The keyboard is reachable by the end of the run, from a signal too,
+  // once its settings are whole.
+  keyboard_ = host_keyboard_.get();
+  Screen* screen = host_screen_->Open(flags_, standard_output_);
   if (screen == nullptr) return;
-  ReadScreenSize(screen_rows_, screen_columns_);
+  host_screen_->ReadSize(screen_rows_, screen_columns_);
   echo_screen_ = screen;
   SetTextWindow(*screen);
-  WatchScreenSize();
+  host_screen_->WatchSize();
 }
 
 int Terminal::EchoRowWidth() const {
@@ -88,11 +93,11 @@ int Terminal::EchoRowWidth() const {
 }
 
 void Terminal::FollowScreenSize(int output_column) {
-  if (!on_host_ || !TakeScreenSizeChange()) return;
+  if (host_screen_ == nullptr || !host_screen_->TakeSizeChange()) return;
   Screen* screen = echo_screen_;
   if (screen == nullptr) return;
   int old_columns = screen_columns_;
-  ReadScreenSize(screen_rows_, screen_columns_);
+  host_screen_->ReadSize(screen_rows_, screen_columns_);
   // The text window is set again from the whole screen, whatever the
   // terminal made of the old one; a cursor on the last row moves up with
   // the text. Then the rows below the text are cleared, the old key line
@@ -145,27 +150,27 @@ void Terminal::DefaultCursorShape() {
 }
 
 void Terminal::EnterRawMode() {
-  if (on_host_) EnterKeyboardRawMode();
+  if (HostKeyboard* keyboard = keyboard_) keyboard->EnterRawMode();
 }
 
 void Terminal::LeaveRawMode() {
-  if (on_host_) LeaveKeyboardRawMode();
+  if (HostKeyboard* keyboard = keyboard_) keyboard->LeaveRawMode();
 }
 
 void Terminal::Restore() {
   Screen* screen = echo_screen_;
   if (screen != nullptr) screen->Restore();
-  if (on_host_) LeaveKeyboardRawMode();
+  if (HostKeyboard* keyboard = keyboard_) keyboard->LeaveRawMode();
 }
 
 void Terminal::Suspend() {
   Screen* screen = echo_screen_;
   if (screen != nullptr) screen->Restore();
-  if (on_host_) SuspendKeyboardRawMode();
+  if (HostKeyboard* keyboard = keyboard_) keyboard->SuspendRawMode();
 }
 
 void Terminal::Resume() {
-  if (on_host_) ResumeKeyboardRawMode();
+  if (HostKeyboard* keyboard = keyboard_) keyboard->ResumeRawMode();
   continued_ = 1;
 }
 
@@ -182,10 +187,8 @@ void Terminal::FollowContinuation(LineRedraw* line) {
   if (key_line_shown_) ShowKeyLine(*screen);
 }
 
-// The host's keyboard is made at its first use, after Start has kept its
-// settings (its erase character among them).
 KeySource& Terminal::Keyboard() {
-  return keys_ != nullptr ? *keys_ : HostKeyboard();
+  return keys_ != nullptr ? *keys_ : host_keyboard_->Keys();
 }
 
 }  // namespace korvat

@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <string>
 
 #include "console/terminal/console_flags.h"
+#include "console/terminal/echo_screen_host.h"
+#include "console/terminal/keyboard_host.h"
 #include "console/terminal/key_source.h"
 #include "console/terminal/out_channel.h"
 #include "console/terminal/redirected_input.h"
@@ -142,6 +145,12 @@ class Terminal {
   const ConsoleFlags flags_;
   // Whether the host's streams, screen and keyboard are in use.
   const bool on_host_;
+  // The host's side, made by Start; the keyboard is also reached by
+  // Restore, which may run in a signal handler.
+  std::unique_ptr<HostKeyboard> host_keyboard_;
+  std::unique_ptr<HostEchoScreen> host_screen_;
+  std::atomic<HostKeyboard*> keyboard_{nullptr};
+  static_assert(std::atomic<HostKeyboard*>::is_always_lock_free);
   OutChannel standard_output_{kStandardOutputStream};
   ByteSink& output_;
   KeySource* const keys_;  // null for the host's keyboard
