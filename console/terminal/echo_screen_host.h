@@ -2,7 +2,7 @@
 #ifndef KORVAT_CONSOLE_TERMINAL_ECHO_SCREEN_HOST_H_
 #define KORVAT_CONSOLE_TERMINAL_ECHO_SCREEN_HOST_H_
 
-#include "console/terminal/screen.h"
+#include "host/screen.h"
 
 namespace korvat {
 

@@ -5,81 +5,14 @@
 #include "console/terminal/console_keys_windows.h"
 #include "console/terminal/echo_screen_host.h"
 #include "console/terminal/out_channel.h"
-#include "console/terminal/screen.h"
 #include "console/terminal/terminal.h"
 #include "errors/console_flags.h"
-#include "host/console_window_windows.h"
+#include "host/console_screen_windows.h"
 #include "host/handles_windows.h"
 #include "host/write_all_host.h"
 
 namespace korvat {
 namespace {
-
-// The echo screen on the console window. Text held for standard output
-// goes out before each call, so that the program's text and the echo keep
-// their order on the one cursor.
-class ConsoleScreen final : public Screen {
- public:
-  explicit ConsoleScreen(ConsoleWindow& window) : window_(window) {}
-
-  void PutGlyph(uint8_t c) override {
-    Before();
-    window_.PutGlyph(c);
-  }
-  void NextRow() override {
-    Before();
-    window_.NextRow();
-  }
-  void Down(int rows) override {
-    Before();
-    window_.Down(rows);
-  }
-  void Up(int rows) override {
-    Before();
-    window_.Up(rows);
-  }
-  void ToColumn(int column) override {
-    Before();
-    window_.ToColumn(column);
-  }
-  void KeepLastRowOut(int) override {
-    Before();
-    window_.KeepLastRowOut();
-  }
-  void ScrollWholeScreen() override { window_.ScrollWholeWindow(); }
-  void ShowKeyLine(int row, std::string_view text) override {
-    Before();
-    window_.ShowKeyLine(row, text);
-  }
-  void ClearKeyLine(int row) override {
-    Before();
-    window_.ClearKeyLine(row);
-  }
-  void ClearToScreenEnd() override {
-    Before();
-    window_.ClearToWindowEnd();
-  }
-  void SetCursorShape(CursorShape shape) override {
-    switch (shape) {
-      case CursorShape::kTerminalDefault:
-        window_.SetCursor(ConsoleCursor::kStart);
-        return;
-      case CursorShape::kOverwrite:
-        window_.SetCursor(ConsoleCursor::kOverwrite);
-        return;
-      case CursorShape::kInsert:
-        window_.SetCursor(ConsoleCursor::kInsert);
-        return;
-    }
-  }
-  void Flush() override {}
-  void Restore() override { window_.Restore(); }
-
- private:
-  void Before() { StandardOutput().Flush(); }
-
-  ConsoleWindow& window_;
-};
 
 // Set when the keyboard reads a change of the console's size.
 std::atomic<bool> size_changed{false};
@@ -98,10 +31,11 @@ Screen* OpenEchoScreen() {
                          OPEN_EXISTING, 0, nullptr);
   }
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  ConsoleWindow& window = ProgramConsole();
-  window.Open(handle);
-  if (!window.open()) return nullptr;
-  static ConsoleScreen screen(window);
+  ConsoleScreen& screen = ProgramConsole();
+  screen.Open(handle);
+  if (!screen.open()) return nullptr;
+  // The echo is drawn after the text held for standard output.
+  screen.FlushHeldTextWith([] { StandardOutput().Flush(); });
   return &screen;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/terminal/key_source.h"
-#include "console/terminal/screen.h"
+#include "host/screen.h"
 
 namespace korvat {
 
