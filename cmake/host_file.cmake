@@ -13,7 +13,7 @@
 #                                        web echo_screen_web.cc)
 # Every port of the program is one such call: `grep -n korvat_host_file`
 # lists them all. Each host names its files, or `-` for a seam that the host
-# has no part in (the Windows console window). A file that two hosts build
+# has no part in (the Windows console screen). A file that two hosts build
 # is named under both (the browser reads its data files through the same
 # descriptor calls as the POSIX host: file_system_one_drive.cc). What stops
 # the configuration, on every host: a seam that does not name the host; a

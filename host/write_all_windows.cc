@@ -4,7 +4,7 @@
 #include <atomic>
 #include <string>
 
-#include "host/console_window_windows.h"
+#include "host/console_screen_windows.h"
 #include "host/handles_windows.h"
 #include "host/write_all_host.h"
 
@@ -24,7 +24,7 @@ void NoteFailure(int stream, DWORD error) {
 }  // namespace
 
 // Bytes go out as they are, with no translation: the program writes its own
-// CR LF. On the console they are drawn by the console window, which keeps
+// CR LF. On the console they are drawn by the console screen, which keeps
 // the last row out of the scrolling.
 void WriteAll(int stream, std::string_view bytes) {
   HANDLE handle = HandleOf(stream);
@@ -35,7 +35,7 @@ void WriteAll(int stream, std::string_view bytes) {
   // Standard error, which only the notes at the end of the run use, goes
   // past the console window, as the C library's own lines do.
   if (stream != kStandardErrorStream && IsConsoleHandle(handle)) {
-    ConsoleWindow& console = ProgramConsole();
+    ConsoleScreen& console = ProgramConsole();
     console.Open(handle);
     if (console.handle() == handle) {
       console.WriteText(bytes);

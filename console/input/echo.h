@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "console/input/line_editor.h"
-#include "console/terminal/screen.h"
 #include "console/terminal/terminal.h"
+#include "host/screen.h"
 
 namespace korvat {
 

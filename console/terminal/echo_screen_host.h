@@ -6,7 +6,7 @@
 
 #include "console/terminal/console_flags.h"
 #include "console/terminal/out_channel.h"
-#include "console/terminal/screen.h"
+#include "host/screen.h"
 
 namespace korvat {
 

@@ -13,10 +13,6 @@
 namespace korvat {
 namespace {
 
-// The console input's mode from start; given back by LeaveKeyboardRawMode,
-// also from the console's control handler.
-RawMode keyboard_settings;
-
 class ConsoleKeys final : public KeySource {
  public:
   std::optional<Key> Next(Interruption* on_interrupt) override {
@@ -80,26 +76,31 @@ class ConsoleKeys final : public KeySource {
   int repeats_ = 0;
 };
 
+// The Windows console's keyboard: its input mode from start, given back by
+// LeaveRawMode, which may run on the thread of a control event, and its
+// keys.
+class ConsoleKeyboard final : public HostKeyboard {
+ public:
+  void KeepSettings() override { settings_.Keep(kStandardInputStream); }
+  void EnterRawMode() override {
+    RawModeOptions options;
+    options.untranslated = true;
+    settings_.Enter(options);
+  }
+  void LeaveRawMode() override { settings_.Leave(); }
+  void SuspendRawMode() override { settings_.Suspend(); }
+  void ResumeRawMode() override { settings_.Resume(); }
+  KeySource& Keys() override { return keys_; }
+
+ private:
+  RawMode settings_;
+  ConsoleKeys keys_;
+};
+
 }  // namespace
 
-void KeepKeyboardSettings() { keyboard_settings.Keep(kStandardInputStream); }
-
-void EnterKeyboardRawMode() {
-  RawModeOptions options;
-  options.untranslated = true;
-  keyboard_settings.Enter(options);
-}
-
-void LeaveKeyboardRawMode() { keyboard_settings.Leave(); }
-
-// No job control stops a Windows program; kept for the common terminal.
-void SuspendKeyboardRawMode() { keyboard_settings.Suspend(); }
-
-void ResumeKeyboardRawMode() { keyboard_settings.Resume(); }
-
-KeySource& HostKeyboard() {
-  static ConsoleKeys keyboard;
-  return keyboard;
+std::unique_ptr<HostKeyboard> OpenHostKeyboard() {
+  return std::make_unique<ConsoleKeyboard>();
 }
 
 }  // namespace korvat

@@ -13,7 +13,7 @@
 #include "console/terminal/key_source.h"
 #include "console/terminal/out_channel.h"
 #include "console/terminal/redirected_input.h"
-#include "console/terminal/screen.h"
+#include "host/screen.h"
 #include "host/write_all_host.h"
 
 namespace korvat {

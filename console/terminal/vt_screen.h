@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/terminal/out_channel.h"
-#include "console/terminal/screen.h"
+#include "host/screen.h"
 
 namespace korvat {
 

@@ -1,4 +1,4 @@
-#include "host/console_window_windows.h"
+#include "host/console_screen_windows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,7 +38,7 @@ class Locked {
 }  // namespace
 
 // The console as one call finds it, and the cursor as it moves.
-struct ConsoleWindow::View {
+struct ConsoleScreen::View {
   bool valid = false;
   SHORT x = 0;
   SHORT y = 0;
@@ -50,7 +50,17 @@ struct ConsoleWindow::View {
   SHORT buffer_rows = 0;
 };
 
-void ConsoleWindow::Open(HANDLE handle) {
+void ConsoleScreen::FlushHeldTextWith(void (*flush_held_text)(void*),
+                                      void* context) {
+  flush_held_text_ = flush_held_text;
+  held_text_ = context;
+}
+
+void ConsoleScreen::FlushHeldText() {
+  if (flush_held_text_ != nullptr) flush_held_text_(held_text_);
+}
+
+void ConsoleScreen::Open(HANDLE handle) {
   Locked locked(lock_);
   if (handle_ != INVALID_HANDLE_VALUE) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -60,7 +70,7 @@ void ConsoleWindow::Open(HANDLE handle) {
   GetConsoleCursorInfo(handle, &start_cursor_);
 }
 
-ConsoleWindow::View ConsoleWindow::Look() {
+ConsoleScreen::View ConsoleScreen::Look() {
   View view;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (handle_ == INVALID_HANDLE_VALUE ||
@@ -82,7 +92,7 @@ ConsoleWindow::View ConsoleWindow::Look() {
   return view;
 }
 
-void ConsoleWindow::Settle(const View& view) {
+void ConsoleScreen::Settle(const View& view) {
   COORD at{view.x, view.y};
   SetConsoleCursorPosition(handle_, at);
   left_at_ = at;
@@ -92,7 +102,7 @@ void ConsoleWindow::Settle(const View& view) {
 // window moves down over the screen buffer when the buffer has rows below
 // it, so that what scrolls out stays in the buffer's history; at the
 // buffer's end the rows above the window's last scroll up instead.
-void ConsoleWindow::LineFeed(View& view) {
+void ConsoleScreen::LineFeed(View& view) {
   bool keep_last = last_row_kept_ && view.bottom > view.top;
   SHORT last_text_row =
       keep_last ? static_cast<SHORT>(view.bottom - 1) : view.bottom;
@@ -127,7 +137,7 @@ void ConsoleWindow::LineFeed(View& view) {
   ScrollConsoleScreenBuffer(handle_, &rows, &clip, COORD{0, 0}, &blank);
 }
 
-void ConsoleWindow::PutCell(View& view, wchar_t character, WORD attributes) {
+void ConsoleScreen::PutCell(View& view, wchar_t character, WORD attributes) {
   if (past_end_) {
     view.x = 0;
     LineFeed(view);
@@ -144,7 +154,7 @@ void ConsoleWindow::PutCell(View& view, wchar_t character, WORD attributes) {
   }
 }
 
-void ConsoleWindow::FillRow(SHORT row, std::string_view text) {
+void ConsoleScreen::FillRow(SHORT row, std::string_view text) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(handle_, &info)) return;
   DWORD width = static_cast<DWORD>(info.dwSize.X);
@@ -163,7 +173,7 @@ void ConsoleWindow::FillRow(SHORT row, std::string_view text) {
   FillConsoleOutputAttribute(handle_, attributes_, width, start, &done);
 }
 
-void ConsoleWindow::WriteText(std::string_view bytes) {
+void ConsoleScreen::WriteText(std::string_view bytes) {
   Locked locked(lock_);
   View view = Look();
   if (!view.valid) return;
@@ -190,7 +200,8 @@ void ConsoleWindow::WriteText(std::string_view bytes) {
   Settle(view);
 }
 
-void ConsoleWindow::PutGlyph(uint8_t c) {
+void ConsoleScreen::PutGlyph(uint8_t c) {
+  FlushHeldText();
   Locked locked(lock_);
   View view = Look();
   if (!view.valid) return;
@@ -205,9 +216,13 @@ void ConsoleWindow::PutGlyph(uint8_t c) {
   Settle(view);
 }
 
-void ConsoleWindow::NextRow() { WriteText("\r\n"); }
+void ConsoleScreen::NextRow() {
+  FlushHeldText();
+  WriteText("\r\n");
+}
 
-void ConsoleWindow::Down(int rows) {
+void ConsoleScreen::Down(int rows) {
+  FlushHeldText();
   Locked locked(lock_);
   View view = Look();
   if (!view.valid) return;
@@ -217,7 +232,8 @@ void ConsoleWindow::Down(int rows) {
   Settle(view);
 }
 
-void ConsoleWindow::Up(int rows) {
+void ConsoleScreen::Up(int rows) {
+  FlushHeldText();
   Locked locked(lock_);
   View view = Look();
   if (!view.valid) return;
@@ -225,7 +241,8 @@ void ConsoleWindow::Up(int rows) {
   Settle(view);
 }
 
-void ConsoleWindow::ToColumn(int column) {
+void ConsoleScreen::ToColumn(int column) {
+  FlushHeldText();
   Locked locked(lock_);
   View view = Look();
   if (!view.valid) return;
@@ -234,7 +251,7 @@ void ConsoleWindow::ToColumn(int column) {
   Settle(view);
 }
 
-bool ConsoleWindow::Size(int& rows, int& columns) {
+bool ConsoleScreen::Size(int& rows, int& columns) {
   Locked locked(lock_);
   View view = Look();
   if (!view.valid) return false;
@@ -243,7 +260,8 @@ bool ConsoleWindow::Size(int& rows, int& columns) {
   return true;
 }
 
-void ConsoleWindow::KeepLastRowOut() {
+void ConsoleScreen::KeepLastRowOut(int) {
+  FlushHeldText();
   Locked locked(lock_);
   View view = Look();
   if (!view.valid) return;
@@ -258,12 +276,13 @@ void ConsoleWindow::KeepLastRowOut() {
   Settle(view);
 }
 
-void ConsoleWindow::ScrollWholeWindow() {
+void ConsoleScreen::ScrollWholeScreen() {
   Locked locked(lock_);
   last_row_kept_ = false;
 }
 
-void ConsoleWindow::ShowKeyLine(int row, std::string_view text) {
+void ConsoleScreen::ShowKeyLine(int row, std::string_view text) {
+  FlushHeldText();
   Locked locked(lock_);
   View view = Look();
   if (!view.valid) return;
@@ -275,7 +294,8 @@ void ConsoleWindow::ShowKeyLine(int row, std::string_view text) {
   key_line_shown_ = true;
 }
 
-void ConsoleWindow::ClearKeyLine(int row) {
+void ConsoleScreen::ClearKeyLine(int row) {
+  FlushHeldText();
   Locked locked(lock_);
   View view = Look();
   if (!view.valid) return;
@@ -283,7 +303,8 @@ void ConsoleWindow::ClearKeyLine(int row) {
   key_line_shown_ = false;
 }
 
-void ConsoleWindow::ClearToWindowEnd() {
+void ConsoleScreen::ClearToScreenEnd() {
+  FlushHeldText();
   Locked locked(lock_);
   View view = Look();
   if (!view.valid) return;
@@ -307,20 +328,20 @@ void ConsoleWindow::ClearToWindowEnd() {
   }
 }
 
-void ConsoleWindow::SetCursor(ConsoleCursor cursor) {
+void ConsoleScreen::SetCursorShape(CursorShape shape) {
   Locked locked(lock_);
   if (handle_ == INVALID_HANDLE_VALUE) return;
   CONSOLE_CURSOR_INFO info = start_cursor_;
-  switch (cursor) {
-    case ConsoleCursor::kStart:
+  switch (shape) {
+    case CursorShape::kTerminalDefault:  // the cursor's look at the start
       if (!cursor_changed_) return;
       cursor_changed_ = false;
       break;
-    case ConsoleCursor::kOverwrite:
+    case CursorShape::kOverwrite:
       info = {kOverwriteCursorSize, TRUE};
       cursor_changed_ = true;
       break;
-    case ConsoleCursor::kInsert:
+    case CursorShape::kInsert:
       info = {kInsertCursorSize, TRUE};
       cursor_changed_ = true;
       break;
@@ -328,7 +349,7 @@ void ConsoleWindow::SetCursor(ConsoleCursor cursor) {
   SetConsoleCursorInfo(handle_, &info);
 }
 
-void ConsoleWindow::Restore() {
+void ConsoleScreen::Restore() {
   Locked locked(lock_);
   if (handle_ == INVALID_HANDLE_VALUE) return;
   if (key_line_shown_) {
@@ -342,8 +363,8 @@ void ConsoleWindow::Restore() {
   }
 }
 
-ConsoleWindow& ProgramConsole() {
-  static ConsoleWindow console;
+ConsoleScreen& ProgramConsole() {
+  static ConsoleScreen console;
   return console;
 }
 

@@ -1,5 +1,5 @@
-#ifndef KORVAT_CONSOLE_TERMINAL_SCREEN_H_
-#define KORVAT_CONSOLE_TERMINAL_SCREEN_H_
+#ifndef KORVAT_HOST_SCREEN_H_
+#define KORVAT_HOST_SCREEN_H_
 
 #include <cstdint>
 #include <string_view>
@@ -12,8 +12,10 @@ enum class CursorShape : uint8_t { kTerminalDefault, kOverwrite, kInsert };
 
 // A terminal screen as the console uses it, in the console's own terms.
 // Rows and columns count from 1. Each host draws it its own way: with
-// escape sequences (VtScreen) or with the calls of a console window. What is
-// drawn may be held until Flush.
+// escape sequences (VtScreen, console/terminal/vt_screen.h) or with the
+// calls of the Windows console (ConsoleScreen, console_screen_windows.h),
+// which the host's writes to the console share. What is drawn may be held
+// until Flush.
 class Screen {
  public:
   // --- The echo of a typed line, at the cursor and by relative moves.
@@ -67,4 +69,4 @@ class Screen {
 
 }  // namespace korvat
 
-#endif  // KORVAT_CONSOLE_TERMINAL_SCREEN_H_
+#endif  // KORVAT_HOST_SCREEN_H_

@@ -1,29 +1,36 @@
-#ifndef KORVAT_HOST_CONSOLE_WINDOW_WINDOWS_H_
-#define KORVAT_HOST_CONSOLE_WINDOW_WINDOWS_H_
+#ifndef KORVAT_HOST_CONSOLE_SCREEN_WINDOWS_H_
+#define KORVAT_HOST_CONSOLE_SCREEN_WINDOWS_H_
 
 // Windows only: the console screen, drawn with the console's own calls and
 // not with escape sequences, so that it works on every Windows console.
-// Both the program's text (standard output on the console) and the echo of
-// typed lines go through it, so they share one cursor. Screen rows count
-// from 1 at the top of the console window; the last row of the window can
-// be kept out of the scrolling for the function-key line.
+// Both the program's text (standard output on the console, WriteAll) and
+// the echo of typed lines (the Screen) go through it, so they share one
+// cursor. Screen rows count from 1 at the top of the console window; the
+// last row of the window can be kept out of the scrolling for the
+// function-key line.
 
 #include <windows.h>
 
 #include <cstdint>
 #include <string_view>
 
+#include "host/screen.h"
+
 namespace korvat {
 
-enum class ConsoleCursor : uint8_t { kStart, kOverwrite, kInsert };
-
-class ConsoleWindow {
+class ConsoleScreen final : public Screen {
  public:
   // Takes the console screen of `handle`, keeping its cursor's look for
   // Restore; nothing once it has one.
   void Open(HANDLE handle);
   bool open() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE handle() const { return handle_; }
+
+  // The text that the program holds for standard output goes out through
+  // `flush_held_text(context)` before each drawing of the echo below, so
+  // that the program's text and the echo keep their order on the one
+  // cursor.
+  void FlushHeldTextWith(void (*flush_held_text)(void*), void* context);
 
   // Bytes as a terminal shows them: CR to column 1, LF one row down
   // (scrolling the text window at its bottom), 7 a beep, every other byte
@@ -32,39 +39,32 @@ class ConsoleWindow {
   // next row.
   void WriteText(std::string_view bytes);
 
-  // One column of the echo: printable characters as themselves, control
-  // codes as their letter and 127 to 159 as a question mark, both in
-  // reverse video, 160 to 255 as Latin-1.
-  void PutGlyph(uint8_t c);
-  void NextRow();
-  void Down(int rows);
-  void Up(int rows);
-  // Column `column` from 1; one past the last column stands just past it.
-  void ToColumn(int column);
-
   // The size of the console window; false when the console cannot tell.
   bool Size(int& rows, int& columns);
 
-  // The last row stays out of the scrolling; a cursor on it is first
-  // brought up into the text window.
-  void KeepLastRowOut();
-  void ScrollWholeWindow();
-  // Row `row` holds `text` and blanks after it; the cursor stays.
-  void ShowKeyLine(int row, std::string_view text);
-  void ClearKeyLine(int row);
-  // From the cursor to the end of the window, and the key line's row
-  // wherever a change of the window's size has left it; the cursor stays.
-  void ClearToWindowEnd();
-
-  void SetCursor(ConsoleCursor cursor);
-
-  // Gives the console back what the above changed: the key line cleared,
-  // the cursor's look from the start. Also from the console's control
-  // handler, on its own thread.
-  void Restore();
+  // The Screen on the console window. Its rows: the last row of the window
+  // is the one KeepLastRowOut keeps, whatever `rows` says; ClearToScreenEnd
+  // also clears the key line's row wherever a change of the window's size
+  // has left it.
+  void PutGlyph(uint8_t c) override;
+  void NextRow() override;
+  void Down(int rows) override;
+  void Up(int rows) override;
+  void ToColumn(int column) override;
+  void KeepLastRowOut(int rows) override;
+  void ScrollWholeScreen() override;
+  void ShowKeyLine(int row, std::string_view text) override;
+  void ClearKeyLine(int row) override;
+  void ClearToScreenEnd() override;
+  void SetCursorShape(CursorShape shape) override;
+  // Nothing is held: every call draws at once.
+  void Flush() override {}
+  // Also from the console's control handler, on its own thread.
+  void Restore() override;
 
  private:
   struct View;
+  void FlushHeldText();
   View Look();
   void Settle(const View& view);
   void LineFeed(View& view);
@@ -73,6 +73,8 @@ class ConsoleWindow {
 
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   SRWLOCK lock_ = SRWLOCK_INIT;
+  void (*flush_held_text_)(void*) = nullptr;
+  void* held_text_ = nullptr;
   WORD attributes_ = 0;  // of the text, as at the start
   CONSOLE_CURSOR_INFO start_cursor_{};
   bool cursor_changed_ = false;
@@ -91,8 +93,8 @@ class ConsoleWindow {
 // The console screen of the program: the one of standard output when that
 // is the console, else the console's own screen while the keyboard is the
 // console. One for the whole run.
-ConsoleWindow& ProgramConsole();
+ConsoleScreen& ProgramConsole();
 
 }  // namespace korvat
 
-#endif  // KORVAT_HOST_CONSOLE_WINDOW_WINDOWS_H_
+#endif  // KORVAT_HOST_CONSOLE_SCREEN_WINDOWS_H_
