@@ -61,6 +61,27 @@ lint:
 	  echo 'lint: web/package.json has no "lint" script: the page is not linted'; \
 	fi
 
+# Which lines and branches of the program the unit tests and the
+# whole-program tests run, together: a summary here, the pages of every
+# file in build/coverage/html/index.html. A tool, with no figure to reach.
+COVERAGE_REPORT = gcovr --root . --object-directory build/coverage -j 6 \
+  --exclude '.*_test\.cc$$' --exclude 'tests/' --exclude 'bench/' \
+  --exclude 'fuzz/' --exclude 'build/' \
+  --exclude-unreachable-branches --exclude-throw-branches \
+  --gcov-ignore-parse-errors
+coverage:
+	cmake --preset coverage -DKORVAT_WERROR=$(WERROR)
+	cmake --build --preset coverage
+	find build/coverage -name '*.gcda' -delete
+	ctest --preset coverage; status=$$?; \
+	  mkdir -p build/coverage/html && \
+	  $(COVERAGE_REPORT) --txt build/coverage/lines.txt \
+	    --html-details build/coverage/html/index.html --print-summary && \
+	  $(COVERAGE_REPORT) --branches --txt build/coverage/branches.txt && \
+	  cat build/coverage/lines.txt && \
+	  echo "coverage: build/coverage/html/index.html, build/coverage/branches.txt" && \
+	  exit $$status
+
 sanitize:
 	$(MAKE) test PRESET=sanitize
 
