@@ -12,7 +12,7 @@ WEB_WERROR ?= $(WERROR)
 # make install: the prefix, and DESTDIR for a staging root.
 PREFIX ?= /usr/local
 
-.PHONY: all build program run test format format-check sanitize clang windows windows-test exhaustive bench fuzz cross web web-test install uninstall dist clean
+.PHONY: all build program run test format format-check lint coverage sanitize clang windows windows-test exhaustive bench fuzz cross web web-test install uninstall dist clean
 
 all: build
 
@@ -41,6 +41,46 @@ format:
 
 format-check:
 	git ls-files --cached --others --exclude-standard '*.cc' '*.h' | xargs clang-format --dry-run --Werror
+
+# shellcheck over every shell script of the tree (each *.sh, and each file
+# whose first line names a shell), then the page's own lint (its npm script
+# "lint"), once web/package.json has one. Run by CI.
+lint:
+	git ls-files --cached --others --exclude-standard | sort -u | \
+	  while IFS= read -r file; do \
+	    [ -f "$$file" ] || continue; \
+	    case $$file in \
+	      *.sh) echo "$$file" ;; \
+	      *) head -n 1 "$$file" | grep -qE '^#!.*[/ ](ba|da|k)?sh([[:space:]]|$$)' && echo "$$file" || true ;; \
+	    esac; \
+	  done | xargs shellcheck --external-sources
+	@if node -e 'process.exit(require("./web/package.json").scripts?.lint ? 0 : 1)'; then \
+	  test -d web/node_modules || (cd web && npm ci --no-audit --no-fund); \
+	  cd web && npm run lint; \
+	else \
+	  echo 'lint: web/package.json has no "lint" script: the page is not linted'; \
+	fi
+
+# Which lines and branches of the program the unit tests and the
+# whole-program tests run, together: a summary here, the pages of every
+# file in build/coverage/html/index.html. A tool, with no figure to reach.
+COVERAGE_REPORT = gcovr --root . --object-directory build/coverage -j 6 \
+  --exclude '.*_test\.cc$$' --exclude 'tests/' --exclude 'bench/' \
+  --exclude 'fuzz/' --exclude 'build/' \
+  --exclude-unreachable-branches --exclude-throw-branches \
+  --gcov-ignore-parse-errors
+coverage:
+	cmake --preset coverage -DKORVAT_WERROR=$(WERROR)
+	cmake --build --preset coverage
+	find build/coverage -name '*.gcda' -delete
+	ctest --preset coverage; status=$$?; \
+	  mkdir -p build/coverage/html && \
+	  $(COVERAGE_REPORT) --txt build/coverage/lines.txt \
+	    --html-details build/coverage/html/index.html --print-summary && \
+	  $(COVERAGE_REPORT) --branches --txt build/coverage/branches.txt && \
+	  cat build/coverage/lines.txt && \
+	  echo "coverage: build/coverage/html/index.html, build/coverage/branches.txt" && \
+	  exit $$status
 
 sanitize:
 	$(MAKE) test PRESET=sanitize

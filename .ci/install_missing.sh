@@ -4,6 +4,7 @@
 # missing only when no COMMAND is on the PATH: a command another packaging
 # may provide (Node and npm from a non-Debian nodejs, whose npm conflicts
 # with Debian's).
+# shellcheck shell=bash
 install_missing() {
   local item missing=()
   for item in "$@"; do

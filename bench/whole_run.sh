@@ -104,14 +104,14 @@ ratio() { awk -v k="$1" -v c="$2" 'BEGIN { if (c > 0) printf "%.2f", k / c; else
 # One row per input, korvat beside the C program "$1".
 compare_with() {
   local c_program=$1
-  local row='%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s %5s %3s %6s %6s\n'
-  printf "$row" run "wall k" C ratio "cpu k" C ratio "instr k" C ratio calls C \
+  row() { printf '%-30s %7s %7s %5s %7s %7s %5s %10s %10s %5s %5s %3s %6s %6s\n' "$@"; }
+  row run "wall k" C ratio "cpu k" C ratio "instr k" C ratio calls C \
     "KB k" C
   for input in file.in typed.in typed_long.in; do
     read -r k c kcpu ccpu < <(milliseconds_per_run "$korvat" "$c_program" "$input")
     ik=$(instructions "$korvat" "$input")
     ic=$(instructions "$c_program" "$input")
-    printf "$row" "$(label "$input")" "$k" "$c" "$(ratio "$k" "$c")" \
+    row "$(label "$input")" "$k" "$c" "$(ratio "$k" "$c")" \
       "$kcpu" "$ccpu" "$(ratio "$kcpu" "$ccpu")" "$ik" "$ic" "$(ratio "$ik" "$ic")" \
       "$(system_calls "$korvat" "$input")" "$(system_calls "$c_program" "$input")" \
       "$(peak_memory "$korvat" "$input")" "$(peak_memory "$c_program" "$input")"

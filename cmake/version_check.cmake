@@ -30,11 +30,26 @@ file(READ ${SOURCE}/web/package-lock.json json)
 string(JSON number ERROR_VARIABLE error GET "${json}" packages "" version)
 expect("web/package-lock.json, packages[\"\"].version" "${number}")
 
-# The newest release of the changelog.
-file(STRINGS ${SOURCE}/CHANGELOG.md releases REGEX "^## \\[")
-list(GET releases 0 newest)
-string(REGEX MATCH "^## \\[([^]]*)\\]" newest "${newest}")
-expect("CHANGELOG.md, newest release" "${CMAKE_MATCH_1}")
+# The newest release of the changelog. One "[Unreleased]" section, where
+# changes are recorded as they land, may stand above it, and nowhere else.
+file(STRINGS ${SOURCE}/CHANGELOG.md headings REGEX "^## \\[")
+list(TRANSFORM headings REPLACE "^## \\[([^]]*)\\].*" "\\1")
+list(LENGTH headings count)
+if(count GREATER 0)
+  list(GET headings 0 first)
+  if(first STREQUAL "Unreleased")
+    list(REMOVE_AT headings 0)
+  endif()
+endif()
+list(FIND headings Unreleased misplaced)
+if(NOT misplaced EQUAL -1)
+  set(faults "${faults}\n  CHANGELOG.md: [Unreleased] not above every release")
+endif()
+set(newest "")
+if(NOT headings STREQUAL "")
+  list(GET headings 0 newest)
+endif()
+expect("CHANGELOG.md, newest release" "${newest}")
 
 # Release file names in the texts beside the program: korvat-X.Y.Z... and
 # korvat_X.Y.Z-... must be this version's.

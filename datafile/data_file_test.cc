@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "datafile/data_item.h"
+#include "datafile/device_table.h"
 #include "datafile/file_name.h"
 #include "errors/program_end/run_end.h"
 #include "tests/unit_kit/temp_tree.h"
@@ -125,7 +126,8 @@ TEST_F(DataFileTest, FileBytesGiveTheirItemsAndPairs) {
     std::string bytes;
     std::optional<Items> items;  // not listed for the longest file
     Outcome outcome;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       // Line ends.
       {"1 2\r\n3 4\r\n", Items{"1", "2", "3", "4"}, {{{1, 2}, {3, 4}}, 0}},
       {"1 2\r\n3 4", Items{"1", "2", "3", "4"}, {{{1, 2}, {3, 4}}, 0}},
@@ -189,12 +191,6 @@ TEST_F(DataFileTest, FileBytesGiveTheirItemsAndPairs) {
       {"1 , 2", Items{"1", "2"}, {{{1, 2}}, 0}},
       {"1,,2\r\n", Items{"1", "", "2"}, {{{1, 0}}, 62}},
       {"1,\r\n3 4\r\n", Items{"1", "", "3", "4"}, {{{1, 0}, {3, 4}}, 0}},
-      // A tab is no separator: it stays in the item, where the number
-      // ignores it.
-      {"  \t1", Items{"\t1"}, {{}, 62}},
-      {"1\t2\r\n3\t4\r\n", Items{"1\t2", "3\t4"}, {{{12, 34}}, 0}},
-      {"5 \t6", Items{"5", "\t6"}, {{{5, 6}}, 0}},
-      {"5\t 6", Items{"5\t", "6"}, {{{5, 6}}, 0}},
       // What the items hold: NUL is dropped, quotation marks are ordinary,
       // a number ends where its text stops being one.
       {std::string("1\0002 3", 5), Items{"12", "3"}, {{{12, 3}}, 0}},
@@ -210,6 +206,22 @@ TEST_F(DataFileTest, FileBytesGiveTheirItemsAndPairs) {
       // At most 1000 pairs; the rest stays unread.
       {many, std::nullopt, {Counting(1000), 0}},
   };
+  if (!item_rules::IsBlank('\t')) {
+    // A tab, no separator, stays in the item, where the number ignores it.
+    cases.insert(cases.end(),
+                 {{"  \t1", Items{"\t1"}, {{}, 62}},
+                  {"1\t2\r\n3\t4\r\n", Items{"1\t2", "3\t4"}, {{{12, 34}}, 0}},
+                  {"5 \t6", Items{"5", "\t6"}, {{{5, 6}}, 0}},
+                  {"5\t 6", Items{"5\t", "6"}, {{{5, 6}}, 0}}});
+  } else {
+    // A tab that separates as a blank does.
+    cases.insert(
+        cases.end(),
+        {{"  \t1", Items{"1"}, {{}, 62}},
+         {"1\t2\r\n3\t4\r\n", Items{"1", "2", "3", "4"}, {{{1, 2}, {3, 4}}, 0}},
+         {"5 \t6", Items{"5", "6"}, {{{5, 6}}, 0}},
+         {"5\t 6", Items{"5", "6"}, {{{5, 6}}, 0}}});
+  }
   for (const Case& c : cases) {
     std::string shown = testing::PrintToString(c.bytes.substr(0, 40));
     WriteFile("points.dat", c.bytes);
@@ -254,29 +266,45 @@ TEST_F(DataFileTest, EveryRefusalRaisesItsError) {
     int at_open;      // the error of OpenDataFile, 0 for none
     int at_end_test;  // then the error of the first DataFileAtEnd
     int at_read;      // then the error of the first ReadDataItems
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"", 52, 0, 0},
       {"nofile.dat", 53, 0, 0},
-      {"SCRN:", 54, 0, 0},
-      {"cons:", 54, 0, 0},
-      {"LPT1:", 54, 0, 0},
-      {"lpt2:", 54, 0, 0},
-      {"LPT3:x", 54, 0, 0},
       {"bad*name", 64, 0, 0},
       {"LPT4:", 64, 0, 0},
       {"KYBD :", 64, 0, 0},
-      {"PIPE:", 68, 0, 0},
       {"d:points.dat", 68, 0, 0},
       {"sub", 75, 0, 0},
       {"sub\\", 75, 0, 0},
       {"nodir\\points.dat", 76, 0, 0},
       {"points.dat\\x", 76, 0, 0},
       {"E:\\points.dat", 76, 0, 0},
-      {"KYBD:", 0, 5, 5},
-      {"kybd:", 0, 5, 5},
       {"long.dat", 0, 0, 5},
       {"points.dat", 0, 0, 0},
   };
+  // Every device of the table, in upper and in lower case and with an
+  // option text, as its opening says; a serial port opens a host port, as
+  // the serial port tests below show.
+  for (const Device& device : kDeviceTable) {
+    std::string lower(device.word);
+    for (char& letter : lower) letter = static_cast<char>(letter | 0x20);
+    for (const std::string& name :
+         {std::string(device.word) + ":", lower + ":x"}) {
+      switch (device.opening) {
+        case DeviceOpening::kOpensWithoutData:
+          cases.push_back({name, 0, 5, 5});
+          break;
+        case DeviceOpening::kCannotBeRead:
+          cases.push_back({name, 54, 0, 0});
+          break;
+        case DeviceOpening::kUnavailable:
+          cases.push_back({name, 68, 0, 0});
+          break;
+        case DeviceOpening::kOpensSerialPort:
+          break;
+      }
+    }
+  }
   for (const Case& c : cases) {
     std::optional<uint8_t> error =
         CatchRaisedError([&] { OpenDataFile(c.name, kHere); });

@@ -11,30 +11,13 @@
 namespace korvat {
 namespace {
 
-// The item rules: what each byte does to the item it stands in. The
-// byte-by-byte scan and the take in the block both ask these, and nothing
-// else in the reading of items names a byte.
-
-// Ends the item, and is passed over before an item and after one. A tab is
-// no blank: it goes into the item, where the number passes over it.
-constexpr bool IsBlank(uint8_t byte) { return byte == 32; }
-
-// Ends the item and goes with it.
-constexpr bool IsComma(uint8_t byte) { return byte == 44; }
-
-// CR: ends the item, and an LF right after it goes with it.
-constexpr bool IsLineEnd(uint8_t byte) { return byte == 13; }
-
-// A lone LF: it and the LFs after it stay in the item; a line end right
-// after them is dropped.
-constexpr bool IsLineFeed(uint8_t byte) { return byte == 10; }
-
-// NUL: no part of the item.
-constexpr bool IsDropped(uint8_t byte) { return byte == 0; }
-
-// The end of the data of a disk file; ReadDataByte delivers it only from a
-// character device, where it is ordinary.
-constexpr bool IsEndMark(uint8_t byte) { return byte == kEndMark; }
+// The item rules of data_item.h, by their short names here.
+using item_rules::IsBlank;
+using item_rules::IsComma;
+using item_rules::IsDropped;
+using item_rules::IsEndMark;
+using item_rules::IsLineEnd;
+using item_rules::IsLineFeed;
 
 // How many of the rules above name `byte`.
 constexpr int RulesOf(uint8_t byte) {

@@ -40,6 +40,40 @@ inline constexpr int kDataEnd = -1;
 // The end mark: on a disk file it ends the data and stays unread.
 inline constexpr uint8_t kEndMark = 26;
 
+// The item rules: what each byte does to the item it stands in. The
+// byte-by-byte scan and the take in the block both ask these, and nothing
+// else in the reading of items names a byte.
+namespace item_rules {
+
+// Ends the item, and is passed over before an item and after one. A tab is
+// no blank: it goes into the item, where the number passes over it.
+constexpr bool IsBlank(uint8_t byte) { return byte == 32; }
+
+// Ends the item and goes with it.
+constexpr bool IsComma(uint8_t byte) { return byte == 44; }
+
+// CR: ends the item, and an LF right after it goes with it.
+constexpr bool IsLineEnd(uint8_t byte) { return byte == 13; }
+
+// A lone LF: it and the LFs after it stay in the item; a line end right
+// after them is dropped.
+constexpr bool IsLineFeed(uint8_t byte) { return byte == 10; }
+
+// NUL: no part of the item.
+constexpr bool IsDropped(uint8_t byte) { return byte == 0; }
+
+// The end of the data of a disk file; ReadDataByte delivers it only from a
+// character device, where it is ordinary.
+constexpr bool IsEndMark(uint8_t byte) { return byte == kEndMark; }
+
+// Ends every item it meets in a disk file. A line end is no such byte: one
+// right after a lone LF is dropped and the item goes on.
+constexpr bool EndsEveryItem(uint8_t byte) {
+  return IsBlank(byte) || IsComma(byte) || IsEndMark(byte);
+}
+
+}  // namespace item_rules
+
 // The next byte of the data, or kDataEnd when there is none (no further
 // byte, or the end mark of a disk file). Raises the error of a failed read.
 int ReadDataByte(DataFile& file, FailurePoint where);
@@ -50,7 +84,7 @@ void UnreadDataByte(DataFile& file);
 // The longest item text.
 inline constexpr size_t kMaxItemLength = 32766;
 
-// The text of the next numeric item, as the item rules of data_item.cc
+// The text of the next numeric item, as the item rules above
 // scan it byte by byte, with the separators after it consumed. Raises 62
 // when the data ends before the item's first byte, and 5 when it grows
 // beyond kMaxItemLength bytes.

@@ -2,28 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 namespace korvat {
 namespace {
 
-// What a name opens: the device's code, 0 for a file name.
-TEST(DeviceTableTest, FourLettersAndAColonNameADevice) {
-  struct Case {
-    std::string_view name;
-    int code;
-  } cases[] = {
-      {"KYBD:", 255}, {"kybd:", 255}, {"KyBd:any option text", 255},
-      {"SCRN:", 254}, {"cons:", 253}, {"COM1:9600,N,8,1", 252},
-      {"com2:", 251}, {"LPT1:", 250}, {"lpt2:", 249},
-      {"Lpt3:", 248}, {"PIPE:", 247}, {"LPT4:", 0},
-      {"KYBD", 0},    {"KYBD :", 0},  {"KYB:", 0},
-      {"XKYBD:", 0},  {"C:KYBD:", 0},
-  };
-  for (const Case& c : cases) {
-    const Device* device = FindDevice(c.name);
-    EXPECT_EQ(device == nullptr ? 0 : device->code, c.code) << c.name;
+// Every word of the table, in any case and with any option text after its
+// colon, finds its own row.
+TEST(DeviceTableTest, EveryWordAndAColonNameItsDevice) {
+  for (const Device& device : kDeviceTable) {
+    const std::string word(device.word);
+    std::string lower = word;
+    for (char& letter : lower) letter = static_cast<char>(letter | 0x20);
+    std::string mixed = lower;
+    mixed[0] = word[0];
+    for (const std::string& name :
+         {word + ":", lower + ":", mixed + ":any option text"}) {
+      EXPECT_EQ(FindDevice(name), &device) << name;
+    }
+    // Without its colon, or with anything before the word or the colon, a
+    // word names a file.
+    for (const std::string& name :
+         {word, word + " :", "X" + word + ":", "C:" + word + ":",
+          word.substr(0, 3) + ":"}) {
+      EXPECT_EQ(FindDevice(name), nullptr) << name;
+    }
   }
+  // Four letters and a colon that are no word of the table.
+  EXPECT_EQ(FindDevice("LPT4:"), nullptr);
 }
 
 }  // namespace

@@ -53,13 +53,12 @@ bool IsReaderError(uint8_t number) {
   }
 }
 
-// Whether the bytes hold a run of more than the item limit without a blank,
-// a comma or an end mark, which an item too long needs.
+// Whether the bytes hold a run of more than the item limit without a byte
+// that ends every item, which an item too long needs.
 bool HoldsOverlongRun(const uint8_t* data, size_t size) {
   size_t run = 0;
   for (size_t k = 0; k < size; ++k) {
-    bool separator = data[k] == ' ' || data[k] == ',' || data[k] == 26;
-    run = separator ? 0 : run + 1;
+    run = korvat::item_rules::EndsEveryItem(data[k]) ? 0 : run + 1;
     if (run > korvat::kMaxItemLength) return true;
   }
   return false;

@@ -1,8 +1,8 @@
 // The whole prompted input on any redirected byte stream: the answers are
 // asked for one after another, string and number targets as the first byte
 // picks them, until the input runs out. Every accepted string holds at most
-// 255 characters and every number is finite, and the stream ends only in
-// error 62. Byte 3, the break, ends the process and is left out here.
+// the longest line's characters and every number is finite, and the stream ends
+// only in error 62. Byte 3, the break, ends the process and is left out here.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/input/line_editor.h"
 #include "console/input/prompted_input.h"
 #include "console/output/output.h"
 #include "console/terminal/redirected_input.h"
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } else {
         std::string text;
         korvat::PromptedInput("Name: ", text, where);
-        if (text.size() > 255) std::abort();
+        if (text.size() > korvat::kMaxLineLength) std::abort();
       }
     }
   });

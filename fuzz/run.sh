@@ -29,13 +29,22 @@ fuzz_one() {
   echo "$result" >"$work/$name.status"
 }
 
+# Whether the folder holds a file named by 40 hexadecimal digits.
+hash_named() {
+  local file
+  for file in "$1"/*; do
+    [[ ${file##*/} =~ ^[0-9a-f]{40}$ ]] && return 0
+  done
+  return 1
+}
+
 names=()
 for target in "$build_dir"/fuzz/*_fuzz; do
   name=$(basename "$target" _fuzz)
   seeds=$here/corpus/$name
   # libFuzzer names what it writes by the hash of its content; such a file
   # among the seeds is a working corpus committed by mistake.
-  if [ -d "$seeds" ] && ls "$seeds" | grep -qE '^[0-9a-f]{40}$'; then
+  if [ -d "$seeds" ] && hash_named "$seeds"; then
     echo "$seeds: files named by their hash are libFuzzer's output, not seeds" >&2
     status=1
   fi

@@ -102,4 +102,4 @@ zip_folder "$out/korvat-$version-web.zip" "$work/web"
 
 (cd "$out" && sha256sum korvat* >SHA256SUMS)
 echo "dist: in $out"
-(cd "$out" && ls -l --time-style=+ korvat* SHA256SUMS | awk '{print "  " $5 "\t" $NF}')
+(cd "$out" && stat --printf '  %s\t%n\n' SHA256SUMS korvat*)

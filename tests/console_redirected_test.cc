@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/input/line_editor.h"
 #include "tests/program_kit/program_run.h"
 
 namespace korvat::test_support {
@@ -158,14 +159,14 @@ TEST(RedirectedConsole, RejectedLinesAskAgain) {
 }
 
 TEST(RedirectedConsole, LongestLine) {
-  std::string full(255, 'a');
+  std::string full(kMaxLineLength, 'a');
   ProgramRun run = AskString(full + "\r");
   EXPECT_EQ(run.output, kPrompt + full + "\r\n[" + full + "]\r\n");
 
   // Redirected, characters are entered in groups of 16: the group that
-  // would pass 255 (characters 241 to 256) is refused whole with one beep.
-  run = AskString(std::string(256, 'a') + "\r");
-  std::string kept(240, 'a');
+  // would pass the longest line is refused whole with one beep.
+  run = AskString(std::string(kMaxLineLength + 1, 'a') + "\r");
+  std::string kept(kMaxLineLength / kPendingGroupSize * kPendingGroupSize, 'a');
   EXPECT_EQ(run.output, kPrompt + "\a" + kept + "\r\n[" + kept + "]\r\n");
 
   // A tab on a full line beeps and enters nothing.

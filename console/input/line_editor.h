@@ -7,13 +7,15 @@
 #include <span>
 #include <string_view>
 
+#include "console/number_text/decimal_scan.h"
 #include "console/terminal/key.h"
 
 namespace korvat {
 
 // The longest line that can be typed, and the most characters held back in
-// the pending group before they are entered.
-inline constexpr size_t kMaxLineLength = 255;
+// the pending group before they are entered. The longest line is the number
+// scanner's window, so that a number on a full line is read whole.
+inline constexpr size_t kMaxLineLength = kScanWindow;
 inline constexpr size_t kPendingGroupSize = 16;
 
 // What one key does to the line being edited.

@@ -234,7 +234,7 @@ TEST(LineEditor, TheLongestLine) {
   EXPECT_EQ(typed.editor.line().size(), kMaxLineLength);
   EXPECT_EQ(typed.beeps, 0);
 
-  // The 256th character, a Tab or a Right at the end beep and enter nothing.
+  // One character more, a Tab or a Right at the end beep and enter nothing.
   for (std::string more : {"b", "<Tab>", "<Right>", "<Home><Ins>b"}) {
     typed = Type(more, full);
     EXPECT_EQ(typed.editor.line(), full) << more;
@@ -245,13 +245,17 @@ TEST(LineEditor, TheLongestLine) {
   EXPECT_EQ(typed.beeps, 0);
   EXPECT_EQ(typed.editor.line(),
             "bb      " + std::string(kMaxLineLength - 8, 'a'));
-  // At the end of a line a Tab from 248 on would reach 256 and beeps.
-  typed = Type(std::string(247, 'a') + "<Tab>");
+  // At the end of a line a Tab reaches the next multiple of 8: from the
+  // last one within the longest line on it would pass it, and beeps.
+  const size_t last_stop = kMaxLineLength / 8 * 8;
+  typed = Type(std::string(last_stop - 1, 'a') + "<Tab>");
   EXPECT_EQ(typed.beeps, 0);
-  EXPECT_EQ(typed.editor.line().size(), 248u);
-  typed = Type(std::string(248, 'a') + "<Tab>");
-  EXPECT_EQ(typed.beeps, 1);
-  EXPECT_EQ(typed.editor.line().size(), 248u);
+  EXPECT_EQ(typed.editor.line().size(), last_stop);
+  if (last_stop < kMaxLineLength) {
+    typed = Type(std::string(last_stop, 'a') + "<Tab>");
+    EXPECT_EQ(typed.beeps, 1);
+    EXPECT_EQ(typed.editor.line().size(), last_stop);
+  }
 }
 
 TEST(LineEditor, PendingGroup) {
@@ -274,33 +278,35 @@ TEST(LineEditor, PendingGroup) {
   EXPECT_EQ(editor.line().substr(0, 3), "yzx");
   EXPECT_EQ(editor.cursor(), 2u);
 
-  // A group that would pass 255 is refused whole, with one beep.
+  // A group that would pass the longest line is refused whole, with one
+  // beep: 6 characters on a line 5 short of it.
+  const size_t nearly = kMaxLineLength - 5;
   LineEditor nearly_full;
-  for (int i = 0; i < 250; ++i)
+  for (size_t i = 0; i < nearly; ++i)
     nearly_full.Feed({EditAction::kCharacter, 'a'}, false);
   nearly_full.TakeUpdate();
   for (int i = 0; i < 5; ++i)
     nearly_full.Feed({EditAction::kCharacter, 'b'}, true);
   nearly_full.Feed({EditAction::kCharacter, 'b'}, false);
-  EXPECT_EQ(nearly_full.line(), std::string(250, 'a'));
+  EXPECT_EQ(nearly_full.line(), std::string(nearly, 'a'));
   EXPECT_EQ(nearly_full.TakeUpdate().beeps, 1);
 
   // The blank that Right enters at the end of the line is held in the
   // pending group too: with the characters that follow it the group passes
-  // 255 and is refused whole, blank and all.
+  // the longest line and is refused whole, blank and all.
   LineEditor right_at_end;
-  for (int i = 0; i < 250; ++i)
+  for (size_t i = 0; i < nearly; ++i)
     right_at_end.Feed({EditAction::kCharacter, 'a'}, false);
   right_at_end.TakeUpdate();
   right_at_end.Feed({EditAction::kRight}, true);
   for (int i = 0; i < 4; ++i)
     right_at_end.Feed({EditAction::kCharacter, 'b'}, true);
   right_at_end.Feed({EditAction::kCharacter, 'b'}, false);
-  EXPECT_EQ(right_at_end.line(), std::string(250, 'a'));
+  EXPECT_EQ(right_at_end.line(), std::string(nearly, 'a'));
   EXPECT_EQ(right_at_end.TakeUpdate().beeps, 1);
   // While nothing else waits the blank goes in at once.
   right_at_end.Feed({EditAction::kRight}, false);
-  EXPECT_EQ(right_at_end.line(), std::string(250, 'a') + " ");
+  EXPECT_EQ(right_at_end.line(), std::string(nearly, 'a') + " ");
   EXPECT_EQ(right_at_end.pending(), 0u);
 
   // The end of the input enters what is pending.

@@ -236,25 +236,36 @@ TEST(RedirectedFeed, GroupsOfSixteenAndTheLimit) {
     std::string line;
     int beeps;
   };
-  std::string a255(255, 'a');
+  const std::string full(kMaxLineLength, 'a');
+  // The characters of the whole groups that fit in the longest line, and
+  // the room left after them, less than a group.
+  const size_t grouped = kMaxLineLength / kPendingGroupSize * kPendingGroupSize;
+  const size_t room = kMaxLineLength - grouped;
+  // A Tab from the last multiple of 8 within the longest line passes it.
+  const size_t last_stop = kMaxLineLength / 8 * 8;
   const Case cases[] = {
-      // 250 characters are 15 groups and 10 pending; 6 more fill the group,
-      // which would pass 255 and is refused whole.
-      {std::string(250, 'a') + std::string(16, 'b') + "\r",
-       std::string(240, 'a') + std::string(10, 'b'), 1},
-      // A byte 10 inside a run leaves the group whole: 256 characters in
-      // groups of 16, the last one refused.
-      {std::string(100, 'a') + "\n" + std::string(156, 'a') + "\r",
-       std::string(240, 'a'), 1},
+      // After the whole groups, `room` characters are pending; the next
+      // characters fill the group, which would pass the longest line and is
+      // refused whole; the rest are a group that fills the room.
+      {std::string(grouped + room, 'a') + std::string(kPendingGroupSize, 'b') +
+           "\r",
+       std::string(grouped, 'a') + std::string(room, 'b'), 1},
+      // A byte 10 inside a run leaves the group whole: one group more than
+      // fit, the last one refused.
+      {std::string(100, 'a') + "\n" +
+           std::string(grouped + kPendingGroupSize - 100, 'a') + "\r",
+       std::string(grouped, 'a'), 1},
       // Byte 0 enters 254 as a member of the group.
       {std::string("ab") + '\0' + "c\r",
        "ab\xfe"
        "c",
        0},
-      // A tab at 250 needs 6 blanks: refused; Right at the end adds one
-      // blank, but not to a full line.
-      {std::string(250, 'a') + "\t\x1c\r", std::string(250, 'a') + " ", 1},
-      {a255 + "\x1c\r", a255, 1},
+      // A tab from the last stop would pass the longest line: refused;
+      // Right at the end adds one blank, but not to a full line.
+      {std::string(last_stop, 'a') + "\t\x1c\r",
+       std::string(last_stop, 'a') + (last_stop < kMaxLineLength ? " " : ""),
+       last_stop < kMaxLineLength ? 1 : 2},
+      {full + "\x1c\r", full, 1},
   };
   for (const Case& c : cases) {
     for (FeedExtent extent : {FeedExtent::kOneChange, FeedExtent::kWholeLine}) {

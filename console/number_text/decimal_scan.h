@@ -9,6 +9,9 @@ namespace korvat {
 
 // The characters of a number come from at most this many characters,
 // counted from its first one; the window's end acts as the end of the text.
+// It is also the longest answer line (kMaxLineLength of the line editor is
+// this constant), so that a number typed on a full line is read whole: the
+// one place to change both.
 inline constexpr size_t kScanWindow = 255;
 // Significant digits of a decimal mantissa that take part in its value.
 inline constexpr int kSignificantDigits = 18;

@@ -69,9 +69,9 @@ TEST(DecimalScanTest, ChosenTextsScanAlike) {
 }
 
 TEST(DecimalScanTest, WindowEndsTheNumberOnEitherPath) {
-  // 255 characters from the start: the window's end cuts the digits, the
-  // exponent or a run of blanks before more digits.
-  for (size_t length = 250; length <= 260; ++length) {
+  // kScanWindow characters from the start: the window's end cuts the
+  // digits, the exponent or a run of blanks before more digits.
+  for (size_t length = kScanWindow - 5; length <= kScanWindow + 5; ++length) {
     const std::string ones(length, '1');
     const std::string zeros(length, '0');
     const std::string blanks(length, ' ');

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/number_text/decimal_scan.h"
 #include "errors/program_end/run_end.h"
 #include "tests/unit_kit/number_reference.h"
 
@@ -203,30 +204,32 @@ TEST(ParseNumberTest, PositionsAndTerminators) {
   EXPECT_EQ(past.next, 1u);
 }
 
-TEST(ParseNumberTest, ScanWindowOf255Characters) {
-  // The digits of the number come from 255 characters; the character after
-  // the window is the terminator.
-  Outcome cut = Parse(Padded("0.5", 252, '0', "7"));
+TEST(ParseNumberTest, ScanWindow) {
+  // The digits of the number come from kScanWindow characters; the
+  // character after the window is the terminator.
+  Outcome cut = Parse(Padded("0.5", kScanWindow - 3, '0', "7"));
   ASSERT_FALSE(cut.error);
   EXPECT_EQ(cut.bits, Bits(0.5f));
   EXPECT_EQ(cut.terminator, '7');
-  EXPECT_EQ(cut.next, 256u);
-  // All 255 characters are digits of the value: 1E254 overflows.
-  EXPECT_EQ(Parse(Padded("1", 254, '0', "")).error, std::optional<uint8_t>(6));
+  EXPECT_EQ(cut.next, kScanWindow + 1);
+  // All the window's characters are digits of the value: 1 and as many
+  // zeros as fill it overflows.
+  EXPECT_EQ(Parse(Padded("1", kScanWindow - 1, '0', "")).error,
+            std::optional<uint8_t>(6));
 
-  // Passed-over blanks count toward the window: after "1" and 254 blanks
-  // the window ends, and the "2" beyond it is the terminator.
-  std::string spaced = Padded("1", 254, ' ', "2");
+  // Passed-over blanks count toward the window: after "1" and the blanks
+  // that fill it the window ends, and the "2" beyond it is the terminator.
+  std::string spaced = Padded("1", kScanWindow - 1, ' ', "2");
   Outcome spaced_out = Parse(spaced);
   EXPECT_EQ(spaced_out.bits, Bits(1.0f));
   EXPECT_EQ(spaced_out.terminator, '2');
 
   // The window counts from after the prefix; the type mark may lie past it.
-  std::string hex = Padded("&H", 254, '0', "1F");
+  std::string hex = Padded("&H", kScanWindow - 1, '0', "1F");
   Outcome hex_out = Parse(hex);
   EXPECT_EQ(hex_out.bits, Bits(1.0f));
   EXPECT_EQ(hex_out.terminator, 'F');
-  std::string marked = Padded("", 255, '0', "%");
+  std::string marked = Padded("", kScanWindow, '0', "%");
   Outcome marked_out = Parse(marked);
   ASSERT_FALSE(marked_out.error);
   EXPECT_EQ(marked_out.terminator, kEndOfText);
@@ -472,9 +475,9 @@ void CheckTextsAround(ParseComparison& comparison, uint64_t c, int j) {
   for (bool negative : {false, true}) {
     reference::DecimalValue exact = DyadicValue(c, j);
     exact.negative = negative;
-    // The whole expansion, unless the 255-character window would cut it.
+    // The whole expansion, unless the scan window would cut it.
     TextCase whole = TextOf(exact);
-    if (whole.text.size() <= 255) comparison.Check(whole);
+    if (whole.text.size() <= kScanWindow) comparison.Check(whole);
     for (size_t count = 16; count <= 19; ++count) {
       comparison.Check(TextOf(Shortened(exact, count, false)));
       comparison.Check(TextOf(Shortened(exact, count, true)));
