@@ -59,7 +59,7 @@ struct RunOptions {
   // starting up) failed. Wine's loader does so about once in 10,000 starts,
   // whatever the program: the kernel's random placement of its heap now and
   // then covers the page where Wine maps its shared user data, and it ends
-  // with status 1 before the program starts (README, "Testing under Wine").
+  // with status 1 before the program starts (docs/wine.md).
   bool start_again_if_silent = false;
 };
 
