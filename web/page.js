@@ -261,11 +261,8 @@
     }
   }
 
-  // The files the user gave, by name, copied into every run's file system,
-  // and the other entries of that directory (the runtime's own folders),
-  // which the program's name rules see too.
+  // The files the user gave, by name, copied into every run's file system.
   const files = new Map();
-  let otherEntries = ['dev', 'home', 'proc', 'tmp'];
 
   // The run on the screen. A run left behind by Restart keeps waiting for
   // keys that never come, and its output goes nowhere.
@@ -308,6 +305,60 @@
       : `The program could not be loaded (${error.message}). Reload the page.`;
     setStatus(text);
     startEmulator().then(() => terminal.write(text.replace(/(.{1,78})(\s|$)/g, '$1\r\n')));
+  }
+
+  // An instance of the compiled program, made with `options`, whose
+  // WebAssembly is the one module that the page compiled; null when it
+  // could not be had.
+  function instance(program, options) {
+    return createKorvat({
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(program.module, imports).then((made) => receive(made, program.module));
+        return {};
+      },
+      ...options,
+    });
+  }
+
+  // The program's own answers for the files (page_names.cc), from an
+  // instance of it that never runs: a run's instance is not there before
+  // the program is loaded nor once the run has ended, and while it runs it
+  // sleeps in a read of the keys. Made when the first file comes, not to
+  // delay the first prompt. Its current directory holds an empty file for
+  // each of the page's files, beside the runtime's own folders, as a run's
+  // holds the files themselves.
+  let programNames = null;
+  function nameRules() {
+    programNames ??= window.korvatProgram.then((program) => {
+      if (program.error) return null;
+      return instance(program, {noInitialRun: true}).then((module) => {
+        const held = new Set();
+        // A null reply is the empty text (ccall's conversion); no answer
+        // and no name is empty.
+        const ask = (rule, name) => module.ccall(rule, 'string', ['string'], [name]) || null;
+        return {
+          // The directory's files made the page's.
+          update() {
+            for (const name of held) {
+              if (files.has(name)) continue;
+              module.FS.unlink('/' + name);
+              held.delete(name);
+            }
+            for (const name of files.keys()) {
+              if (held.has(name)) continue;
+              module.FS.writeFile('/' + name, new Uint8Array(0));
+              held.add(name);
+            }
+          },
+          answerFor: (name) => ask('korvat_answer_for', name),
+          reachableName: (name) => ask('korvat_reachable_name', name),
+          exists: (name) => module.FS.analyzePath('/' + name).exists,
+        };
+      });
+    });
+    return programNames;
   }
 
   function startRun() {
@@ -358,17 +409,10 @@
         failToLoad(program.error);
         return;
       }
-      createKorvat({
+      instance(program, {
         korvatHost: host,
-        print: (text) => console.log(text),
-        printErr: (text) => console.error(text),
-        instantiateWasm(imports, receive) {
-          WebAssembly.instantiate(program.module, imports).then((instance) => receive(instance, program.module));
-          return {};
-        },
         preRun: [(module) => {
           for (const [name, data] of files) module.FS.writeFile('/' + name, data);
-          otherEntries = module.FS.readdir('/').filter((name) => name !== '.' && name !== '..' && !files.has(name));
         }],
         onExit: (code) => {
           thisRun.ended = true;
@@ -525,45 +569,53 @@
     return element;
   }
 
-  function showFiles() {
+  // The name to type for a file, or a field to rename it when no name
+  // reaches it.
+  function howToOpen(name, data, rules) {
+    const typed = rules.answerFor(name);
+    if (typed !== null) {
+      const code = document.createElement('code');
+      code.className = 'typed-name';
+      code.textContent = typed;
+      return ['type ', code];
+    }
+    const warning = document.createElement('span');
+    warning.className = 'unreachable';
+    warning.textContent = 'cannot be opened under this name: rename it ';
+    const field = document.createElement('input');
+    field.value = rules.reachableName(name);
+    field.setAttribute('aria-label', `New name for ${name}`);
+    const rename = button('Rename', () => {
+      const wanted = field.value.trim();
+      if (wanted === '' || wanted === name) return;
+      if (files.has(wanted) || rules.exists(wanted)) {
+        field.setCustomValidity('A file of that name is there already.');
+        field.reportValidity();
+        return;
+      }
+      storeFile(wanted, data, name);
+      showFiles();
+    });
+    field.addEventListener('input', () => field.setCustomValidity(''));
+    field.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') rename.click();
+    });
+    return [warning, field, ' ', rename];
+  }
+
+  // The list is drawn once the program's rules can be asked; without them
+  // (the program could not be loaded) it has the files alone.
+  async function showFiles() {
+    const rules = files.size > 0 ? await nameRules() : null;
+    rules?.update();
     fileList.replaceChildren();
-    const entries = [...otherEntries, ...files.keys()];
     for (const [name, data] of [...files].sort()) {
       const item = document.createElement('li');
       const title = document.createElement('span');
       title.className = 'file-name';
       title.textContent = name;
-      item.append(title, ` (${data.length} bytes): `);
-      const typed = korvatNames.typedNameFor(name, entries);
-      if (typed !== null) {
-        const code = document.createElement('code');
-        code.className = 'typed-name';
-        code.textContent = typed;
-        item.append('type ', code);
-      } else {
-        const warning = document.createElement('span');
-        warning.className = 'unreachable';
-        warning.textContent = 'cannot be opened under this name: rename it ';
-        const field = document.createElement('input');
-        field.value = korvatNames.proposedName(name);
-        field.setAttribute('aria-label', `New name for ${name}`);
-        const rename = button('Rename', () => {
-          const wanted = field.value.trim();
-          if (wanted === '' || wanted === name) return;
-          if (files.has(wanted) || otherEntries.includes(wanted)) {
-            field.setCustomValidity('A file of that name is there already.');
-            field.reportValidity();
-            return;
-          }
-          storeFile(wanted, data, name);
-          showFiles();
-        });
-        field.addEventListener('input', () => field.setCustomValidity(''));
-        field.addEventListener('keydown', (event) => {
-          if (event.key === 'Enter') rename.click();
-        });
-        item.append(warning, field, ' ', rename);
-      }
+      item.append(title, ` (${data.length} bytes)`);
+      if (rules) item.append(': ', ...howToOpen(name, data, rules));
       const problems = document.createElement('ul');
       problems.className = 'problems';
       if (hasBareLineFeed(data)) {

@@ -94,11 +94,17 @@ async function clickInItem(page, fileName, buttonText) {
 
 // The program on the host, in a folder holding `files`, answering the first
 // question with Enter and the second with `name`: its output and status.
+// Its locale is UTF-8, as the page's program has it.
 function nativeRead(native, files, name) {
   const folder = mkdtempSync(join(tmpdir(), 'korvat-names-'));
   try {
     for (const [file, data] of Object.entries(files)) writeFileSync(join(folder, file), data);
-    const run = spawnSync(native, [], {cwd: folder, input: `\r\n${name}\r\n`, encoding: 'latin1'});
+    const run = spawnSync(native, [], {
+      cwd: folder,
+      input: `\r\n${name}\r\n`,
+      encoding: 'latin1',
+      env: {...process.env, LC_ALL: 'C.UTF-8'},
+    });
     return {output: run.stdout, status: run.status};
   } finally {
     rmSync(folder, {recursive: true, force: true});
@@ -220,13 +226,16 @@ export const kChecks = [
     },
   },
   {
-    // Each file holds a count of points of its own; the name the page lists for it
-    // must open it in the program on the host and on the page, and a file
-    // listed as unreachable must not open under its own name.
-    name: 'the names the file list gives open those files in the program',
+    // The page asks the program for the names it lists. Each file holds a
+    // count of points of its own; the name the page lists for it must open
+    // it in the program on the host and on the page, and a file listed as
+    // unreachable must not open under its own name. A file that comes once
+    // a run has ended is named as well.
+    name: 'the file list shows the program\'s own names, which open those files in the program',
     async run({browser, url, native}) {
       const names = ['points.dat', 'POINTS.DAT', 'Data.Txt', 'pointlist', 'DATA.TEXT', 'abcdefghijklm',
-                     'calibration.data', 'measurements.dat', 'a+b.dat', '.hidden', 'my data.csv', 'x.'];
+                     'calibration.data', 'measurements.dat', 'a+b.dat', '.hidden', 'my data.csv', 'x.',
+                     'pointlis.t', 'abc ', 'abc', 'été.dat', '€uro.dat'];
       const files = Object.fromEntries(names.map((name, i) =>
         [name, Array.from({length: i + 2}, (_, k) => `${k} ${2 * k + 1}\r\n`).join('')]));
       const page = await openPage(browser, url);
@@ -234,9 +243,10 @@ export const kChecks = [
       const listed = await page.listedFiles();
       const typed = Object.fromEntries(listed.map((file) => [file.name, file.typed]));
       assert.deepEqual(typed, {
-        'points.dat': 'points.dat', 'POINTS.DAT': 'POINTS.DAT', 'Data.Txt': 'DATA.TXT', 'pointlist': 'pointlis.t',
+        'points.dat': 'points.dat', 'POINTS.DAT': 'POINTS.DAT', 'Data.Txt': 'DATA.TXT', 'pointlist': 'pointlist',
         'DATA.TEXT': 'DATA.TEX', 'abcdefghijklm': 'abcdefgh.ijk', 'calibration.data': null,
         'measurements.dat': null, 'a+b.dat': null, '.hidden': null, 'my data.csv': 'my data.csv', 'x.': 'x.',
+        'pointlis.t': 'pointlis.t', 'abc ': '"abc "', 'abc': 'abc', 'été.dat': 'été.dat', '€uro.dat': null,
       });
       for (const [i, name] of names.entries()) {
         const count = `Number of points read =  ${i + 2}`;
@@ -252,6 +262,14 @@ export const kChecks = [
           assert.ok(!run.output.includes(count), `${name} opens under its own name:\n${run.output}`);
         }
       }
+      // The last run has ended: a file given now is named all the same.
+      assert.equal((await page.screen()).ended, true);
+      await page.pick('late.dat', kSample);
+      const late = (await page.listedFiles()).find((file) => file.name === 'late.dat');
+      assert.equal(late.typed, 'late.dat');
+      await page.restart();
+      await readFile(page, late.typed);
+      assert.deepEqual(results(await page.shows('slope =', {ended: true})), kSampleResults);
       await closePage(page);
     },
   },
