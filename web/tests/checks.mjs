@@ -536,7 +536,13 @@ export const kChecks = [
       // The screen reader setting is remembered.
       await page.page.uncheck('#screen-reader');
       await page.page.reload();
-      await page.page.waitForFunction(() => window.korvatPage !== undefined);
+      // The settings are read in a task that the emulator's first drawing
+      // queues, as it takes the first screen away: a task queued after that
+      // runs after it.
+      await page.page.waitForFunction(
+        () => window.korvatPage !== undefined && document.getElementById('first-screen') === null,
+      );
+      await page.page.evaluate(() => new Promise((done) => setTimeout(done)));
       assert.equal(await page.page.isChecked('#screen-reader'), false);
       assert.equal(await page.page.evaluate(() => window.korvatPage.terminal.options.screenReaderMode), false);
       await page.page.check('#screen-reader');
