@@ -50,7 +50,9 @@ LDFLAGS=-Wl,--no-insert-timestamp configure windows
 build windows
 
 echo "dist: the page"
-(cd web && npm ci --no-audit --no-fund --prefer-offline >/dev/null)
+# The page ships the terminal emulator alone: the packages of its tests and
+# of the lint are not fetched.
+(cd web && npm ci --omit=dev --no-audit --no-fund --prefer-offline >/dev/null)
 configure web
 build web
 

@@ -12,8 +12,10 @@ import {serve} from '../web/tests/server.mjs';
 
 const [folder, answersFile, expectedFile] = process.argv.slice(2);
 const answers = readFileSync(answersFile, 'utf8').split('\n').slice(0, -1);
-const expected = readFileSync(expectedFile, 'utf8').split('\n').slice(0, -1)
-                     .map((line) => line.trimEnd());
+const expected = readFileSync(expectedFile, 'utf8')
+  .split('\n')
+  .slice(0, -1)
+  .map((line) => line.trimEnd());
 const sleep = (milliseconds) => new Promise((done) => setTimeout(done, milliseconds));
 
 const server = await serve(folder);

@@ -31,7 +31,7 @@
       this.bottom = this.rows - 1;
       this.cursorShape = 'block';
       this.following = true;
-      this.pending = [];  // an escape sequence not yet complete
+      this.pending = []; // an escape sequence not yet complete
       this.bytes = [];
     }
 
@@ -95,7 +95,8 @@
     escape(byte) {
       this.pending.push(byte);
       const sequence = this.pending;
-      if (sequence.length === 2 && byte !== 0x5b) {  // ESC and one character
+      // ESC and one character
+      if (sequence.length === 2 && byte !== 0x5b) {
         this.pending = [];
         switch (String.fromCharCode(byte)) {
           case '7':
@@ -112,8 +113,8 @@
             return false;
         }
       }
-      if (sequence.length === 2) return true;  // ESC [
-      if (byte >= 0x20 && byte < 0x40) return sequence.length < 16;  // parameters, intermediates
+      if (sequence.length === 2) return true; // ESC [
+      if (byte >= 0x20 && byte < 0x40) return sequence.length < 16; // parameters, intermediates
       if (byte > 0x7e || byte < 0x20) return false;
       this.pending = [];
       return this.control(String.fromCharCode(...sequence.slice(2, -1)), String.fromCharCode(byte));
@@ -150,7 +151,11 @@
           return true;
         case 'K': {
           const row = this.cells[this.y];
-          const [from, to] = [[this.x, this.columns], [0, this.x + 1], [0, this.columns]][numbers[0] ?? 0] ?? [0, 0];
+          const [from, to] = [
+            [this.x, this.columns],
+            [0, this.x + 1],
+            [0, this.columns],
+          ][numbers[0] ?? 0] ?? [0, 0];
           row.fill(' ', from, Math.min(to, this.columns));
           return true;
         }
@@ -176,11 +181,20 @@
   function draw(screen, element) {
     const {rows, cursor} = screen.text();
     const [x, y] = cursor;
-    const before = rows.slice(0, y).map((row) => row + '\n').join('') + rows[y].slice(0, x);
+    const before =
+      rows
+        .slice(0, y)
+        .map((row) => row + '\n')
+        .join('') + rows[y].slice(0, x);
     const mark = document.createElement('span');
     mark.className = 'cursor ' + screen.cursorShape;
     mark.textContent = rows[y][x];
-    const after = rows[y].slice(x + 1) + rows.slice(y + 1).map((row) => '\n' + row).join('');
+    const after =
+      rows[y].slice(x + 1) +
+      rows
+        .slice(y + 1)
+        .map((row) => '\n' + row)
+        .join('');
     element.replaceChildren(before, mark, after);
   }
 

@@ -60,7 +60,7 @@ Module['korvatHost'] = (function () {
     // for the moment is waited for. A failure drops the rest and gives its
     // code for the program (host/web_bridge_web.h); 0 when all was written.
     write(stream, bytes) {
-      const failures = { EPIPE: 1, ENOSPC: 2, EBADF: 3, EFBIG: 4 };
+      const failures = {EPIPE: 1, ENOSPC: 2, EBADF: 3, EFBIG: 4};
       let done = 0;
       while (done < bytes.length) {
         try {

@@ -15,7 +15,11 @@ window.korvatProgram = (function () {
   // compile during the download; the whole file is compiled then.
   return fetch('korvat.wasm').then((response) => {
     if (!response.ok) throw new Error(`korvat.wasm: ${response.status} ${response.statusText}`);
-    return WebAssembly.compileStreaming(response.clone())
-        .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+    return WebAssembly.compileStreaming(response.clone()).catch(() =>
+      response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)),
+    );
   });
-})().then((module) => ({module}), (error) => ({error}));
+})().then(
+  (module) => ({module}),
+  (error) => ({error}),
+);

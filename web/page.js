@@ -6,13 +6,13 @@
 (function () {
   const kColumns = 80;
   const kRows = 25;
-  const kKeyLineKey = '\x14';  // Ctrl-T, which the browser keeps for itself
+  const kKeyLineKey = '\x14'; // Ctrl-T, which the browser keeps for itself
   const kFontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
   // The terminal's font shrinks to fit 80 columns into the window, down to
   // this size; below it the terminal scrolls sideways inside its frame.
   const kLargestFont = 16;
   const kSmallestFont = 9;
-  const kFramePadding = 16;  // #terminal's padding and #screen's border, both sides
+  const kFramePadding = 16; // #terminal's padding and #screen's border, both sides
 
   const settings = {
     read(name, fallback) {
@@ -20,7 +20,7 @@
         const value = localStorage.getItem('korvat.' + name);
         return value === null ? fallback : value === 'on';
       } catch {
-        return fallback;  // storage refused (a file:// page in some browsers)
+        return fallback; // storage refused (a file:// page in some browsers)
       }
     },
     write(name, on) {
@@ -42,7 +42,7 @@
   // the font's characters. A window wider than any monospace font's 80
   // columns at the largest size needs no measure, which would cost the first
   // prompt a few milliseconds.
-  const kWidestColumn = 0.7;  // of the font's size
+  const kWidestColumn = 0.7; // of the font's size
   // The most that the page's margins and a scroll bar take from the
   // window's width at any usual font size: a window that is wide enough
   // even so needs no layout of the page to know it.
@@ -106,10 +106,12 @@
   function startEmulatorSoon() {
     if (emulatorScheduled) return;
     emulatorScheduled = true;
-    requestAnimationFrame(() => setTimeout(() => {
-      showSideColumn();
-      startEmulator();
-    }));
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        showSideColumn();
+        startEmulator();
+      }),
+    );
   }
   function showSideColumn() {
     document.querySelector('aside').classList.remove('waiting');
@@ -153,24 +155,30 @@
     // them, which the emulator passes over in its screen reader mode: they
     // are typed here then.
     let pressed = false;
-    terminal.textarea.addEventListener('keypress', () => {
-      pressed = true;
-    }, true);
+    terminal.textarea.addEventListener(
+      'keypress',
+      () => {
+        pressed = true;
+      },
+      true,
+    );
     terminal.textarea.addEventListener('input', (event) => {
       const typed = !pressed && event.inputType === 'insertText' && event.data;
       pressed = false;
       if (typed && terminal.options.screenReaderMode) typeKeys(event.data);
     });
     window.korvatPage = testHooks();
-    return new Promise((resolve) => terminal.write(Uint8Array.from(firstScreen.bytes), () => {
-      const rendered = terminal.onRender(() => {
-        rendered.dispose();
-        firstScreenElement.remove();
-        enableScreenReader();
-      });
-      terminal.refresh(0, kRows - 1);
-      resolve();
-    }));
+    return new Promise((resolve) =>
+      terminal.write(Uint8Array.from(firstScreen.bytes), () => {
+        const rendered = terminal.onRender(() => {
+          rendered.dispose();
+          firstScreenElement.remove();
+          enableScreenReader();
+        });
+        terminal.refresh(0, kRows - 1);
+        resolve();
+      }),
+    );
   }
 
   // A window that changes width gets the font that fits it.
@@ -208,7 +216,7 @@
   function ringBell() {
     ++bells;
     screenFrame.classList.remove('bell');
-    void screenFrame.offsetWidth;  // restarts the flash of a beep in a row
+    void screenFrame.offsetWidth; // restarts the flash of a beep in a row
     screenFrame.classList.add('bell');
     if (!sound.checked) return;
     audio ??= new AudioContext();
@@ -261,11 +269,8 @@
     }
   }
 
-  // The files the user gave, by name, copied into every run's file system,
-  // and the other entries of that directory (the runtime's own folders),
-  // which the program's name rules see too.
+  // The files the user gave, by name, copied into every run's file system.
   const files = new Map();
-  let otherEntries = ['dev', 'home', 'proc', 'tmp'];
 
   // The run on the screen. A run left behind by Restart keeps waiting for
   // keys that never come, and its output goes nowhere.
@@ -291,7 +296,10 @@
     const rows = [];
     const buffer = terminal.buffer.active;
     for (let y = 0; y < buffer.length; ++y) rows.push(buffer.getLine(y).translateToString(true));
-    const report = rows.map((row) => /^(.+?) in module KORVAT /.exec(row)).filter(Boolean).pop();
+    const report = rows
+      .map((row) => /^(.+?) in module KORVAT /.exec(row))
+      .filter(Boolean)
+      .pop();
     const message = report ? `: ${report[1]}` : '';
     return {
       text: `Ended with error ${code}${message}.`,
@@ -308,6 +316,60 @@
       : `The program could not be loaded (${error.message}). Reload the page.`;
     setStatus(text);
     startEmulator().then(() => terminal.write(text.replace(/(.{1,78})(\s|$)/g, '$1\r\n')));
+  }
+
+  // An instance of the compiled program, made with `options`, whose
+  // WebAssembly is the one module that the page compiled; null when it
+  // could not be had.
+  function instance(program, options) {
+    return createKorvat({
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(program.module, imports).then((made) => receive(made, program.module));
+        return {};
+      },
+      ...options,
+    });
+  }
+
+  // The program's own answers for the files (page_names.cc), from an
+  // instance of it that never runs: a run's instance is not there before
+  // the program is loaded nor once the run has ended, and while it runs it
+  // sleeps in a read of the keys. Made when the first file comes, not to
+  // delay the first prompt. Its current directory holds an empty file for
+  // each of the page's files, beside the runtime's own folders, as a run's
+  // holds the files themselves.
+  let programNames = null;
+  function nameRules() {
+    programNames ??= window.korvatProgram.then((program) => {
+      if (program.error) return null;
+      return instance(program, {noInitialRun: true}).then((module) => {
+        const held = new Set();
+        // A null reply is the empty text (ccall's conversion); no answer
+        // and no name is empty.
+        const ask = (rule, name) => module.ccall(rule, 'string', ['string'], [name]) || null;
+        return {
+          // The directory's files made the page's.
+          update() {
+            for (const name of held) {
+              if (files.has(name)) continue;
+              module.FS.unlink('/' + name);
+              held.delete(name);
+            }
+            for (const name of files.keys()) {
+              if (held.has(name)) continue;
+              module.FS.writeFile('/' + name, new Uint8Array(0));
+              held.add(name);
+            }
+          },
+          answerFor: (name) => ask('korvat_answer_for', name),
+          reachableName: (name) => ask('korvat_reachable_name', name),
+          exists: (name) => module.FS.analyzePath('/' + name).exists,
+        };
+      });
+    });
+    return programNames;
   }
 
   function startRun() {
@@ -358,18 +420,13 @@
         failToLoad(program.error);
         return;
       }
-      createKorvat({
+      instance(program, {
         korvatHost: host,
-        print: (text) => console.log(text),
-        printErr: (text) => console.error(text),
-        instantiateWasm(imports, receive) {
-          WebAssembly.instantiate(program.module, imports).then((instance) => receive(instance, program.module));
-          return {};
-        },
-        preRun: [(module) => {
-          for (const [name, data] of files) module.FS.writeFile('/' + name, data);
-          otherEntries = module.FS.readdir('/').filter((name) => name !== '.' && name !== '..' && !files.has(name));
-        }],
+        preRun: [
+          (module) => {
+            for (const [name, data] of files) module.FS.writeFile('/' + name, data);
+          },
+        ],
         onExit: (code) => {
           thisRun.ended = true;
           thisRun.exitStatus = code;
@@ -427,7 +484,7 @@
       }
       return false;
     }
-    if (letter === 'v') return false;  // the browser's paste event follows
+    if (letter === 'v') return false; // the browser's paste event follows
     if (event.key === 'F6') {
       if (event.type === 'keydown') {
         event.preventDefault();
@@ -443,8 +500,16 @@
   // The keys a touch keyboard lacks, as the terminal sends them. A tap on
   // a key leaves the focus (and the on-screen keyboard) in the terminal.
   const kTouchKeys = {
-    enter: '\r', escape: '\x1b', tab: '\t', backspace: '\x7f', break: '\x03', keyLine: kKeyLineKey,
-    home: '\x1b[H', end: '\x1b[F', insert: '\x1b[2~', delete: '\x1b[3~',
+    enter: '\r',
+    escape: '\x1b',
+    tab: '\t',
+    backspace: '\x7f',
+    break: '\x03',
+    keyLine: kKeyLineKey,
+    home: '\x1b[H',
+    end: '\x1b[F',
+    insert: '\x1b[2~',
+    delete: '\x1b[3~',
   };
   const kArrows = {up: 'A', down: 'B', right: 'C', left: 'D'};
   function keyBytes(name) {
@@ -463,8 +528,18 @@
   // when no other part of the page has the focus): characters, Ctrl+C and
   // the editing keys, as the emulator would send them.
   const kEditingKeys = {
-    Enter: 'enter', Escape: 'escape', Tab: 'tab', Backspace: 'backspace', Home: 'home', End: 'end',
-    Insert: 'insert', Delete: 'delete', ArrowUp: 'up', ArrowDown: 'down', ArrowRight: 'right', ArrowLeft: 'left',
+    Enter: 'enter',
+    Escape: 'escape',
+    Tab: 'tab',
+    Backspace: 'backspace',
+    Home: 'home',
+    End: 'end',
+    Insert: 'insert',
+    Delete: 'delete',
+    ArrowUp: 'up',
+    ArrowDown: 'down',
+    ArrowRight: 'right',
+    ArrowLeft: 'left',
   };
   function typeAtFirstScreen(event) {
     if (event.altKey || event.metaKey || document.activeElement !== document.body) return;
@@ -525,63 +600,75 @@
     return element;
   }
 
-  function showFiles() {
+  // The name to type for a file, or a field to rename it when no name
+  // reaches it.
+  function howToOpen(name, data, rules) {
+    const typed = rules.answerFor(name);
+    if (typed !== null) {
+      const code = document.createElement('code');
+      code.className = 'typed-name';
+      code.textContent = typed;
+      return ['type ', code];
+    }
+    const warning = document.createElement('span');
+    warning.className = 'unreachable';
+    warning.textContent = 'cannot be opened under this name: rename it ';
+    const field = document.createElement('input');
+    field.value = rules.reachableName(name);
+    field.setAttribute('aria-label', `New name for ${name}`);
+    const rename = button('Rename', () => {
+      const wanted = field.value.trim();
+      if (wanted === '' || wanted === name) return;
+      if (files.has(wanted) || rules.exists(wanted)) {
+        field.setCustomValidity('A file of that name is there already.');
+        field.reportValidity();
+        return;
+      }
+      storeFile(wanted, data, name);
+      showFiles();
+    });
+    field.addEventListener('input', () => field.setCustomValidity(''));
+    field.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') rename.click();
+    });
+    return [warning, field, ' ', rename];
+  }
+
+  // The list is drawn once the program's rules can be asked; without them
+  // (the program could not be loaded) it has the files alone.
+  async function showFiles() {
+    const rules = files.size > 0 ? await nameRules() : null;
+    rules?.update();
     fileList.replaceChildren();
-    const entries = [...otherEntries, ...files.keys()];
     for (const [name, data] of [...files].sort()) {
       const item = document.createElement('li');
       const title = document.createElement('span');
       title.className = 'file-name';
       title.textContent = name;
-      item.append(title, ` (${data.length} bytes): `);
-      const typed = korvatNames.typedNameFor(name, entries);
-      if (typed !== null) {
-        const code = document.createElement('code');
-        code.className = 'typed-name';
-        code.textContent = typed;
-        item.append('type ', code);
-      } else {
-        const warning = document.createElement('span');
-        warning.className = 'unreachable';
-        warning.textContent = 'cannot be opened under this name: rename it ';
-        const field = document.createElement('input');
-        field.value = korvatNames.proposedName(name);
-        field.setAttribute('aria-label', `New name for ${name}`);
-        const rename = button('Rename', () => {
-          const wanted = field.value.trim();
-          if (wanted === '' || wanted === name) return;
-          if (files.has(wanted) || otherEntries.includes(wanted)) {
-            field.setCustomValidity('A file of that name is there already.');
-            field.reportValidity();
-            return;
-          }
-          storeFile(wanted, data, name);
-          showFiles();
-        });
-        field.addEventListener('input', () => field.setCustomValidity(''));
-        field.addEventListener('keydown', (event) => {
-          if (event.key === 'Enter') rename.click();
-        });
-        item.append(warning, field, ' ', rename);
-      }
+      item.append(title, ` (${data.length} bytes)`);
+      if (rules) item.append(': ', ...howToOpen(name, data, rules));
       const problems = document.createElement('ul');
       problems.className = 'problems';
       if (hasBareLineFeed(data)) {
         const problem = document.createElement('li');
-        problem.append('Lines end in LF alone: the numbers on either side run together. ',
-                       button('Convert to CR LF', () => {
-                         storeFile(name, withCrLf(data));
-                         showFiles();
-                       }));
+        problem.append(
+          'Lines end in LF alone: the numbers on either side run together. ',
+          button('Convert to CR LF', () => {
+            storeFile(name, withCrLf(data));
+            showFiles();
+          }),
+        );
         problems.append(problem);
       }
       if (hasByteOrderMark(data)) {
         const problem = document.createElement('li');
-        problem.append('Begins with a UTF-8 byte order mark: the first x reads as 0. ',
-                       button('Remove the mark', () => {
-                         storeFile(name, data.slice(3));
-                         showFiles();
-                       }));
+        problem.append(
+          'Begins with a UTF-8 byte order mark: the first x reads as 0. ',
+          button('Remove the mark', () => {
+            storeFile(name, data.slice(3));
+            showFiles();
+          }),
+        );
         problems.append(problem);
       }
       if (problems.childElementCount > 0) item.append(problems);
@@ -695,9 +782,14 @@
     const px = (v) => left + ((v - x0) / (x1 - x0)) * (width - left - right);
     const py = (v) => height - bottom - ((v - y0) / (y1 - y0)) * (height - top - bottom);
     const svg = element('svg', {
-      xmlns: kSvg, width, height, viewBox: `0 0 ${width} ${height}`, role: 'img',
+      xmlns: kSvg,
+      width,
+      height,
+      viewBox: `0 0 ${width} ${height}`,
+      role: 'img',
       'aria-label': `The ${x.length} points and the line y = ${shown(intercept)} + ${shown(slope)}*x`,
-      'font-family': 'sans-serif', 'font-size': 12,
+      'font-family': 'sans-serif',
+      'font-size': 12,
     });
     svg.append(element('rect', {x: 0, y: 0, width, height, fill: '#fff'}));
     const axes = element('g', {stroke: '#444', fill: 'none'});
@@ -707,33 +799,61 @@
     for (const v of ticks(x0, x1, 6).values) {
       const p = px(v);
       axes.append(element('path', {d: `M${p},${height - bottom} v5`}));
-      labels.append(element('text', {x: p, y: height - bottom + 18, 'text-anchor': 'middle', class: 'x-tick',
-                                     'data-value': v}, shown(v)));
+      labels.append(
+        element(
+          'text',
+          {x: p, y: height - bottom + 18, 'text-anchor': 'middle', class: 'x-tick', 'data-value': v},
+          shown(v),
+        ),
+      );
     }
     for (const v of ticks(y0, y1, 5).values) {
       const p = py(v);
       axes.append(element('path', {d: `M${left},${p} h-5`}));
-      labels.append(element('text', {x: left - 8, y: p + 4, 'text-anchor': 'end', class: 'y-tick',
-                                     'data-value': v}, shown(v)));
+      labels.append(
+        element('text', {x: left - 8, y: p + 4, 'text-anchor': 'end', class: 'y-tick', 'data-value': v}, shown(v)),
+      );
     }
     labels.append(element('text', {x: width - right, y: height - 6, 'text-anchor': 'end'}, 'x'));
     labels.append(element('text', {x: 12, y: top - 8}, 'y'));
     svg.append(labels);
     // Points outside the plot (a line far from them) are clipped to it.
     svg.append(element('clipPath', {id: 'plot-area'}));
-    svg.lastChild.append(element('rect', {x: left, y: top, width: width - left - right, height: height - top - bottom}));
+    svg.lastChild.append(
+      element('rect', {x: left, y: top, width: width - left - right, height: height - top - bottom}),
+    );
     const dots = element('g', {fill: '#1f5fa8', class: 'points', 'clip-path': 'url(#plot-area)'});
     for (let i = 0; i < x.length; ++i) {
       dots.append(element('circle', {cx: px(x[i]).toFixed(2), cy: py(y[i]).toFixed(2), r: 3}));
     }
     svg.append(dots);
-    svg.append(element('line', {
-      class: 'fit', x1: px(x0), y1: py(lineY[0]), x2: px(x1), y2: py(lineY[1]),
-      stroke: '#c0392b', 'stroke-width': 2, 'clip-path': 'url(#plot-area)',
-    }));
-    svg.append(element('text', {x: left + 8, y: top - 12, fill: '#222', 'font-size': 14, class: 'results',
-                                'xml:space': 'preserve', style: 'white-space: pre'},
-                       `intercept = ${shown(intercept)}   slope = ${shown(slope)}   (${x.length} points)`));
+    svg.append(
+      element('line', {
+        class: 'fit',
+        x1: px(x0),
+        y1: py(lineY[0]),
+        x2: px(x1),
+        y2: py(lineY[1]),
+        stroke: '#c0392b',
+        'stroke-width': 2,
+        'clip-path': 'url(#plot-area)',
+      }),
+    );
+    svg.append(
+      element(
+        'text',
+        {
+          x: left + 8,
+          y: top - 12,
+          fill: '#222',
+          'font-size': 14,
+          class: 'results',
+          'xml:space': 'preserve',
+          style: 'white-space: pre',
+        },
+        `intercept = ${shown(intercept)}   slope = ${shown(slope)}   (${x.length} points)`,
+      ),
+    );
     plotFigure.replaceChildren(svg);
     plotSection.hidden = false;
   }
@@ -756,15 +876,21 @@
     terminal,
     bells: () => bells,
     screen() {
-      return new Promise((resolve) => terminal.write('', () => {
-        const buffer = terminal.buffer.active;
-        const rows = [];
-        for (let y = 0; y < terminal.rows; ++y) {
-          rows.push(buffer.getLine(buffer.viewportY + y).translateToString(true).trimEnd());
-        }
-        resolve({rows, cursor: [buffer.cursorX, buffer.cursorY], ended: run.ended,
-                 exitStatus: run.exitStatus});
-      }));
+      return new Promise((resolve) =>
+        terminal.write('', () => {
+          const buffer = terminal.buffer.active;
+          const rows = [];
+          for (let y = 0; y < terminal.rows; ++y) {
+            rows.push(
+              buffer
+                .getLine(buffer.viewportY + y)
+                .translateToString(true)
+                .trimEnd(),
+            );
+          }
+          resolve({rows, cursor: [buffer.cursorX, buffer.cursorY], ended: run.ended, exitStatus: run.exitStatus});
+        }),
+      );
     },
   });
 

@@ -45,7 +45,11 @@ async function readFile(page, name) {
 
 async function typeSample(page) {
   await page.answer(kFirstPrompt, 'n');
-  for (const [i, [x, y]] of [[1, 3], [2, 5], [3, 7]].entries()) {
+  for (const [i, [x, y]] of [
+    [1, 3],
+    [2, 5],
+    [3, 7],
+  ].entries()) {
     if (i > 0) await page.answer('More data (Y/n)? ', '');
     await page.answer(`x(${i + 1}) = `, String(x));
     await page.answer(`y(${i + 1}) = `, String(y));
@@ -88,17 +92,25 @@ async function statusText(page) {
 }
 
 async function clickInItem(page, fileName, buttonText) {
-  await page.page.locator('#files > li', {has: page.page.locator('.file-name', {hasText: fileName})})
-      .getByRole('button', {name: buttonText}).click();
+  await page.page
+    .locator('#files > li', {has: page.page.locator('.file-name', {hasText: fileName})})
+    .getByRole('button', {name: buttonText})
+    .click();
 }
 
 // The program on the host, in a folder holding `files`, answering the first
 // question with Enter and the second with `name`: its output and status.
+// Its locale is UTF-8, as the page's program has it.
 function nativeRead(native, files, name) {
   const folder = mkdtempSync(join(tmpdir(), 'korvat-names-'));
   try {
     for (const [file, data] of Object.entries(files)) writeFileSync(join(folder, file), data);
-    const run = spawnSync(native, [], {cwd: folder, input: `\r\n${name}\r\n`, encoding: 'latin1'});
+    const run = spawnSync(native, [], {
+      cwd: folder,
+      input: `\r\n${name}\r\n`,
+      encoding: 'latin1',
+      env: {...process.env, LC_ALL: 'C.UTF-8'},
+    });
     return {output: run.stdout, status: run.status};
   } finally {
     rmSync(folder, {recursive: true, force: true});
@@ -122,16 +134,20 @@ async function axisScales(page) {
 }
 
 function toScreen(scales, x, y) {
-  return [scales.x.from.at + (x - scales.x.from.value) * scales.x.perUnit,
-          scales.y.from.at + (y - scales.y.from.value) * scales.y.perUnit];
+  return [
+    scales.x.from.at + (x - scales.x.from.value) * scales.x.perUnit,
+    scales.y.from.at + (y - scales.y.from.value) * scales.y.perUnit,
+  ];
 }
 
 // The centres of the plot's dots on the screen.
 async function dotCentres(page) {
-  return page.page.$$eval('#plot .points circle', (dots) => dots.map((dot) => {
-    const box = dot.getBoundingClientRect();
-    return [box.x + box.width / 2, box.y + box.height / 2];
-  }));
+  return page.page.$$eval('#plot .points circle', (dots) =>
+    dots.map((dot) => {
+      const box = dot.getBoundingClientRect();
+      return [box.x + box.width / 2, box.y + box.height / 2];
+    }),
+  );
 }
 
 // The labels' boxes are those of the text, whose middle sits about 4 px
@@ -145,8 +161,10 @@ async function checkDots(page, xs, ys, which) {
   assert.equal(centres.length, xs.length, 'a dot for every point');
   for (const i of which) {
     const [px, py] = toScreen(scales, xs[i], ys[i]);
-    assert.ok(Math.abs(centres[i][0] - px) < kPixelSlack && Math.abs(centres[i][1] - py) < kPixelSlack,
-              `point ${i + 1} (${xs[i]}, ${ys[i]}) at ${centres[i]}, the axes put it at ${[px, py]}`);
+    assert.ok(
+      Math.abs(centres[i][0] - px) < kPixelSlack && Math.abs(centres[i][1] - py) < kPixelSlack,
+      `point ${i + 1} (${xs[i]}, ${ys[i]}) at ${centres[i]}, the axes put it at ${[px, py]}`,
+    );
   }
   return scales;
 }
@@ -174,8 +192,9 @@ async function axeViolations(page) {
   await page.page.addScriptTag({path: require.resolve('axe-core/axe.min.js')});
   return page.page.evaluate(async () =>
     (await window.axe.run(document, {resultTypes: ['violations']})).violations
-        .filter((violation) => ['serious', 'critical'].includes(violation.impact))
-        .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`));
+      .filter((violation) => ['serious', 'critical'].includes(violation.impact))
+      .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`),
+  );
 }
 
 export const kChecks = [
@@ -188,17 +207,22 @@ export const kChecks = [
       await page.pick('bom.dat', '\ufeff' + kSample);
       await page.pick('calibration.data', kSample);
       assert.deepEqual(await page.listedFiles(), [
-        {name: 'bom.dat', typed: 'bom.dat',
-         problems: ['Begins with a UTF-8 byte order mark: the first x reads as 0.']},
+        {name: 'bom.dat', typed: 'bom.dat', problems: ['Begins with a UTF-8 byte order mark: the first x reads as 0.']},
         {name: 'calibration.data', typed: null, problems: []},
-        {name: 'lf.dat', typed: 'lf.dat',
-         problems: ['Lines end in LF alone: the numbers on either side run together.']},
+        {
+          name: 'lf.dat',
+          typed: 'lf.dat',
+          problems: ['Lines end in LF alone: the numbers on either side run together.'],
+        },
       ]);
       // As the mark says: read as it is, the LF file gives wrong numbers.
       await readFile(page, 'lf.dat');
       let screen = await page.shows('slope =', {ended: true});
-      assert.deepEqual(results(screen), ['Number of points read =  2', 'intercept =  32.48077',
-                                         'slope =     -.4807692']);
+      assert.deepEqual(results(screen), [
+        'Number of points read =  2',
+        'intercept =  32.48077',
+        'slope =     -.4807692',
+      ]);
       await clickInItem(page, 'lf.dat', 'Convert to CR LF');
       await clickInItem(page, 'bom.dat', 'Remove the mark');
       const item = page.page.locator('#files > li', {has: page.page.locator('.file-name', {hasText: 'calibration'})});
@@ -220,23 +244,57 @@ export const kChecks = [
     },
   },
   {
-    // Each file holds a count of points of its own; the name the page lists for it
-    // must open it in the program on the host and on the page, and a file
-    // listed as unreachable must not open under its own name.
-    name: 'the names the file list gives open those files in the program',
+    // The page asks the program for the names it lists. Each file holds a
+    // count of points of its own; the name the page lists for it must open
+    // it in the program on the host and on the page, and a file listed as
+    // unreachable must not open under its own name. A file that comes once
+    // a run has ended is named as well.
+    name: "the file list shows the program's own names, which open those files in the program",
     async run({browser, url, native}) {
-      const names = ['points.dat', 'POINTS.DAT', 'Data.Txt', 'pointlist', 'DATA.TEXT', 'abcdefghijklm',
-                     'calibration.data', 'measurements.dat', 'a+b.dat', '.hidden', 'my data.csv', 'x.'];
-      const files = Object.fromEntries(names.map((name, i) =>
-        [name, Array.from({length: i + 2}, (_, k) => `${k} ${2 * k + 1}\r\n`).join('')]));
+      const names = [
+        'points.dat',
+        'POINTS.DAT',
+        'Data.Txt',
+        'pointlist',
+        'DATA.TEXT',
+        'abcdefghijklm',
+        'calibration.data',
+        'measurements.dat',
+        'a+b.dat',
+        '.hidden',
+        'my data.csv',
+        'x.',
+        'pointlis.t',
+        'abc ',
+        'abc',
+        'été.dat',
+        '€uro.dat',
+      ];
+      const files = Object.fromEntries(
+        names.map((name, i) => [name, Array.from({length: i + 2}, (_, k) => `${k} ${2 * k + 1}\r\n`).join('')]),
+      );
       const page = await openPage(browser, url);
       for (const name of names) await page.pick(name, files[name]);
       const listed = await page.listedFiles();
       const typed = Object.fromEntries(listed.map((file) => [file.name, file.typed]));
       assert.deepEqual(typed, {
-        'points.dat': 'points.dat', 'POINTS.DAT': 'POINTS.DAT', 'Data.Txt': 'DATA.TXT', 'pointlist': 'pointlis.t',
-        'DATA.TEXT': 'DATA.TEX', 'abcdefghijklm': 'abcdefgh.ijk', 'calibration.data': null,
-        'measurements.dat': null, 'a+b.dat': null, '.hidden': null, 'my data.csv': 'my data.csv', 'x.': 'x.',
+        'points.dat': 'points.dat',
+        'POINTS.DAT': 'POINTS.DAT',
+        'Data.Txt': 'DATA.TXT',
+        pointlist: 'pointlist',
+        'DATA.TEXT': 'DATA.TEX',
+        abcdefghijklm: 'abcdefgh.ijk',
+        'calibration.data': null,
+        'measurements.dat': null,
+        'a+b.dat': null,
+        '.hidden': null,
+        'my data.csv': 'my data.csv',
+        'x.': 'x.',
+        'pointlis.t': 'pointlis.t',
+        'abc ': '"abc "',
+        abc: 'abc',
+        'été.dat': 'été.dat',
+        '€uro.dat': null,
       });
       for (const [i, name] of names.entries()) {
         const count = `Number of points read =  ${i + 2}`;
@@ -245,13 +303,20 @@ export const kChecks = [
           assert.ok(run.output.includes(count), `${typed[name]} does not open ${name} natively:\n${run.output}`);
           await page.restart();
           await readFile(page, typed[name]);
-          assert.deepEqual(results(await page.shows('slope =', {ended: true}))[0], count,
-                           `${typed[name]} on the page`);
+          assert.deepEqual(results(await page.shows('slope =', {ended: true}))[0], count, `${typed[name]} on the page`);
         } else {
           const run = nativeRead(native, files, name);
           assert.ok(!run.output.includes(count), `${name} opens under its own name:\n${run.output}`);
         }
       }
+      // The last run has ended: a file given now is named all the same.
+      assert.equal((await page.screen()).ended, true);
+      await page.pick('late.dat', kSample);
+      const late = (await page.listedFiles()).find((file) => file.name === 'late.dat');
+      assert.equal(late.typed, 'late.dat');
+      await page.restart();
+      await readFile(page, late.typed);
+      assert.deepEqual(results(await page.shows('slope =', {ended: true})), kSampleResults);
       await closePage(page);
     },
   },
@@ -295,8 +360,12 @@ export const kChecks = [
       await page.page.keyboard.press('Control+v');
       await page.atPrompt('More data (Y/n)? ');
       screen = await page.screen();
-      assert.deepEqual(screen.rows.slice(5, 9), ['Read data from a file (Y/n)? n', 'Enter x,y:', 'x(1) = 1',
-                                                 'y(1) = 3']);
+      assert.deepEqual(screen.rows.slice(5, 9), [
+        'Read data from a file (Y/n)? n',
+        'Enter x,y:',
+        'x(1) = 1',
+        'y(1) = 3',
+      ]);
       // Ctrl+Shift+C with nothing selected neither copies nor breaks;
       // Ctrl+C then breaks.
       await page.page.keyboard.press('Control+Shift+C');
@@ -306,7 +375,10 @@ export const kChecks = [
       await closePage(page);
     },
   },
-  ...[{width: 390, height: 844}, {width: 360, height: 640}].map((viewport) => ({
+  ...[
+    {width: 390, height: 844},
+    {width: 360, height: 640},
+  ].map((viewport) => ({
     name: `a phone of ${viewport.width}x${viewport.height}: the sample run by taps`,
     async run({browser, url}) {
       const page = await openPage(browser, url, {viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
@@ -318,7 +390,7 @@ export const kChecks = [
         font: window.korvatPage.terminal.options.fontSize,
         frame: document.getElementById('screen').getBoundingClientRect().right,
       }));
-      assert.equal(layout.window, viewport.width, 'the page is laid out at the phone\'s width');
+      assert.equal(layout.window, viewport.width, "the page is laid out at the phone's width");
       assert.ok(layout.pageWidth <= viewport.width, `the page scrolls sideways: ${layout.pageWidth} px`);
       assert.ok(layout.frame <= viewport.width, 'the terminal reaches past the window');
       assert.equal(layout.keys, 'flex', 'no key row on a touch screen');
@@ -337,9 +409,17 @@ export const kChecks = [
         const screen = await stillScreen(page);
         return [screen.rows[7], screen.cursor[0]];
       };
-      const kEdits = [['left', 'ArrowLeft'], ['backspace', 'Backspace'], ['insert', 'Insert'], ['home', 'Home'],
-                      ['right', 'ArrowRight'], ['delete', 'Delete'], ['end', 'End'], ['right', 'ArrowRight'],
-                      ['tab', 'Tab']];
+      const kEdits = [
+        ['left', 'ArrowLeft'],
+        ['backspace', 'Backspace'],
+        ['insert', 'Insert'],
+        ['home', 'Home'],
+        ['right', 'ArrowRight'],
+        ['delete', 'Delete'],
+        ['end', 'End'],
+        ['right', 'ArrowRight'],
+        ['tab', 'Tab'],
+      ];
       await page.atPrompt('x(1) = ');
       const edited = [];
       for (const press of [(edit) => page.page.keyboard.press(edit[1]), (edit) => tapKey(edit[0])]) {
@@ -348,20 +428,26 @@ export const kChecks = [
         await type('9');
         for (const edit of kEdits.slice(4)) await press(edit);
         edited.push(await line());
-        await press(['escape', 'Escape']);  // erases the line
+        await press(['escape', 'Escape']); // erases the line
         await page.page.waitForTimeout(kEscapeQuiet);
         assert.deepEqual(await line(), ['x(1) =', 7]);
       }
       assert.notDeepEqual(edited[0], ['x(1) = 12345', 12], 'the keys did not edit');
       assert.deepEqual(edited[1], edited[0], 'the taps edit otherwise than the keys');
-      await tapKey('up');  // Up and Down beep
+      await tapKey('up'); // Up and Down beep
       await tapKey('down');
       await page.page.waitForFunction(() => window.korvatPage.bells() === 2);
       await type('1');
       await tapKey('enter');
-      for (const [prompt, keys] of [['y(1) = ', ['3']], ['More data (Y/n)? ', []], ['x(2) = ', ['2']],
-                                    ['y(2) = ', ['5']], ['More data (Y/n)? ', []], ['x(3) = ', ['3']],
-                                    ['y(3) = ', ['7']]]) {
+      for (const [prompt, keys] of [
+        ['y(1) = ', ['3']],
+        ['More data (Y/n)? ', []],
+        ['x(2) = ', ['2']],
+        ['y(2) = ', ['5']],
+        ['More data (Y/n)? ', []],
+        ['x(3) = ', ['3']],
+        ['y(3) = ', ['7']],
+      ]) {
         await page.atPrompt(prompt);
         for (const text of keys) await type(text);
         await tapKey('enter');
@@ -374,8 +460,11 @@ export const kChecks = [
       const screen = await page.shows('slope =', {ended: true});
       assert.deepEqual(results(screen), kSampleResults);
       assert.equal(screen.rows[7], 'x(1) = 1');
-      assert.equal(await page.page.evaluate(() => document.activeElement.className), 'xterm-helper-textarea',
-                   'the keys took the focus from the terminal');
+      assert.equal(
+        await page.page.evaluate(() => document.activeElement.className),
+        'xterm-helper-textarea',
+        'the keys took the focus from the terminal',
+      );
       assert.match(await statusText(page), /^The fit is done\./);
       assert.ok(await page.page.isVisible('#plot svg'), 'no plot');
       assert.deepEqual(await axeViolations(page), []);
@@ -427,7 +516,8 @@ export const kChecks = [
       await page.atPrompt(kFirstPrompt);
       // The screen reader's copy of the screen holds the program's text.
       await page.page.waitForFunction(() =>
-        document.querySelector('.xterm-accessibility-tree')?.textContent.includes('Read data from a file'));
+        document.querySelector('.xterm-accessibility-tree')?.textContent.includes('Read data from a file'),
+      );
       await page.pick('unix.dat', '1 3\n2 5\n3 7\n');
       await page.pick('calibration.data', kSample);
       await typeSample(page);
@@ -446,7 +536,13 @@ export const kChecks = [
       // The screen reader setting is remembered.
       await page.page.uncheck('#screen-reader');
       await page.page.reload();
-      await page.page.waitForFunction(() => window.korvatPage !== undefined);
+      // The settings are read in a task that the emulator's first drawing
+      // queues, as it takes the first screen away: a task queued after that
+      // runs after it.
+      await page.page.waitForFunction(
+        () => window.korvatPage !== undefined && document.getElementById('first-screen') === null,
+      );
+      await page.page.evaluate(() => new Promise((done) => setTimeout(done)));
       assert.equal(await page.page.isChecked('#screen-reader'), false);
       assert.equal(await page.page.evaluate(() => window.korvatPage.terminal.options.screenReaderMode), false);
       await page.page.check('#screen-reader');
@@ -462,8 +558,10 @@ export const kChecks = [
       assert.deepEqual(results(await page.shows('slope =', {ended: true})), kSampleResults);
       assert.ok(await page.page.isVisible('#plot svg'), 'no plot');
       // The manual comes with it.
-      const [manual] = await Promise.all([page.context.waitForEvent('page'),
-                                          page.page.click('#help a[href="manual.html"]')]);
+      const [manual] = await Promise.all([
+        page.context.waitForEvent('page'),
+        page.page.click('#help a[href="manual.html"]'),
+      ]);
       await manual.waitForLoadState();
       assert.match(await manual.textContent('#error-53'), /^53 File not found$/);
       await manual.close();
@@ -474,18 +572,20 @@ export const kChecks = [
       await served.shows('Open korvat.html');
       await closePage(served);
       // The one file needs nothing beside it (the manual it carries is text).
-      const oneFile = readFileSync(join(buildFolder, 'korvat.html'), 'utf8')
-          .replace(/<script type="text\/plain" id="carried-manual">.*?<\/script>/s, '');
+      const oneFile = readFileSync(join(buildFolder, 'korvat.html'), 'utf8').replace(
+        /<script type="text\/plain" id="carried-manual">.*?<\/script>/s,
+        '',
+      );
       const outside = /<(script|link)[^>]+(src|href)="(?!data:)[^"]*"/.exec(oneFile);
       assert.equal(outside?.[0], undefined, 'the one-file page loads a file');
     },
   },
   {
-    name: 'the end of a run in words, with the link to the error\'s entry; the beep as a flash',
+    name: "the end of a run in words, with the link to the error's entry; the beep as a flash",
     async run({browser, url}) {
       const page = await openPage(browser, url);
       await page.atPrompt(kFirstPrompt);
-      await page.page.keyboard.press('PageUp');  // a key that beeps
+      await page.page.keyboard.press('PageUp'); // a key that beeps
       await page.page.waitForFunction(() => window.korvatPage.bells() === 1);
       assert.ok(await page.page.evaluate(() => document.getElementById('screen').classList.contains('bell')));
       await page.page.waitForFunction(() => !document.getElementById('screen').classList.contains('bell'));
@@ -507,7 +607,7 @@ export const kChecks = [
     },
   },
   {
-    name: 'the plot of the sample run and of 1000 points, from the program\'s own points; none after an error',
+    name: "the plot of the sample run and of 1000 points, from the program's own points; none after an error",
     async run({browser, url}) {
       const page = await openPage(browser, url, {viewport: {width: 1280, height: 1000}, acceptDownloads: true});
       // The frames where the results and the plot first stand on the page.
@@ -551,8 +651,11 @@ export const kChecks = [
       // program's intercept and slope put it.
       const [a, b] = [/intercept = +(\S+)/, /slope = +(\S+)/].map((p) => Number(p.exec(screen.rows.join('\n'))[1]));
       const low = [...ys.keys()].filter((i) => ys[i] - (4.5 - 1.25 * xs[i]) < -10).slice(0, 3);
-      const pixels = await plotPixel(page, [...low.map((i) => toScreen(scales, xs[i], ys[i])),
-                                            toScreen(scales, 10, a + b * 10), toScreen(scales, -40, a + b * -40)]);
+      const pixels = await plotPixel(page, [
+        ...low.map((i) => toScreen(scales, xs[i], ys[i])),
+        toScreen(scales, 10, a + b * 10),
+        toScreen(scales, -40, a + b * -40),
+      ]);
       const isDot = ([r, g, bl]) => r < 90 && g > 60 && g < 130 && bl > 130;
       const isLine = ([r, g, bl]) => r > 150 && g < 110 && bl < 110;
       assert.ok(pixels.slice(0, low.length).every(isDot), `no dot where a point is: ${JSON.stringify(pixels)}`);
@@ -575,7 +678,7 @@ export const kChecks = [
     },
   },
   {
-    name: 'the manual: the page\'s notes first, the options marked, an anchor for every error',
+    name: "the manual: the page's notes first, the options marked, an anchor for every error",
     async run({browser, url}) {
       const context = await browser.newContext();
       const page = new Page(await context.newPage());
@@ -591,8 +694,12 @@ export const kChecks = [
       assert.equal(manual.first, 'page-notes');
       assert.match(manual.options, /not-on-page/);
       assert.match(manual.note, /these options do not apply/);
-      assert.deepEqual(manual.errors, [5, 6, 11, 13, 14, 24, 52, 53, 54, 55, 57, 62, 64, 68, 70, 71, 72, 75, 76, 255]
-          .map((number) => `error-${number}`));
+      assert.deepEqual(
+        manual.errors,
+        [5, 6, 11, 13, 14, 24, 52, 53, 54, 55, 57, 62, 64, 68, 70, 71, 72, 75, 76, 255].map(
+          (number) => `error-${number}`,
+        ),
+      );
       assert.equal(manual.icon, 'favicon.svg');
       await page.page.goto(url);
       // The file chooser is named once.
@@ -604,13 +711,19 @@ export const kChecks = [
     },
   },
   {
-    name: 'installed: exactly the page\'s files',
+    name: "installed: exactly the page's files",
     async run({buildFolder}) {
       const prefix = mkdtempSync(join(tmpdir(), 'korvat-install-'));
       try {
         execFileSync('cmake', ['--install', buildFolder, '--prefix', prefix], {stdio: 'pipe'});
         assert.deepEqual(readdirSync(prefix, {recursive: true}).sort(), [
-          'favicon.svg', 'index.html', 'korvat.html', 'korvat.js', 'korvat.wasm', 'manual.html', 'xterm.js',
+          'favicon.svg',
+          'index.html',
+          'korvat.html',
+          'korvat.js',
+          'korvat.wasm',
+          'manual.html',
+          'xterm.js',
         ]);
       } finally {
         rmSync(prefix, {recursive: true, force: true});
@@ -635,8 +748,11 @@ export const kChecks = [
       // The page's load event may wait for the emulator's script.
       await page.page.goto(url, {waitUntil: 'commit'});
       const firstScreen = () => page.page.evaluate(() => document.getElementById('first-screen').textContent);
-      const showing = (text) => page.page.waitForFunction(
-        (wanted) => document.getElementById('first-screen').textContent.includes(wanted), text);
+      const showing = (text) =>
+        page.page.waitForFunction(
+          (wanted) => document.getElementById('first-screen').textContent.includes(wanted),
+          text,
+        );
       await showing(kFirstPrompt.trimEnd());
       const shownFirst = (await firstScreen()).split('\n').map((row) => row.trimEnd());
       await page.page.keyboard.type('nz');
@@ -644,12 +760,16 @@ export const kChecks = [
       await page.page.keyboard.press('Enter');
       await showing('x(1) = ');
       letGo();
-      await page.page.waitForFunction(() => window.korvatPage !== undefined && !document.getElementById('first-screen'));
+      await page.page.waitForFunction(
+        () => window.korvatPage !== undefined && !document.getElementById('first-screen'),
+      );
       const screen = await page.screen();
       const promptRow = shownFirst.findIndex((row) => row === kFirstPrompt.trimEnd());
-      assert.deepEqual(screen.rows.slice(0, promptRow + 3),
-                       [...shownFirst.slice(0, promptRow), kFirstPrompt + 'n', 'Enter x,y:', 'x(1) ='],
-                       'the first screen and the emulator part');
+      assert.deepEqual(
+        screen.rows.slice(0, promptRow + 3),
+        [...shownFirst.slice(0, promptRow), kFirstPrompt + 'n', 'Enter x,y:', 'x(1) ='],
+        'the first screen and the emulator part',
+      );
       assert.deepEqual(screen.cursor, ['x(1) = '.length, promptRow + 2]);
       await page.text('1');
       await page.key('Enter');
@@ -658,8 +778,11 @@ export const kChecks = [
       await page.answer('x(2) = ', '2');
       await page.answer('y(2) = ', '5');
       await page.answer('More data (Y/n)? ', 'n');
-      assert.deepEqual(results(await page.shows('slope =')),
-                       ['Number of points read =  2', 'intercept =  1', 'slope =      2']);
+      assert.deepEqual(results(await page.shows('slope =')), [
+        'Number of points read =  2',
+        'intercept =  1',
+        'slope =      2',
+      ]);
       await closePage(page);
 
       // What the first screen shows of a table of bytes is what the
@@ -686,24 +809,32 @@ export const kChecks = [
         {bytes: 'a\x1b[2Jb', follows: false},
       ];
       const tablePage = await openPage(browser, url);
-      const seen = await tablePage.page.evaluate(async (list) => Promise.all(list.map(({bytes}) => {
-        const data = Uint8Array.from(bytes, (c) => c.charCodeAt(0));
-        const screen = new korvatFirstScreen.FirstScreen(80, 25);
-        const follows = screen.write(data);
-        const terminal = new Terminal({cols: 80, rows: 25, convertEol: true, scrollback: 0});
-        const holder = document.createElement('div');
-        document.body.append(holder);
-        terminal.open(holder);
-        return new Promise((resolve) => terminal.write(data, () => {
-          const buffer = terminal.buffer.active;
-          const rows = [];
-          for (let y = 0; y < 25; ++y) rows.push(buffer.getLine(y).translateToString(false));
-          const emulator = {rows, cursor: [Math.min(buffer.cursorX, 79), buffer.cursorY]};
-          terminal.dispose();
-          holder.remove();
-          resolve({follows, first: screen.text(), emulator});
-        }));
-      })), cases);
+      const seen = await tablePage.page.evaluate(
+        async (list) =>
+          Promise.all(
+            list.map(({bytes}) => {
+              const data = Uint8Array.from(bytes, (c) => c.charCodeAt(0));
+              const screen = new korvatFirstScreen.FirstScreen(80, 25);
+              const follows = screen.write(data);
+              const terminal = new Terminal({cols: 80, rows: 25, convertEol: true, scrollback: 0});
+              const holder = document.createElement('div');
+              document.body.append(holder);
+              terminal.open(holder);
+              return new Promise((resolve) =>
+                terminal.write(data, () => {
+                  const buffer = terminal.buffer.active;
+                  const rows = [];
+                  for (let y = 0; y < 25; ++y) rows.push(buffer.getLine(y).translateToString(false));
+                  const emulator = {rows, cursor: [Math.min(buffer.cursorX, 79), buffer.cursorY]};
+                  terminal.dispose();
+                  holder.remove();
+                  resolve({follows, first: screen.text(), emulator});
+                }),
+              );
+            }),
+          ),
+        cases,
+      );
       for (const [i, {bytes, follows}] of cases.entries()) {
         assert.equal(seen[i].follows, follows, `follows ${JSON.stringify(bytes)}`);
         if (follows) assert.deepEqual(seen[i].first, seen[i].emulator, `the screen of ${JSON.stringify(bytes)}`);
@@ -731,8 +862,10 @@ export const kChecks = [
           const look = () => {
             const shown = document.getElementById('terminal')?.textContent.includes('Read data from a file');
             window.firstPrompt ??= shown ? performance.now() : undefined;
-            if (document.querySelector('#terminal .xterm-rows')?.textContent.includes('Read data from a file') &&
-                !document.getElementById('first-screen')) {
+            if (
+              document.querySelector('#terminal .xterm-rows')?.textContent.includes('Read data from a file') &&
+              !document.getElementById('first-screen')
+            ) {
               window.emulatorReady = performance.now();
               return;
             }
@@ -747,12 +880,16 @@ export const kChecks = [
         await context.close();
       }
       const median = (list) => list.sort((a, b) => a - b)[2];
-      const sizes = ['index.html', 'xterm.js', 'korvat.js', 'korvat.wasm'].map((name) => readFileSync(join(folder, name)));
+      const sizes = ['index.html', 'xterm.js', 'korvat.js', 'korvat.wasm'].map((name) =>
+        readFileSync(join(folder, name)),
+      );
       const total = (list) => Math.round(list.reduce((sum, bytes) => sum + bytes.length, 0) / 1024);
       const shown = median(times);
-      console.log(`     first prompt: median ${Math.round(shown)} ms of ${times.map(Math.round).join(', ')}; ` +
-                  `in the emulator: median ${Math.round(median(ready))} ms; ` +
-                  `the page ${total(sizes)} KiB, ${total(sizes.map((bytes) => gzipSync(bytes)))} KiB gzipped`);
+      console.log(
+        `     first prompt: median ${Math.round(shown)} ms of ${times.map(Math.round).join(', ')}; ` +
+          `in the emulator: median ${Math.round(median(ready))} ms; ` +
+          `the page ${total(sizes)} KiB, ${total(sizes.map((bytes) => gzipSync(bytes)))} KiB gzipped`,
+      );
       if (limit) assert.ok(shown <= Number(limit), `median ${Math.round(shown)} ms, more than ${limit} ms`);
     },
   },

@@ -14,8 +14,13 @@ export async function startBrowser() {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: kChromium,
     headless: true,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--no-first-run'],
+    args: [
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
   });
   return {
     context,
@@ -32,8 +37,13 @@ export async function launchBrowser() {
   return chromium.launch({
     executablePath: kChromium,
     headless: true,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--no-first-run'],
+    args: [
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
   });
 }
 
@@ -53,13 +63,17 @@ export class Page {
   // terminal, looked for at every frame (from the end of the page's load:
   // firstPrompt in checks.mjs counts from the first frame).
   async millisecondsUntil(text) {
-    const handle = await this.page.waitForFunction((wanted) => {
-      const buffer = window.korvatPage.terminal.buffer.active;
-      for (let y = 0; y < buffer.length; ++y) {
-        if (buffer.getLine(y).translateToString(true).includes(wanted)) return performance.now();
-      }
-      return false;
-    }, text, {polling: 'raf', timeout: 20000});
+    const handle = await this.page.waitForFunction(
+      (wanted) => {
+        const buffer = window.korvatPage.terminal.buffer.active;
+        for (let y = 0; y < buffer.length; ++y) {
+          if (buffer.getLine(y).translateToString(true).includes(wanted)) return performance.now();
+        }
+        return false;
+      },
+      text,
+      {polling: 'raf', timeout: 20000},
+    );
     return handle.jsonValue();
   }
   // Waits until a row of the screen holds `text` (or, with `ended`, also
@@ -70,8 +84,10 @@ export class Page {
       const screen = await this.screen();
       if (screen.rows.some((row) => row.includes(text)) && (!ended || screen.ended)) return screen;
       if (Date.now() > until) {
-        throw new Error(`the page never showed ${JSON.stringify(text)}${ended ? ' and ended' : ''}:\n` +
-                        screen.rows.map((row) => '|' + row).join('\n'));
+        throw new Error(
+          `the page never showed ${JSON.stringify(text)}${ended ? ' and ended' : ''}:\n` +
+            screen.rows.map((row) => '|' + row).join('\n'),
+        );
       }
       await new Promise((done) => setTimeout(done, 40));
     }
@@ -112,17 +128,22 @@ export class Page {
     await this.waitForListed(name);
   }
   async waitForListed(name) {
-    await this.page.waitForFunction((wanted) => [...document.querySelectorAll('#files .file-name')]
-      .some((item) => item.textContent === wanted), name);
+    await this.page.waitForFunction(
+      (wanted) => [...document.querySelectorAll('#files .file-name')].some((item) => item.textContent === wanted),
+      name,
+    );
   }
   // Drops a file on the page as a file manager does: a drop event whose
   // data transfer holds it.
   async drop(name, data) {
-    await this.page.evaluate(([fileName, text]) => {
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([text], fileName, {type: 'text/plain'}));
-      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
-    }, [name, data]);
+    await this.page.evaluate(
+      ([fileName, text]) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([text], fileName, {type: 'text/plain'}));
+        document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+      },
+      [name, data],
+    );
     await this.waitForListed(name);
   }
   async restart() {
@@ -131,11 +152,13 @@ export class Page {
   // The file list: each file's name, the name to type for it (null when
   // none reaches it) and the problems it is marked with.
   async listedFiles() {
-    return this.page.$$eval('#files > li', (items) => items.map((item) => ({
-      name: item.querySelector('.file-name').textContent,
-      typed: item.querySelector('.typed-name')?.textContent ?? null,
-      problems: [...item.querySelectorAll('.problems li')].map((problem) => problem.firstChild.textContent.trim()),
-    })));
+    return this.page.$$eval('#files > li', (items) =>
+      items.map((item) => ({
+        name: item.querySelector('.file-name').textContent,
+        typed: item.querySelector('.typed-name')?.textContent ?? null,
+        problems: [...item.querySelectorAll('.problems li')].map((problem) => problem.firstChild.textContent.trim()),
+      })),
+    );
   }
   async screenshot(path) {
     await this.page.screenshot({path});

@@ -62,8 +62,12 @@ function readyFor(step) {
 async function runScenario(context, url, scenario) {
   const files = scenario.files ?? {};
   const page = await Page.open(context, url);
-  const panes = scenario.native === false ? {} : Object.fromEntries(
-      Object.entries(kPaneCommands).map(([name, command]) => [name, new TmuxPane(command, files, kColumns, kRows)]));
+  const panes =
+    scenario.native === false
+      ? {}
+      : Object.fromEntries(
+          Object.entries(kPaneCommands).map(([name, command]) => [name, new TmuxPane(command, files, kColumns, kRows)]),
+        );
   const everyPane = (act) => Object.values(panes).forEach(act);
   let checkpoint = 0;
   try {
@@ -94,15 +98,20 @@ async function runScenario(context, url, scenario) {
         ++checkpoint;
         const where = `checkpoint ${checkpoint} (${step.at ?? step.shown})`;
         const ready = readyFor(step);
-        const shown = await settle(() => page.screen(),
-                                   (screen) => ready(screen) && (!step.ended || screen.ended));
+        const shown = await settle(
+          () => page.screen(),
+          (screen) => ready(screen) && (!step.ended || screen.ended),
+        );
         assert.ok(shown.ready, `${where}: the page never showed it\n${showScreen(shown.screen)}`);
         for (const [name, pane] of Object.entries(panes)) {
           const other = await settle(() => pane.screen(kRows), ready);
           assert.ok(other.ready, `${where}: the ${name} never showed it\n${showScreen(other.screen)}`);
-          assert.deepEqual({rows: shown.screen.rows, cursor: shown.screen.cursor}, other.screen,
-                           `${where}: the page's screen is not the ${name}'s\npage:\n` +
-                           `${showScreen(shown.screen)}\n${name}:\n${showScreen(other.screen)}`);
+          assert.deepEqual(
+            {rows: shown.screen.rows, cursor: shown.screen.cursor},
+            other.screen,
+            `${where}: the page's screen is not the ${name}'s\npage:\n` +
+              `${showScreen(shown.screen)}\n${name}:\n${showScreen(other.screen)}`,
+          );
         }
         step.expect?.(shown.screen, {listed: await page.listedFiles()});
       }
@@ -140,8 +149,13 @@ try {
   try {
     for (const check of kChecks.filter(picked)) {
       try {
-        await check.run({browser: checkBrowser, url: server.url, folder: kPageFolder, native: kNative,
-                         buildFolder: kPageFolder});
+        await check.run({
+          browser: checkBrowser,
+          url: server.url,
+          folder: kPageFolder,
+          native: kNative,
+          buildFolder: kPageFolder,
+        });
         console.log(`ok   ${check.name}`);
       } catch (error) {
         ++failed;
@@ -155,6 +169,5 @@ try {
   await browser.close();
   server.close();
 }
-console.log(failed === 0 ? 'every scenario passed'
-                         : `${failed} scenarios failed`);
+console.log(failed === 0 ? 'every scenario passed' : `${failed} scenarios failed`);
 process.exitCode = failed === 0 ? 0 : 1;

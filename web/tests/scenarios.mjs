@@ -22,12 +22,16 @@ const kBanner = [
 const kFirstPrompt = 'Read data from a file (Y/n)? ';
 
 // The function-key line of an 80-column screen: ten fields of 8.
-const kKeyLine = Array.from({length: 10}, (_, i) => String(i + 1).padEnd(8)).join('').trimEnd();
+const kKeyLine = Array.from({length: 10}, (_, i) => String(i + 1).padEnd(8))
+  .join('')
+  .trimEnd();
 
 function pointSteps(number, x, y) {
   return [
-    {at: `x(${number}) = `}, {line: String(x)},
-    {at: `y(${number}) = `}, {line: String(y)},
+    {at: `x(${number}) = `},
+    {line: String(x)},
+    {at: `y(${number}) = `},
+    {line: String(y)},
     {at: 'More data (Y/n)? '},
   ];
 }
@@ -47,7 +51,11 @@ export const kScenarios = [
       {line: 'n'},
       {at: 'x(1) = '},
       // x9, Home, Del: 9; End, Backspace: empty; then 1.
-      {text: 'x9'}, {key: 'Home'}, {key: 'Delete'}, {key: 'End'}, {key: 'Backspace'},
+      {text: 'x9'},
+      {key: 'Home'},
+      {key: 'Delete'},
+      {key: 'End'},
+      {key: 'Backspace'},
       {text: '1'},
       {
         at: 'x(1) = 1',
@@ -59,10 +67,17 @@ export const kScenarios = [
       {key: 'Enter'},
       {at: 'y(1) = '},
       // 33, Left, Backspace: the first 3 goes.
-      {text: '33'}, {key: 'Left'}, {key: 'Backspace'}, {key: 'Enter'},
-      {at: 'More data (Y/n)? '}, {key: 'Enter'},
+      {text: '33'},
+      {key: 'Left'},
+      {key: 'Backspace'},
+      {key: 'Enter'},
+      {at: 'More data (Y/n)? '},
+      {key: 'Enter'},
       // abc and Esc: the line goes; q is no number and is asked again.
-      {at: 'x(2) = '}, {text: 'abc'}, {key: 'Escape'}, {line: 'q'},
+      {at: 'x(2) = '},
+      {text: 'abc'},
+      {key: 'Escape'},
+      {line: 'q'},
       {
         shown: 'Redo from start',
         expect(screen) {
@@ -73,7 +88,10 @@ export const kScenarios = [
       {line: '2'},
       {at: 'y(2) = '},
       // 50, Ctrl-Left to its start, Ctrl-End erases it all; then 5.
-      {text: '50'}, {key: 'WordLeft'}, {key: 'EraseToEnd'}, {line: '5'},
+      {text: '50'},
+      {key: 'WordLeft'},
+      {key: 'EraseToEnd'},
+      {line: '5'},
       {at: 'More data (Y/n)? '},
       {key: 'KeyLine'},
       {
@@ -105,8 +123,7 @@ export const kScenarios = [
         expect(screen) {
           const end = screen.rows.indexOf('slope =      2');
           assert.notEqual(end, -1, 'no slope row');
-          assert.deepEqual(screen.rows.slice(end - 2, end),
-                           ['Number of points read =  9', 'intercept =  1']);
+          assert.deepEqual(screen.rows.slice(end - 2, end), ['Number of points read =  9', 'intercept =  1']);
           assert.equal(screen.exitStatus, 0);
         },
       },
@@ -114,7 +131,7 @@ export const kScenarios = [
   },
   {
     name: 'a data file chosen with the picker, under its short name',
-    files: {'pointlist': '1,3\r\n2,5\r\n3,7\r\n4,9.5\r\n'},
+    files: {pointlist: '1,3\r\n2,5\r\n3,7\r\n4,9.5\r\n'},
     steps: [
       {at: kFirstPrompt},
       {pick: 'pointlist'},
@@ -126,8 +143,7 @@ export const kScenarios = [
         expect(screen, page) {
           const end = screen.rows.indexOf('slope =      2.15');
           assert.notEqual(end, -1, 'no slope row');
-          assert.deepEqual(screen.rows.slice(end - 2, end),
-                           ['Number of points read =  4', 'intercept =  .7499998']);
+          assert.deepEqual(screen.rows.slice(end - 2, end), ['Number of points read =  4', 'intercept =  .7499998']);
           assert.deepEqual(page.listed, [{name: 'pointlist', typed: 'pointlis.t', problems: []}]);
         },
       },
@@ -157,7 +173,8 @@ export const kScenarios = [
     name: 'a data file dropped on the page during a run',
     files: {'dropped.dat': '5,1\r\n6,2\r\n'},
     steps: [
-      {at: kFirstPrompt}, {key: 'Enter'},
+      {at: kFirstPrompt},
+      {key: 'Enter'},
       {at: 'Filename containing x-y data in 2-column format: '},
       {drop: 'dropped.dat'},
       {line: 'dropped.dat'},
@@ -165,8 +182,11 @@ export const kScenarios = [
         shown: 'slope =',
         ended: true,
         expect(screen, page) {
-          assert.deepEqual(screen.rows.slice(7, 10),
-                           ['Number of points read =  2', 'intercept = -4', 'slope =      1']);
+          assert.deepEqual(screen.rows.slice(7, 10), [
+            'Number of points read =  2',
+            'intercept = -4',
+            'slope =      1',
+          ]);
           assert.deepEqual(page.listed, [{name: 'dropped.dat', typed: 'dropped.dat', problems: []}]);
         },
       },
@@ -175,8 +195,12 @@ export const kScenarios = [
   {
     name: 'the break and the key prompt',
     steps: [
-      {at: kFirstPrompt}, {line: 'n'},
-      {at: 'x(1) = '}, {text: '123'}, {key: 'Left'}, {key: 'Break'},
+      {at: kFirstPrompt},
+      {line: 'n'},
+      {at: 'x(1) = '},
+      {text: '123'},
+      {key: 'Left'},
+      {key: 'Break'},
       {
         shown: 'Hit any key to return to system',
         expect(screen) {
@@ -197,7 +221,8 @@ export const kScenarios = [
   {
     name: 'an error report',
     steps: [
-      {at: kFirstPrompt}, {key: 'Enter'},
+      {at: kFirstPrompt},
+      {key: 'Enter'},
       {at: 'Filename containing x-y data in 2-column format: '},
       {line: 'nothere.dat'},
       {
@@ -205,8 +230,7 @@ export const kScenarios = [
         expect(screen) {
           const report = screen.rows.findIndex((row) => row.startsWith('File not found'));
           assert.notEqual(report, -1, 'no error report');
-          assert.match(screen.rows[report],
-                       /^File not found in module KORVAT {3}at address [0-9A-F]{4}:[0-9A-F]{4}$/);
+          assert.match(screen.rows[report], /^File not found in module KORVAT {3}at address [0-9A-F]{4}:[0-9A-F]{4}$/);
           assert.equal(screen.rows[report - 1], '');
           assert.equal(screen.ended, false);
         },
@@ -216,7 +240,7 @@ export const kScenarios = [
         shown: 'Hit any key to return to system',
         ended: true,
         expect(screen) {
-          assert.equal(screen.exitStatus, 53);  // the number of File not found
+          assert.equal(screen.exitStatus, 53); // the number of File not found
         },
       },
     ],
@@ -226,14 +250,17 @@ export const kScenarios = [
     name: 'a device other than the keyboard',
     native: false,
     steps: [
-      {at: kFirstPrompt}, {key: 'Enter'},
+      {at: kFirstPrompt},
+      {key: 'Enter'},
       {at: 'Filename containing x-y data in 2-column format: '},
       {line: 'COM1:'},
       {
         shown: 'Hit any key to return to system',
         expect(screen) {
-          assert.ok(screen.rows.some((row) => /^Device unavailable in module KORVAT {3}at address /.test(row)),
-                    'no Device unavailable report');
+          assert.ok(
+            screen.rows.some((row) => /^Device unavailable in module KORVAT {3}at address /.test(row)),
+            'no Device unavailable report',
+          );
         },
       },
     ],

@@ -31,9 +31,15 @@ try {
   await sampleRun(desktop);
   await desktop.page.screenshot({path: join(kPictures, 'web-page.png')});
 
-  const phone = await Page.open(await browser.newContext({
-    viewport: {width: 390, height: 844}, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
-  }), server.url);
+  const phone = await Page.open(
+    await browser.newContext({
+      viewport: {width: 390, height: 844},
+      deviceScaleFactor: 2,
+      isMobile: true,
+      hasTouch: true,
+    }),
+    server.url,
+  );
   await phone.atPrompt('Read data from a file (Y/n)? ');
   await sampleRun(phone);
   await phone.page.screenshot({path: join(kPictures, 'web-phone.png')});

@@ -15,17 +15,32 @@ export class TmuxPane {
     execFileSync('mkdir', [run]);
     for (const [name, data] of Object.entries(files)) writeFileSync(join(run, name), data);
     // The pane stays after the program's end, showing what it left.
-    writeFileSync(join(this.folder, 'run.sh'),
-                  `cd '${run}'\n${command.map((word) => `'${word}'`).join(' ')}\nexec sleep 600\n`);
+    writeFileSync(
+      join(this.folder, 'run.sh'),
+      `cd '${run}'\n${command.map((word) => `'${word}'`).join(' ')}\nexec sleep 600\n`,
+    );
     const environment = {...process.env};
     delete environment.TMUX;
     this.environment = environment;
-    this.tmux('new-session', '-d', '-s', 'main', '-x', String(columns), '-y', String(rows),
-              'sh', join(this.folder, 'run.sh'));
+    this.tmux(
+      'new-session',
+      '-d',
+      '-s',
+      'main',
+      '-x',
+      String(columns),
+      '-y',
+      String(rows),
+      'sh',
+      join(this.folder, 'run.sh'),
+    );
   }
   tmux(...words) {
-    return execFileSync('tmux', ['-S', this.socket, '-f', '/dev/null', ...words],
-                        {env: this.environment, encoding: 'utf8', timeout: 10000});
+    return execFileSync('tmux', ['-S', this.socket, '-f', '/dev/null', ...words], {
+      env: this.environment,
+      encoding: 'utf8',
+      timeout: 10000,
+    });
   }
   text(text) {
     this.tmux('send-keys', '-t', 'main', '-l', text);
@@ -36,8 +51,7 @@ export class TmuxPane {
   screen(rows) {
     const lines = this.tmux('capture-pane', '-p', '-t', 'main').split('\n').slice(0, rows);
     while (lines.length < rows) lines.push('');
-    const [x, y] = this.tmux('display', '-p', '-t', 'main', '#{cursor_x},#{cursor_y}')
-                       .trim().split(',').map(Number);
+    const [x, y] = this.tmux('display', '-p', '-t', 'main', '#{cursor_x},#{cursor_y}').trim().split(',').map(Number);
     return {rows: lines.map((line) => line.trimEnd()), cursor: [x, y]};
   }
   close() {

@@ -14,11 +14,15 @@ const edit = (pattern, replacement) => {
   manual = edited;
 };
 edit(/<dt><b>(\d+) /g, '<dt id="error-$1"><b>$1 ');
-edit(/<section class="Sh">\s*<h1 class="Sh" id="OPTIONS">(.*?)<\/h1>/s,
-     '<section class="Sh not-on-page">\n<h1 class="Sh" id="OPTIONS">$1</h1>\n' +
-     '<p class="note">On the page there is no command line: these options do not apply there.</p>');
+edit(
+  /<section class="Sh">\s*<h1 class="Sh" id="OPTIONS">(.*?)<\/h1>/s,
+  '<section class="Sh not-on-page">\n<h1 class="Sh" id="OPTIONS">$1</h1>\n' +
+    '<p class="note">On the page there is no command line: these options do not apply there.</p>',
+);
 const notes = readFileSync(notesFile, 'utf8');
-writeFileSync(output, `<!DOCTYPE html>
+writeFileSync(
+  output,
+  `<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
@@ -41,4 +45,5 @@ ${notes}</section>
 ${manual}
 </body>
 </html>
-`);
+`,
+);

@@ -37,20 +37,27 @@ const replaced = (pattern, make) => {
   if (count === 0) throw new Error(`index.html: nothing matches ${pattern}`);
 };
 replaced(/<link rel="stylesheet" href="([^"]+)">/g, (_, name) => `<style>\n${style(read(name))}</style>`);
-replaced(/<link rel="icon" href="([^"]+)" type="([^"]+)">/, (_, name, type) =>
-  `<link rel="icon" href="data:${type};base64,${readFileSync(path(name)).toString('base64')}">`);
+replaced(
+  /<link rel="icon" href="([^"]+)" type="([^"]+)">/,
+  (_, name, type) => `<link rel="icon" href="data:${type};base64,${readFileSync(path(name)).toString('base64')}">`,
+);
 if (!served) {
   const wasm = readFileSync(path('korvat.wasm')).toString('base64');
   // The emulator, which the served page loads once its first prompt is
   // shown (page.js), is there from the start.
-  replaced(/<script src="load.js"><\/script>/, (tag) =>
-    `<script>window.korvatWasm = '${wasm}';</script>\n${tag}\n<script>\n${script(read('xterm.js'))}</script>`);
+  replaced(
+    /<script src="load.js"><\/script>/,
+    (tag) => `<script>window.korvatWasm = '${wasm}';</script>\n${tag}\n<script>\n${script(read('xterm.js'))}</script>`,
+  );
   // The one-file page is the one to download; it has no other to offer.
   replaced(/ <a href="korvat.html" download>The\s+page as one file<\/a>, to open from your disk./, () => '');
   // It carries the manual, which its links open (page.js).
-  replaced(/<\/body>/, () =>
-    `<script type="text/plain" id="carried-manual">${script(read('manual.html'))}</script>\n</body>`);
+  replaced(
+    /<\/body>/,
+    () => `<script type="text/plain" id="carried-manual">${script(read('manual.html'))}</script>\n</body>`,
+  );
 }
 replaced(/<script src="([^"]+)"><\/script>/g, (tag, name) =>
-  served && kKeptWhenServed.has(name) ? tag : `<script>\n${script(read(name))}</script>`);
+  served && kKeptWhenServed.has(name) ? tag : `<script>\n${script(read(name))}</script>`,
+);
 writeFileSync(output, page);
