@@ -1,3 +1,5 @@
+// The data file of the run: opening, the end test, reading and closing,
+// on files, devices, FIFOs and terminals of the test's own.
 #include "datafile/data_file.h"
 
 #include <fcntl.h>
@@ -15,10 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "console/output/output.h"
 #include "datafile/data_item.h"
 #include "datafile/device_table.h"
 #include "datafile/file_name.h"
 #include "errors/program_end/run_end.h"
+#include "errors/program_end/run_end_host.h"
+#include "tests/unit_kit/sink_terminal.h"
 #include "tests/unit_kit/temp_tree.h"
 
 namespace korvat {
@@ -47,7 +52,8 @@ void PrintTo(const Outcome& outcome, std::ostream* out) {
 }
 
 // Each test starts and ends with the data file not open, whatever error a
-// case has left behind.
+// case has left behind. The data file's slot shows its console output, on
+// a terminal of the test's own, before a read that may wait.
 class DataFileTest : public TempTreeTest {
  protected:
   void TearDown() override {
@@ -55,26 +61,26 @@ class DataFileTest : public TempTreeTest {
     TempTreeTest::TearDown();
   }
 
-  static void CloseAfterCase() {
+  void CloseAfterCase() {
     std::optional<uint8_t> error =
-        CatchRaisedError([] { CloseDataFile(kHere); });
+        CatchRaisedError([this] { CloseDataFile(data_file_, kHere); });
     EXPECT_FALSE(error.has_value());
-    EXPECT_EQ(DataFileRecord(), nullptr);
+    EXPECT_EQ(DataFileRecord(data_file_), nullptr);
   }
 
   // The reading loop of the dialogue: up to 1000 times the end test, then
   // one read of x and y; then the close.
-  static Outcome ReadPairs(std::string_view name) {
+  Outcome ReadPairs(std::string_view name) {
     Outcome outcome;
     std::optional<uint8_t> error = CatchRaisedError([&] {
-      OpenDataFile(name, kHere);
+      OpenDataFile(data_file_, name, kHere);
       for (int i = 1; i <= 1000; ++i) {
-        if (DataFileAtEnd(kHere)) break;
+        if (DataFileAtEnd(data_file_, kHere)) break;
         Single x, y;
-        ReadDataItems({&x, &y}, kHere);
+        ReadDataItems(data_file_, {&x, &y}, kHere);
         outcome.pairs.emplace_back(x.value(), y.value());
       }
-      CloseDataFile(kHere);
+      CloseDataFile(data_file_, kHere);
     });
     if (error) outcome.error = *error;
     CloseAfterCase();
@@ -85,6 +91,10 @@ class DataFileTest : public TempTreeTest {
     WriteFile("points.dat", bytes);
     return ReadPairs("points.dat");
   }
+
+  test_support::SinkTerminal terminal_{ConsoleFlags{}};
+  ConsoleOutput output_{terminal_.terminal};
+  DataFileSlot data_file_{output_};
 };
 
 std::vector<Pair> Counting(int count) {
@@ -236,24 +246,24 @@ TEST_F(DataFileTest, FileBytesGiveTheirItemsAndPairs) {
 
 TEST_F(DataFileTest, OneReadLeavesTheRestOfTheLineForTheNext) {
   WriteFile("points.dat", "1 2 3\r\n");
-  OpenDataFile("points.dat", kHere);
+  OpenDataFile(data_file_, "points.dat", kHere);
   Single x, y;
-  ReadDataItems({&x}, kHere);
-  ReadDataItems({&y}, kHere);
+  ReadDataItems(data_file_, {&x}, kHere);
+  ReadDataItems(data_file_, {&y}, kHere);
   EXPECT_EQ(x.value(), 1);
   EXPECT_EQ(y.value(), 2);
   // The first target keeps its value when the second fails.
-  ReadDataItems({&x}, kHere);
+  ReadDataItems(data_file_, {&x}, kHere);
   Single a(5.0f), b(6.0f);
   EXPECT_EQ(CatchRaisedError([&] {
-              ReadDataItems({&a, &b}, kHere);
+              ReadDataItems(data_file_, {&a, &b}, kHere);
             }),
             std::optional<uint8_t>(62));
   EXPECT_EQ(x.value(), 3);
   EXPECT_EQ(b.value(), 6);
   // At the end for good: the end test is true, a read fails again.
-  EXPECT_TRUE(DataFileAtEnd(kHere));
-  EXPECT_EQ(CatchRaisedError([&] { ReadDataItems({&a}, kHere); }),
+  EXPECT_TRUE(DataFileAtEnd(data_file_, kHere));
+  EXPECT_EQ(CatchRaisedError([&] { ReadDataItems(data_file_, {&a}, kHere); }),
             std::optional<uint8_t>(62));
 }
 
@@ -307,16 +317,19 @@ TEST_F(DataFileTest, EveryRefusalRaisesItsError) {
   }
   for (const Case& c : cases) {
     std::optional<uint8_t> error =
-        CatchRaisedError([&] { OpenDataFile(c.name, kHere); });
+        CatchRaisedError([&] { OpenDataFile(data_file_, c.name, kHere); });
     EXPECT_EQ(error.value_or(0), c.at_open) << c.name;
     if (!error) {
-      error = CatchRaisedError([&] { DataFileAtEnd(kHere); });
+      error = CatchRaisedError([&] { DataFileAtEnd(data_file_, kHere); });
       EXPECT_EQ(error.value_or(0), c.at_end_test) << c.name;
       Single x, y;
-      error = CatchRaisedError([&] { ReadDataItems({&x, &y}, kHere); });
+      error = CatchRaisedError([&] {
+        ReadDataItems(data_file_, {&x, &y}, kHere);
+      });
       EXPECT_EQ(error.value_or(0), c.at_read) << c.name;
     } else {
-      EXPECT_EQ(DataFileRecord(), nullptr) << c.name;  // a failed open
+      EXPECT_EQ(DataFileRecord(data_file_), nullptr)
+          << c.name;  // a failed open
     }
     CloseAfterCase();
   }
@@ -324,17 +337,18 @@ TEST_F(DataFileTest, EveryRefusalRaisesItsError) {
 
 TEST_F(DataFileTest, NothingButTheOpenWorksWhileTheFileIsNotOpen) {
   Single x;
-  EXPECT_EQ(CatchRaisedError([] { DataFileAtEnd(kHere); }),
+  EXPECT_EQ(CatchRaisedError([this] { DataFileAtEnd(data_file_, kHere); }),
             std::optional<uint8_t>(52));
-  EXPECT_EQ(CatchRaisedError([&] { ReadDataItems({&x}, kHere); }),
+  EXPECT_EQ(CatchRaisedError([&] { ReadDataItems(data_file_, {&x}, kHere); }),
             std::optional<uint8_t>(52));
-  EXPECT_EQ(CatchRaisedError([] { CloseDataFile(kHere); }), std::nullopt);
+  EXPECT_EQ(CatchRaisedError([this] { CloseDataFile(data_file_, kHere); }),
+            std::nullopt);
 }
 
 TEST_F(DataFileTest, ASecondOpenIsRefusedAfterTheNameIsChecked) {
   WriteFile("points.dat", "1 2\r\n");
-  OpenDataFile("points.dat", kHere);
-  const DataFile* first = DataFileRecord();
+  OpenDataFile(data_file_, "points.dat", kHere);
+  const DataFile* first = DataFileRecord(data_file_);
   ASSERT_NE(first, nullptr);
   int handle = first->handle;
   struct Case {
@@ -345,15 +359,16 @@ TEST_F(DataFileTest, ASecondOpenIsRefusedAfterTheNameIsChecked) {
       {"bad*name", 64},   {"", 52},           {"d:x", 68},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CatchRaisedError([&] { OpenDataFile(c.name, kHere); }),
-              std::optional<uint8_t>(c.error))
+    EXPECT_EQ(
+        CatchRaisedError([&] { OpenDataFile(data_file_, c.name, kHere); }),
+        std::optional<uint8_t>(c.error))
         << c.name;
   }
   // The file that was open stays open and readable.
-  ASSERT_NE(DataFileRecord(), nullptr);
-  EXPECT_EQ(DataFileRecord()->handle, handle);
+  ASSERT_NE(DataFileRecord(data_file_), nullptr);
+  EXPECT_EQ(DataFileRecord(data_file_)->handle, handle);
   Single x, y;
-  ReadDataItems({&x, &y}, kHere);
+  ReadDataItems(data_file_, {&x, &y}, kHere);
   EXPECT_EQ(y.value(), 2);
 }
 
@@ -367,27 +382,27 @@ int OpenDescriptors() {
 TEST_F(DataFileTest, ADiskFileHoldsADescriptorUntilTheCloseAndTheKeyboardNone) {
   WriteFile("points.dat", "1 2\r\n");
   int before = OpenDescriptors();
-  OpenDataFile("points.dat", kHere);
+  OpenDataFile(data_file_, "points.dat", kHere);
   EXPECT_EQ(OpenDescriptors(), before + 1);
   Single x, y;
-  ReadDataItems({&x, &y}, kHere);
+  ReadDataItems(data_file_, {&x, &y}, kHere);
   EXPECT_EQ(y.value(), 2);
-  CloseDataFile(kHere);
+  CloseDataFile(data_file_, kHere);
   EXPECT_EQ(OpenDescriptors(), before);
 
-  OpenDataFile("Kybd:", kHere);
-  EXPECT_NE(DataFileRecord(), nullptr);
+  OpenDataFile(data_file_, "Kybd:", kHere);
+  EXPECT_NE(DataFileRecord(data_file_), nullptr);
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_F(DataFileTest, CharacterDevicesAreReadOneBytePerRead) {
   EXPECT_EQ(ReadPairs("/dev/null"), Outcome{});
-  OpenDataFile("C:\\DEV\\URANDOM", kHere);
-  const DataFile* record = DataFileRecord();
+  OpenDataFile(data_file_, "C:\\DEV\\URANDOM", kHere);
+  const DataFile* record = DataFileRecord(data_file_);
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(record->characterDevice);
   EXPECT_EQ(record->bufferSize, 1);
-  EXPECT_FALSE(DataFileAtEnd(kHere));
+  EXPECT_FALSE(DataFileAtEnd(data_file_, kHere));
   EXPECT_EQ(record->bufferCount, 1);
 }
 
@@ -435,8 +450,8 @@ class TerminalTest : public DataFileTest {
 };
 
 TEST_F(TerminalTest, ATerminalIsReadRawAndRestoredAtTheClose) {
-  OpenDataFile(slave_, kHere);
-  const DataFile* record = DataFileRecord();
+  OpenDataFile(data_file_, slave_, kHere);
+  const DataFile* record = DataFileRecord(data_file_);
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(record->characterDevice);
   EXPECT_EQ(record->bufferSize, 1);
@@ -451,40 +466,53 @@ TEST_F(TerminalTest, ATerminalIsReadRawAndRestoredAtTheClose) {
   std::string_view typed = "1\r2 \x1a\x03 5, 9 9 9 9 ";
   ASSERT_EQ(write(master_, typed.data(), typed.size()),
             static_cast<ssize_t>(typed.size()));
-  EXPECT_FALSE(DataFileAtEnd(kHere));
+  EXPECT_FALSE(DataFileAtEnd(data_file_, kHere));
   Single x1, y1, x2, y2;
-  ReadDataItems({&x1, &y1}, kHere);
-  ReadDataItems({&x2, &y2}, kHere);
+  ReadDataItems(data_file_, {&x1, &y1}, kHere);
+  ReadDataItems(data_file_, {&x2, &y2}, kHere);
   EXPECT_EQ(
       (std::vector<float>{x1.value(), y1.value(), x2.value(), y2.value()}),
       (std::vector<float>{1, 2, 0, 5}));
-  CloseDataFile(kHere);
+  CloseDataFile(data_file_, kHere);
   ExpectSettingsAsBefore();
 }
 
+// The end of the run closes the data file without raising anything, and
+// the terminal read as the data file gets its settings back.
 TEST_F(TerminalTest, TheEndOfTheRunRestoresTheTerminal) {
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    OpenDataFile(slave_, kHere);
-    RaiseError(53, kHere);  // the report, then the end of the run
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 53);
+  OpenDataFile(data_file_, slave_, kHere);
+  ASSERT_NE(DataFileRecord(data_file_), nullptr);
+  data_file_.CloseAtEndOfRun();
+  EXPECT_EQ(DataFileRecord(data_file_), nullptr);
   ExpectSettingsAsBefore();
+  data_file_.CloseAtEndOfRun();  // closed already: nothing
+  EXPECT_EQ(DataFileRecord(data_file_), nullptr);
 }
+
+// The run's part of a signal that ends it, as far as the data file goes:
+// the close at the end of the run, from the signal handler.
+class ClosingSignals final : public RunSignals {
+ public:
+  explicit ClosingSignals(DataFileSlot& data_file) : data_file_(data_file) {}
+  void FinishBeforeSignalEnd() override { data_file_.CloseAtEndOfRun(); }
+  void SuspendBeforeStop() override {}
+  void ResumeAfterStop() override {}
+
+ private:
+  DataFileSlot& data_file_;
+};
 
 TEST_F(TerminalTest, ASignalThatEndsTheRunRestoresTheTerminal) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    InstallSignalHandlers();
-    OpenDataFile(slave_, kHere);
-    DataFileAtEnd(kHere);  // waits for a byte that never comes
+    ClosingSignals signals(data_file_);
+    InstallSignalHandlers(signals);
+    // An error raised here ends the child, not the rest of the tests in it.
+    CatchRaisedError([this] {
+      OpenDataFile(data_file_, slave_, kHere);
+      DataFileAtEnd(data_file_, kHere);  // waits for a byte that never comes
+    });
     _exit(1);
   }
   // The child reads raw once it has opened the terminal; then it is ended.
@@ -506,17 +534,18 @@ TEST_F(TerminalTest, ASignalThatEndsTheRunRestoresTheTerminal) {
 TEST_F(DataFileTest, AFailingReadOfACharacterDeviceIsADeviceError) {
   // A new pseudo-terminal master, read after its slave side has come and
   // gone: the system fails the read with an I/O error.
-  OpenDataFile("/dev/ptmx", kHere);
-  const DataFile* record = DataFileRecord();
+  OpenDataFile(data_file_, "/dev/ptmx", kHere);
+  const DataFile* record = DataFileRecord(data_file_);
   ASSERT_NE(record, nullptr);
   ASSERT_TRUE(record->characterDevice);
   ASSERT_EQ(unlockpt(record->handle), 0);
   int slave = open(ptsname(record->handle), O_RDWR | O_NOCTTY);
   ASSERT_GE(slave, 0);
   close(slave);
-  EXPECT_EQ(CatchRaisedError([] { DataFileAtEnd(kHere); }),
+  EXPECT_EQ(CatchRaisedError([this] { DataFileAtEnd(data_file_, kHere); }),
             std::optional<uint8_t>(57));
-  EXPECT_NE(DataFileRecord(), nullptr);  // still open until it is closed
+  EXPECT_NE(DataFileRecord(data_file_),
+            nullptr);  // still open until it is closed
 }
 
 TEST_F(DataFileTest, AFailingReadOfARegularFileIsAnAccessError) {
@@ -529,11 +558,11 @@ TEST_F(DataFileTest, AFailingReadOfARegularFileIsAnAccessError) {
   bool refused = probe >= 0 && read(probe, &byte, 1) < 0 && errno == EINVAL;
   if (probe >= 0) close(probe);
   if (!refused) GTEST_SKIP() << kRefusedRead << " reads here";
-  OpenDataFile(kRefusedRead, kHere);
-  const DataFile* record = DataFileRecord();
+  OpenDataFile(data_file_, kRefusedRead, kHere);
+  const DataFile* record = DataFileRecord(data_file_);
   ASSERT_NE(record, nullptr);
   ASSERT_FALSE(record->characterDevice);
-  EXPECT_EQ(CatchRaisedError([] { DataFileAtEnd(kHere); }),
+  EXPECT_EQ(CatchRaisedError([this] { DataFileAtEnd(data_file_, kHere); }),
             std::optional<uint8_t>(75));
 }
 
@@ -564,9 +593,10 @@ class DataFileSerialPortTest
 };
 
 TEST_P(DataFileSerialPortTest, APortThatCannotBeOpenedIsUnavailable) {
-  EXPECT_EQ(CatchRaisedError([] { OpenDataFile(GetParam().name, kHere); }),
+  EXPECT_EQ(CatchRaisedError(
+                [this] { OpenDataFile(data_file_, GetParam().name, kHere); }),
             std::optional<uint8_t>(68));
-  EXPECT_EQ(DataFileRecord(), nullptr);
+  EXPECT_EQ(DataFileRecord(data_file_), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

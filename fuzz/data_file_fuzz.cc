@@ -16,6 +16,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/output/output.h"
+#include "console/terminal/console_flags.h"
+#include "console/terminal/key_source.h"
+#include "console/terminal/out_channel.h"
+#include "console/terminal/terminal.h"
 #include "datafile/data_file.h"
 #include "datafile/data_item.h"
 #include "errors/program_end/run_end.h"
@@ -90,31 +95,50 @@ std::string ReadItems(bool in_block) {
   return steps;
 }
 
+// No key is ever read: the data file is read, not the keyboard.
+class NoKeys final : public korvat::KeySource {
+ public:
+  std::optional<korvat::Key> Next(korvat::Interruption*) override {
+    std::abort();
+  }
+  bool KeyWaiting() override { std::abort(); }
+  void DiscardWaiting() override {}
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteFile(data, size)) return 0;
   const korvat::FailurePoint where = korvat::AtOffset(0x0003);
+  // The slot of the run, whose console output, on a sink, is shown before
+  // each read.
+  korvat::StringSink sink;
+  NoKeys keys;
+  korvat::Terminal terminal(
+      korvat::ConsoleFlags{},
+      korvat::Terminal::Parts{.output = sink, .keys = keys});
+  korvat::ConsoleOutput output(terminal);
+  korvat::DataFileSlot data_file(output);
   korvat::Single x, y;
   int pairs = 0;
   auto error = korvat::CatchRaisedError([&] {
-    korvat::OpenDataFile(DataPath(), where);
-    while (pairs < 1000 && !korvat::DataFileAtEnd(where)) {
-      korvat::ReadDataItems({&x, &y}, where);
+    korvat::OpenDataFile(data_file, DataPath(), where);
+    while (pairs < 1000 && !korvat::DataFileAtEnd(data_file, where)) {
+      korvat::ReadDataItems(data_file, {&x, &y}, where);
       if (!std::isfinite(x.value()) || !std::isfinite(y.value())) std::abort();
       ++pairs;
     }
   });
   if (error && !IsReaderError(*error)) std::abort();
   if (error == 5 && !HoldsOverlongRun(data, size)) std::abort();
-  if (const korvat::DataFile* file = korvat::DataFileRecord()) {
+  if (const korvat::DataFile* file = korvat::DataFileRecord(data_file)) {
     if (file->bufferPosition > file->bufferCount ||
         file->bufferCount > file->bufferSize ||
         file->bufferSize > korvat::DataFile::kDiskBlockSize) {
       std::abort();
     }
   }
-  korvat::CloseDataFile(where);
+  korvat::CloseDataFile(data_file, where);
   if (ReadItems(true) != ReadItems(false)) std::abort();
   return 0;
 }

@@ -1,7 +1,8 @@
 // Redirected bytes entered a run at a time (FeedRedirectedBytes) against
 // the editor's own rules, a byte at a time, on any byte stream: the same
 // lines, the same offsets where they end, the same beeps, and with an echo
-// the same bytes on the screen. The first byte picks the size of the blocks
+// the same bytes on the screen, the same count of line feeds without a
+// carriage return before them. The first byte picks the size of the blocks
 // in which the input arrives.
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,7 @@ struct Shown {
   std::string bytes;  // beeps, and the echo when there is one
   std::string lines;  // each line and where it ended
   int key_line_flips = 0;
+  size_t lone_line_feeds = 0;
 };
 
 class ShowingScreen {
@@ -63,6 +65,9 @@ Shown ByteByByte(std::span<const uint8_t> input, bool echo) {
     LineEditor editor;
     ShowingScreen screen(echo);
     while (editor.state() == LineEditor::State::kEditing && at < input.size()) {
+      if (input[at] == '\n' && (at == 0 || input[at - 1] != '\r')) {
+        ++shown.lone_line_feeds;
+      }
       std::optional<korvat::EditInput> action =
           korvat::ActionOfRedirectedByte(input[at++]);
       if (action) editor.Feed(*action, true);
@@ -77,6 +82,7 @@ Shown ByteByByte(std::span<const uint8_t> input, bool echo) {
 
 Shown InRuns(std::span<const uint8_t> input, size_t block, FeedExtent extent) {
   Shown shown;
+  korvat::RedirectedFeed feed;  // one feed from line to line, as a run has
   size_t at = 0;
   size_t block_end = 0;
   for (bool broken = false; !broken && at < input.size();) {
@@ -89,7 +95,7 @@ Shown InRuns(std::span<const uint8_t> input, size_t block, FeedExtent extent) {
         block_end = std::min(input.size(), at + block);
       }
       size_t taken = korvat::FeedRedirectedBytes(
-          editor, input.subspan(at, block_end - at), extent);
+          feed, editor, input.subspan(at, block_end - at), extent);
       if (taken == 0) std::abort();  // it would never end
       at += taken;
     }
@@ -97,12 +103,14 @@ Shown InRuns(std::span<const uint8_t> input, size_t block, FeedExtent extent) {
     EndLine(editor, at, shown);
     screen.Show(editor, shown);
   }
+  shown.lone_line_feeds = feed.lone_line_feeds;
   return shown;
 }
 
 bool Same(const Shown& a, const Shown& b) {
   return a.bytes == b.bytes && a.lines == b.lines &&
-         a.key_line_flips == b.key_line_flips;
+         a.key_line_flips == b.key_line_flips &&
+         a.lone_line_feeds == b.lone_line_feeds;
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 //   w:TEXT    WriteText        e       EndLine
 //   r:N       PrintText of N copies of "r"
 //   z:MS      a pause of MS milliseconds (keys typed meanwhile are ahead)
-// The run ends with EndProgram.
+// The run ends with EndProgram. The console is the program's own, on the
+// host's streams, and every end of the run is finished as the program
+// finishes it (fit/run.h): the key prompt, the terminal given back, the
+// notes and the status are the program's.
 #include <time.h>
 
 #include <cstdlib>
@@ -17,15 +20,18 @@
 #include "console/input/prompted_input.h"
 #include "console/output/output.h"
 #include "errors/arithmetic/single.h"
-#include "errors/console_flags.h"
 #include "errors/program_end/failure_point.h"
 #include "errors/program_end/run_end.h"
+#include "errors/program_end/run_end_host.h"
+#include "fit/run.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+void RunSteps(korvat::Console& console, int argc, char** argv) {
   using namespace korvat;
-  TakeConsoleFlags();
-  InstallSignalHandlers();
-  StartConsoleOutput();
+  ConsoleOutput& out = console.output;
+  ConsoleInput& in = console.input;
+  out.Start();
   for (int i = 1; i < argc; ++i) {
     std::string_view step(argv[i]);
     char kind = step.empty() ? '?' : step[0];
@@ -33,36 +39,36 @@ int main(int argc, char** argv) {
     switch (kind) {
       case 's': {
         std::string value = "unset";
-        PromptedInput(text, value, AtOffset(0x03F0));
-        PrintTextLine("[" + value + "]");
+        in.PromptedInput(text, value, AtOffset(0x03F0));
+        out.PrintTextLine("[" + value + "]");
         break;
       }
       case 'n': {
         Single value(-99.0f);
-        PromptedInput(text, value, AtOffset(0x03F1));
-        PrintNumberLine(value);
+        in.PromptedInput(text, value, AtOffset(0x03F1));
+        out.PrintNumberLine(value);
         break;
       }
       case 'x':
-        PrintText("x(");
-        PrintText(
+        out.PrintText("x(");
+        out.PrintText(
             IndexText(Single(std::strtof(std::string(text).c_str(), nullptr))));
-        PrintText(") = ");
+        out.PrintText(") = ");
         break;
       case 't':
-        PrintText(text);
+        out.PrintText(text);
         break;
       case 'l':
-        PrintTextLine(text);
+        out.PrintTextLine(text);
         break;
       case 'w':
-        WriteText(text);
+        out.WriteText(text);
         break;
       case 'e':
-        EndLine();
+        out.EndLine();
         break;
       case 'r':
-        PrintText(std::string(
+        out.PrintText(std::string(
             std::strtoul(std::string(text).c_str(), nullptr, 10), 'r'));
         break;
       case 'z': {
@@ -76,4 +82,16 @@ int main(int argc, char** argv) {
     }
   }
   EndProgram();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  korvat::Run run(korvat::TakeConsoleFlags());
+  korvat::InstallSignalHandlers(run);
+  try {
+    RunSteps(run.console, argc, argv);
+  } catch (const korvat::EndOfRun& end) {
+    run.Finish(end);
+  }
 }

@@ -30,7 +30,8 @@ struct Shown {
   std::vector<size_t> ends;        // the offset just after each line
   std::vector<size_t> cursors;
   std::vector<LineEditor::State> states;
-  int key_line_flips = 0;  // without an echo nothing shows them
+  int key_line_flips = 0;      // without an echo nothing shows them
+  size_t lone_line_feeds = 0;  // the LFs fed with no CR right before them
 };
 
 ::testing::AssertionResult SameShown(const Shown& fast, const Shown& rules) {
@@ -41,12 +42,14 @@ struct Shown {
   }
   if (fast.lines != rules.lines || fast.ends != rules.ends ||
       fast.cursors != rules.cursors || fast.states != rules.states ||
-      fast.key_line_flips != rules.key_line_flips) {
+      fast.key_line_flips != rules.key_line_flips ||
+      fast.lone_line_feeds != rules.lone_line_feeds) {
     return ::testing::AssertionFailure()
            << "lines " << ::testing::PrintToString(fast.lines) << " against "
            << ::testing::PrintToString(rules.lines) << ", ends "
            << ::testing::PrintToString(fast.ends) << " against "
-           << ::testing::PrintToString(rules.ends);
+           << ::testing::PrintToString(rules.ends) << ", lone line feeds "
+           << fast.lone_line_feeds << " against " << rules.lone_line_feeds;
   }
   return ::testing::AssertionSuccess();
 }
@@ -96,6 +99,9 @@ Shown ByteByByte(const std::string& input, bool echo) {
     LineEditor editor;
     ShowingScreen screen(echo);
     while (editor.state() == LineEditor::State::kEditing && at < input.size()) {
+      if (input[at] == '\n' && (at == 0 || input[at - 1] != '\r')) {
+        ++shown.lone_line_feeds;
+      }
       std::optional<EditInput> action =
           ActionOfRedirectedByte(static_cast<uint8_t>(input[at++]));
       if (action) editor.Feed(*action, true);
@@ -112,13 +118,14 @@ Shown ByteByByte(const std::string& input, bool echo) {
 }
 
 // The fast path as the line reader drives it: the input comes in blocks of
-// the sizes in `blocks` (the last one repeated), and the screen is shown
-// after every call.
+// the sizes in `blocks` (the last one repeated), the screen is shown after
+// every call, and one feed goes on from line to line.
 Shown InRuns(const std::string& input, const std::vector<size_t>& blocks,
              FeedExtent extent) {
   bool echo = extent == FeedExtent::kOneChange;
   const auto* bytes = reinterpret_cast<const uint8_t*>(input.data());
   Shown shown;
+  RedirectedFeed feed;
   size_t at = 0;
   size_t block_end = 0;
   size_t next_block = 0;
@@ -134,7 +141,8 @@ Shown InRuns(const std::string& input, const std::vector<size_t>& blocks,
         next_block = std::min(next_block + 1, blocks.size() - 1);
       }
       size_t taken = FeedRedirectedBytes(
-          editor, std::span<const uint8_t>(bytes + at, block_end - at), extent);
+          feed, editor, std::span<const uint8_t>(bytes + at, block_end - at),
+          extent);
       EXPECT_GT(taken, 0u);
       if (taken == 0) return shown;
       at += taken;
@@ -144,6 +152,7 @@ Shown InRuns(const std::string& input, const std::vector<size_t>& blocks,
     broken = editor.state() == LineEditor::State::kBroken;
     EndLine(editor, at, shown);
   }
+  shown.lone_line_feeds = feed.lone_line_feeds;
   return shown;
 }
 

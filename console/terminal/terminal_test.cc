@@ -1,13 +1,15 @@
+// The console's terminal on a screen of the test's own, which notes what
+// it is asked to draw: the text window, the function-key line, the cursor
+// shapes, the screen given back and drawn again after a continuation.
 #include "console/terminal/terminal.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
+#include <string_view>
+#include <utility>
 
-#include "console/terminal/key_reader.h"
+#include "tests/unit_kit/sink_terminal.h"
 
 namespace korvat {
 namespace {
@@ -23,96 +25,151 @@ TEST(KeyLine, OneFieldOfEightPerKey) {
   EXPECT_EQ(KeyLineText(7), "");
 }
 
-// A pipe standing in for the keyboard.
-class KeyReaderTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(pipe(fds_), 0); }
-  void TearDown() override {
-    close(fds_[0]);
-    if (fds_[1] >= 0) close(fds_[1]);
+// A screen that writes down each call around the echo, one word a call.
+class NotingScreen final : public Screen {
+ public:
+  void PutGlyph(uint8_t c) override { calls += std::string(1, char(c)); }
+  void NextRow() override { calls += "next;"; }
+  void Down(int rows) override {
+    calls += "down " + std::to_string(rows) + ";";
   }
-  void Send(const std::string& bytes) {
-    ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
+  void Up(int rows) override { calls += "up " + std::to_string(rows) + ";"; }
+  void ToColumn(int column) override {
+    calls += "column " + std::to_string(column) + ";";
   }
-  void EndInput() {
-    close(fds_[1]);
-    fds_[1] = -1;
+  void KeepLastRowOut(int rows) override {
+    calls += "window " + std::to_string(rows) + ";";
   }
-  int fds_[2] = {-1, -1};
+  void ScrollWholeScreen() override { calls += "whole;"; }
+  void ShowKeyLine(int row, std::string_view text) override {
+    calls += "keys " + std::to_string(row) + " [" + std::string(text) + "];";
+  }
+  void ClearKeyLine(int row) override {
+    calls += "no keys " + std::to_string(row) + ";";
+  }
+  void ClearToScreenEnd() override { calls += "clear;"; }
+  void SetCursorShape(CursorShape shape) override {
+    calls += shape == CursorShape::kInsert      ? "insert;"
+             : shape == CursorShape::kOverwrite ? "overwrite;"
+                                                : "default shape;";
+  }
+  void Flush() override { calls += "flush;"; }
+  void Restore() override { calls += "restore;"; }
+
+  // The calls since the last Take.
+  std::string Take() { return std::exchange(calls, std::string()); }
+
+  std::string calls;
 };
 
-TEST_F(KeyReaderTest, KeysFromABlockOfBytes) {
-  KeyReader keys(fds_[0], 127, false);
-  Send("a\x1b[1;5D\x7f\x1b[3~");
-  EXPECT_EQ(keys.Next(), CharacterKey('a'));
-  EXPECT_TRUE(keys.KeyWaiting());
-  EXPECT_EQ(keys.Next(), (Key{KeyName::kLeft, 0, kCtrl}));
-  EXPECT_EQ(keys.Next(), CharacterKey(8));
-  EXPECT_EQ(keys.Next(), (Key{KeyName::kDelete, 0, 0}));
-  EXPECT_FALSE(keys.KeyWaiting());
-  EndInput();
-  EXPECT_EQ(keys.Next(), std::nullopt);
-  EXPECT_EQ(keys.Next(), std::nullopt);
+class CountingRedraw final : public LineRedraw {
+ public:
+  void Redraw() override { ++redraws; }
+  int redraws = 0;
+};
+
+// A terminal of the test's own with the noting screen as its echo screen.
+struct NotedTerminal {
+  explicit NotedTerminal(int rows = 24, int columns = 80)
+      : terminal(ConsoleFlags{true, true},
+                 Terminal::Parts{.output = sink,
+                                 .keys = keys,
+                                 .echo_screen = &screen,
+                                 .rows = rows,
+                                 .columns = columns}) {}
+  StringSink sink;
+  test_support::ScriptedKeys keys;
+  NotingScreen screen;
+  Terminal terminal;
+};
+
+// The text of the key line as drawn: the trailing blanks are cleared, not
+// written, so that nothing goes into the screen's last cell.
+std::string DrawnKeyLine(int columns) {
+  std::string text = KeyLineText(columns);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-TEST_F(KeyReaderTest, LoneEscAfterTheWait) {
-  KeyReader keys(fds_[0], 127, false);
-  Send("\x1b");
-  EXPECT_EQ(keys.Next(), CharacterKey(27));
-  Send(
-      "\x1b"
-      "x");
-  EXPECT_EQ(keys.Next(), CharacterKey('x', kAlt));
+TEST(TerminalOnItsOwnScreen, StartKeepsTheLastRowOutOfTheWindow) {
+  NotedTerminal noted;
+  EXPECT_EQ(noted.terminal.EchoScreen(), nullptr);  // until the start
+  noted.terminal.Start();
+  EXPECT_EQ(noted.terminal.EchoScreen(), &noted.screen);
+  EXPECT_EQ(noted.screen.Take(), "window 24;");
+  // A screen of one row has no row to keep out.
+  NotedTerminal one_row(1, 80);
+  one_row.terminal.Start();
+  EXPECT_EQ(one_row.screen.Take(), "whole;");
+  // Nothing to draw on without an echo screen.
+  test_support::SinkTerminal none(ConsoleFlags{false, false});
+  none.terminal.Start();
+  EXPECT_EQ(none.terminal.EchoScreen(), nullptr);
+  none.terminal.FlipKeyLine();
+  none.terminal.SetCursorShape(true);
+  none.terminal.Restore();
+  EXPECT_EQ(none.Take(), "");
 }
 
-TEST_F(KeyReaderTest, SequenceInTwoParts) {
-  KeyReader keys(fds_[0], 127, false);
-  Send("\x1b[1;");
-  std::thread rest([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    Send("5C");
-  });
-  EXPECT_EQ(keys.Next(), (Key{KeyName::kRight, 0, kCtrl}));
-  rest.join();
+TEST(TerminalOnItsOwnScreen, KeyLineFlipsOnTheLastRow) {
+  NotedTerminal noted(25, 132);
+  noted.terminal.Start();
+  noted.screen.Take();
+  noted.terminal.FlipKeyLine();
+  EXPECT_EQ(noted.screen.Take(), "keys 25 [" + DrawnKeyLine(132) + "];");
+  noted.terminal.FlipKeyLine();
+  EXPECT_EQ(noted.screen.Take(), "no keys 25;");
+  // On a screen of one row the flag flips, but there is no row to show
+  // the line on.
+  NotedTerminal one_row(1, 80);
+  one_row.terminal.Start();
+  one_row.screen.Take();
+  one_row.terminal.FlipKeyLine();
+  EXPECT_EQ(one_row.screen.Take(), "");
 }
 
-TEST_F(KeyReaderTest, CutOffSequenceIsOneUnknownKey) {
-  KeyReader keys(fds_[0], 127, false);
-  Send("\x1b[1;5");
-  EXPECT_EQ(keys.Next(), (Key{KeyName::kUnknown, 0, 0}));
-  Send("z");
-  EXPECT_EQ(keys.Next(), CharacterKey('z'));
+TEST(TerminalOnItsOwnScreen, CursorShapesAndTheRowWidth) {
+  NotedTerminal noted;
+  noted.terminal.Start();
+  noted.screen.Take();
+  noted.terminal.SetCursorShape(true);
+  noted.terminal.SetCursorShape(false);
+  noted.terminal.DefaultCursorShape();
+  EXPECT_EQ(noted.screen.Take(), "insert;overwrite;default shape;");
+  EXPECT_EQ(noted.terminal.EchoRowWidth(), 80);
+  EXPECT_EQ(NotedTerminal(24, 132).terminal.EchoRowWidth(), 80);
+  EXPECT_EQ(NotedTerminal(24, 40).terminal.EchoRowWidth(), 40);
 }
 
-TEST_F(KeyReaderTest, TakesNoByteBeyondTheKeysUsed) {
-  // Keys pasted ahead of the last one used stay in the stream for whoever
-  // reads it next.
-  KeyReader keys(fds_[0], 127, false);
-  Send("ab\x1b[1;5Dls\r");
-  EXPECT_EQ(keys.Next(), CharacterKey('a'));
-  EXPECT_EQ(keys.Next(), CharacterKey('b'));
-  EXPECT_EQ(keys.Next(), (Key{KeyName::kLeft, 0, kCtrl}));
-  char left[16] = {};
-  EXPECT_EQ(read(fds_[0], left, sizeof left), 3);
-  EXPECT_EQ(std::string(left), "ls\r");
-}
+// Given back at the end and before a stop; after a continuation the window
+// is set again, the line drawn again and the key line shown again, once.
+TEST(TerminalOnItsOwnScreen, GivenBackAndDrawnAgainAfterAContinuation) {
+  NotedTerminal noted;
+  noted.terminal.Start();
+  noted.terminal.FlipKeyLine();
+  noted.screen.Take();
+  CountingRedraw line;
+  noted.terminal.FollowContinuation(&line);  // not continued: nothing
+  EXPECT_EQ(noted.screen.Take(), "");
+  EXPECT_EQ(line.redraws, 0);
 
-TEST_F(KeyReaderTest, Utf8CharacterInTwoParts) {
-  KeyReader keys(fds_[0], 127, true);
-  Send("\xc3");
-  std::thread rest([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    Send("\xa9");
-  });
-  EXPECT_EQ(keys.Next(), CharacterKey(0xE9));
-  rest.join();
-  // A lead byte that nothing continues is refused alone, at once.
-  Send("\xc3z\xe2\x82\xac");
-  EXPECT_EQ(keys.Next(), (Key{KeyName::kUncodedCharacter, 0, 0}));
-  EXPECT_EQ(keys.Next(), CharacterKey('z'));
-  EXPECT_EQ(keys.Next(), (Key{KeyName::kUncodedCharacter, 0, 0}));
-  EXPECT_FALSE(keys.KeyWaiting());
+  noted.terminal.Suspend();
+  EXPECT_EQ(noted.screen.Take(), "restore;");
+  noted.terminal.Resume();
+  EXPECT_EQ(noted.screen.Take(), "");  // drawn when the run next looks
+  noted.terminal.FollowContinuation(&line);
+  EXPECT_EQ(noted.screen.Take(),
+            "window 24;keys 24 [" + DrawnKeyLine(80) + "];");
+  EXPECT_EQ(line.redraws, 1);
+  noted.terminal.FollowContinuation(&line);
+  EXPECT_EQ(noted.screen.Take(), "");
+  EXPECT_EQ(line.redraws, 1);
+
+  noted.terminal.Restore();
+  EXPECT_EQ(noted.screen.Take(), "restore;");
+  // The terminal of the test's own writes nothing of its own, and its
+  // keys are the test's.
+  EXPECT_EQ(noted.sink.Take(), "");
+  EXPECT_EQ(&noted.terminal.Keyboard(), &noted.keys);
 }
 
 }  // namespace

@@ -1,26 +1,18 @@
+// The ends of the run as they are raised and caught, the texts they write
+// and the statuses they give; the run finishes them (fit/run_test.cc).
 #include "errors/program_end/run_end.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <set>
 #include <stdexcept>
 #include <string>
 
-#include "errors/console_flags.h"
 #include "errors/program_end/error_numbers.h"
 #include "errors/program_end/message_table.h"
-#include "tests/unit_kit/standard_output.h"
 
 namespace korvat {
 namespace {
-
-using ::testing::ExitedWithCode;
-using ::testing::KilledBySignal;
 
 TEST(ReportTextTest, PiecesInOrder) {
   struct Case {
@@ -109,14 +101,72 @@ TEST(MessageTableTest, FindsAnEntryUnderItsOwnClassOnly) {
   EXPECT_EQ(ErrorText(kRedoFromStart), "Unprintable error");
 }
 
-// The hook slot as it is now, read by swapping it out and back.
-internal::ErrorHook CurrentHook() {
-  internal::ErrorHook hook = internal::SwapErrorHook(nullptr);
-  internal::SwapErrorHook(hook);
-  return hook;
+// The end that `raise` throws, as the run's owner catches it.
+template <typename Raise>
+EndOfRun Raised(Raise raise) {
+  try {
+    raise();
+  } catch (const EndOfRun& end) {
+    return end;
+  }
+  ADD_FAILURE() << "nothing was raised";
+  return EndOfRun{};
 }
 
-TEST(CatchRaisedErrorTest, GivesTheNumberAndClearsTheHook) {
+// Each of the four ways to end the run raises its end, with the ErrorCode,
+// the text and the status that the run finishes it with.
+TEST(EndOfRunTest, EachEndHasItsCodeTextAndStatus) {
+  struct Case {
+    const char* name;
+    EndOfRun end;
+    EndOfRun::Kind kind;
+    uint16_t code;
+    std::string text;
+    int status;
+    bool key_prompt;
+  } cases[] = {
+      {"error 53", Raised([] { RaiseError(53, AtOffset(0x0412)); }),
+       EndOfRun::Kind::kError, 0x0035,
+       "\r\nFile not found in module KORVAT   at address 1C4F:0412\r\n", 53,
+       true},
+      {"error 6", Raised([] {
+         RaiseError(6, FailurePoint{0x00A0, 0xBEEF});
+       }),
+       EndOfRun::Kind::kError, 0x0006,
+       "\r\nOverflow in module KORVAT   at address 00A0:BEEF\r\n", 6, true},
+      {"break", Raised([] { BreakProgram(); }), EndOfRun::Kind::kBreak, 0x800D,
+       "*Break*", 130, true},
+      {"normal", Raised([] { EndProgram(); }), EndOfRun::Kind::kNormal, 0, "",
+       0, false},
+      {"start-up failure", Raised([] { ReportStartupFailure(kOutOfMemory); }),
+       EndOfRun::Kind::kStartupFailure, 0x9802, "\r\nOut of memory\r\n",
+       kOutOfMemory, false},
+      // A start-up failure without a text of its own still has a line.
+      {"start-up failure 99", Raised([] { ReportStartupFailure(99); }),
+       EndOfRun::Kind::kStartupFailure, 0x9863, "\r\nUnprintable error\r\n", 99,
+       false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.end.kind, c.kind) << c.name;
+    EXPECT_EQ(c.end.ErrorCode(), c.code) << c.name;
+    EXPECT_EQ(EndText(c.end), c.text) << c.name;
+    EXPECT_EQ(ExitStatus(c.end.ErrorCode()), c.status) << c.name;
+    EXPECT_EQ(EndShowsKeyPrompt(c.end.ErrorCode()), c.key_prompt) << c.name;
+  }
+}
+
+// The status is the number in the low byte whatever the class, but for the
+// break alone: a console message of another number is no break.
+TEST(EndOfRunTest, ExitStatusOfOtherCodes) {
+  EXPECT_EQ(ExitStatus(0x00FF), 255);
+  EXPECT_EQ(ExitStatus(0x800C), 12);
+  EXPECT_EQ(ExitStatus(0x980D), 13);
+  EXPECT_TRUE(EndShowsKeyPrompt(0x0001));
+  EXPECT_TRUE(EndShowsKeyPrompt(0x97FF));
+  EXPECT_FALSE(EndShowsKeyPrompt(0x9800));
+}
+
+TEST(CatchRaisedErrorTest, GivesTheNumberOfTheErrorAndAbandonsTheOperation) {
   bool went_on = false;
   EXPECT_EQ(CatchRaisedError([&] {
               RaiseError(62, AtOffset(0x0200));
@@ -124,14 +174,13 @@ TEST(CatchRaisedErrorTest, GivesTheNumberAndClearsTheHook) {
             }),
             62);
   EXPECT_FALSE(went_on) << "the raising operation is abandoned";
-  EXPECT_EQ(CurrentHook(), nullptr);
 
   bool ran = false;
   EXPECT_EQ(CatchRaisedError([&] { ran = true; }), std::nullopt);
   EXPECT_TRUE(ran);
-  EXPECT_EQ(CurrentHook(), nullptr);
 
-  // A catch inside a catch: the inner takes its error, the outer goes on.
+  // A catch inside a catch: the inner takes its error, the outer goes on
+  // and takes the next one.
   std::optional<uint8_t> inner;
   EXPECT_EQ(CatchRaisedError([&] {
               inner = CatchRaisedError([] { RaiseError(13, AtOffset(0)); });
@@ -139,179 +188,37 @@ TEST(CatchRaisedErrorTest, GivesTheNumberAndClearsTheHook) {
             }),
             6);
   EXPECT_EQ(inner, 13);
-  EXPECT_EQ(CurrentHook(), nullptr);
+}
 
-  // Another exception leaves the hook cleared as well.
+// Only a numbered error is caught: every other end of the run, and any
+// other exception, goes on to the run's owner unchanged, through nested
+// catches too.
+TEST(CatchRaisedErrorTest, LetsEveryOtherEndAndExceptionThrough) {
+  struct Case {
+    const char* name;
+    void (*raise)();
+    EndOfRun::Kind kind;
+    uint8_t number;
+  } cases[] = {
+      {"break", [] { BreakProgram(); }, EndOfRun::Kind::kBreak, 0},
+      {"normal", [] { EndProgram(); }, EndOfRun::Kind::kNormal, 0},
+      {"start-up failure", [] { ReportStartupFailure(kOutOfMemory); },
+       EndOfRun::Kind::kStartupFailure, kOutOfMemory},
+  };
+  for (const Case& c : cases) {
+    bool outer_went_on = false;
+    EndOfRun end = Raised([&] {
+      CatchRaisedError([&] {
+        CatchRaisedError(c.raise);
+        outer_went_on = true;
+      });
+    });
+    EXPECT_EQ(end.kind, c.kind) << c.name;
+    EXPECT_EQ(end.number, c.number) << c.name;
+    EXPECT_FALSE(outer_went_on) << c.name;
+  }
   EXPECT_THROW(CatchRaisedError([] { throw std::runtime_error("other"); }),
                std::runtime_error);
-  EXPECT_EQ(CurrentHook(), nullptr);
-}
-
-// The ends of the run exit the process: each runs in a child whose standard
-// output goes to a file that the parent then reads.
-class RunEndDeathTest : public ::testing::Test {
- protected:
-  // In the child: standard output to the file, standard input empty (so
-  // that a key prompt cannot wait), and the console flags as given.
-  void StartChild(bool console) {
-    output_.SendHere();
-    int input = open("/dev/null", O_RDONLY);
-    dup2(input, STDIN_FILENO);
-    close(input);
-    SetConsoleFlags(console, console);
-  }
-
-  std::string Output() const { return output_.Bytes(); }
-
-  test_support::OutputFile output_;
-};
-
-TEST_F(RunEndDeathTest, RaiseErrorRedirectedWritesTheReportOnly) {
-  EXPECT_EXIT(
-      {
-        StartChild(false);
-        RaiseError(53, AtOffset(0x0412));
-      },
-      ExitedWithCode(53), "");
-  EXPECT_EQ(Output(),
-            "\r\nFile not found in module KORVAT   at address 1C4F:0412\r\n");
-}
-
-TEST_F(RunEndDeathTest, RaiseErrorOnTheConsoleShowsTheKeyPrompt) {
-  EXPECT_EXIT(
-      {
-        StartChild(true);
-        RaiseError(6, AtOffset(0x0600));
-      },
-      ExitedWithCode(6), "");
-  EXPECT_EQ(Output(),
-            "\r\nOverflow in module KORVAT   at address 1C4F:0600\r\n"
-            "\r\nHit any key to return to system\r\n");
-}
-
-TEST_F(RunEndDeathTest, BreakProgramWritesTheBreakMessage) {
-  EXPECT_EXIT(
-      {
-        StartChild(false);
-        BreakProgram();
-      },
-      ExitedWithCode(130), "");
-  EXPECT_EQ(Output(), "*Break*");
-  EXPECT_EXIT(
-      {
-        StartChild(true);
-        BreakProgram();
-      },
-      ExitedWithCode(130), "");
-  EXPECT_EQ(Output(), "*Break*\r\nHit any key to return to system\r\n");
-}
-
-TEST_F(RunEndDeathTest, EndProgramWritesNothing) {
-  for (bool console : {false, true}) {
-    EXPECT_EXIT(
-        {
-          StartChild(console);
-          EndProgram();
-        },
-        ExitedWithCode(0), "");
-    EXPECT_EQ(Output(), "") << console;
-  }
-}
-
-TEST_F(RunEndDeathTest, StartupFailureHasNoAddressNorKeyPrompt) {
-  for (bool console : {false, true}) {
-    EXPECT_EXIT(
-        {
-          StartChild(console);
-          ReportStartupFailure(kOutOfMemory);
-        },
-        ExitedWithCode(kOutOfMemory), "");
-    EXPECT_EQ(Output(), "\r\nOut of memory\r\n") << console;
-  }
-}
-
-// Ends installed as the other folders install theirs; each writes a mark,
-// the closer also the ErrorCode it sees.
-void Write(const std::string& bytes) {
-  ssize_t ignored = write(STDOUT_FILENO, bytes.data(), bytes.size());
-  (void)ignored;
-}
-void MarkFlush() { Write("<flush>"); }
-void MarkRestore() { Write("<restore>"); }
-void MarkClose() {
-  char text[32];
-  std::snprintf(text, sizeof text, "<close %04X>", ErrorCode());
-  Write(text);
-}
-
-TEST_F(RunEndDeathTest, EndsRunFlushThenCloseThenRestore) {
-  auto start = [this] {
-    StartChild(false);
-    InstallConsoleEnds(&MarkFlush, &MarkRestore);
-    InstallDataFileCloser(&MarkClose);
-  };
-  EXPECT_EXIT(
-      {
-        start();
-        EndProgram();
-      },
-      ExitedWithCode(0), "");
-  EXPECT_EQ(Output(), "<flush><close 0000><restore>");
-
-  EXPECT_EXIT(
-      {
-        start();
-        RaiseError(62, AtOffset(0x0413));
-      },
-      ExitedWithCode(62), "");
-  // Everything printed reaches standard output before the report.
-  EXPECT_EQ(Output(), "<flush>" + ReportText(62, AtOffset(0x0413)) +
-                          "<flush><close 003E><restore>");
-
-  EXPECT_EXIT(
-      {
-        start();
-        BreakProgram();
-      },
-      ExitedWithCode(130), "");
-  EXPECT_EQ(Output(), "<flush>*Break*<flush><close 800D><restore>");
-
-  EXPECT_EXIT(
-      {
-        start();
-        ReportStartupFailure(kOutOfMemory);
-      },
-      ExitedWithCode(kOutOfMemory), "");
-  EXPECT_EQ(Output(),
-            "<flush>\r\nOut of memory\r\n<flush><close 9802><restore>");
-}
-
-// A closer that fails raises its own error; the run still ends, once, with
-// the status of the last report.
-void FailingClose() { RaiseError(57, AtOffset(0x0414)); }
-
-TEST_F(RunEndDeathTest, FailureWhileClosingEndsTheRunOnce) {
-  EXPECT_EXIT(
-      {
-        StartChild(false);
-        InstallDataFileCloser(&FailingClose);
-        RaiseError(62, AtOffset(0x0413));
-      },
-      ExitedWithCode(57), "");
-  EXPECT_EQ(Output(), ReportText(62, AtOffset(0x0413)) +
-                          ReportText(57, AtOffset(0x0414)));
-}
-
-TEST_F(RunEndDeathTest, TerminatingSignalRestoresTheConsole) {
-  EXPECT_EXIT(
-      {
-        StartChild(false);
-        InstallConsoleEnds(&MarkFlush, &MarkRestore);
-        InstallSignalHandlers();
-        raise(SIGTERM);
-      },
-      KilledBySignal(SIGTERM), "");
-  EXPECT_EQ(Output(), "<restore>");
 }
 
 }  // namespace

@@ -22,26 +22,4 @@ void OutputFile::SendHere() const {
 
 std::string OutputFile::Bytes() const { return ReadFile(path_); }
 
-std::string CaptureStandardOutput(const std::function<void()>& write) {
-  OutputFile file;
-  std::fflush(stdout);
-  int saved = dup(STDOUT_FILENO);
-  if (saved < 0) throw std::runtime_error("cannot keep standard output");
-  file.SendHere();
-  // Standard output comes back even when `write` throws.
-  struct Restore {
-    int saved;
-    ~Restore() {
-      std::fflush(stdout);
-      dup2(saved, STDOUT_FILENO);
-      close(saved);
-    }
-  };
-  {
-    Restore restore{saved};
-    write();
-  }
-  return file.Bytes();
-}
-
 }  // namespace korvat::test_support

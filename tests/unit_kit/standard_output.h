@@ -2,9 +2,10 @@
 #define KORVAT_TESTS_UNIT_KIT_STANDARD_OUTPUT_H_
 
 // Standard output, descriptor 1, caught in a file of the test's own: what
-// the program writes there goes past every stream buffer of the test.
+// the program writes there goes past every stream buffer of the test. For
+// the ends of the run, which end the process with the host's streams; a
+// test of the console builds it on a sink instead (sink_terminal.h).
 
-#include <functional>
 #include <string>
 
 #include "tests/unit_kit/temporary_directory.h"
@@ -28,11 +29,6 @@ class OutputFile {
   TemporaryDirectory directory_;
   std::string path_;
 };
-
-// Runs `write` with standard output sent to a fresh file and gives back
-// every byte written. Standard output is back in place when it returns, so
-// that a failed check afterwards is shown.
-std::string CaptureStandardOutput(const std::function<void()>& write);
 
 }  // namespace korvat::test_support
 
