@@ -98,8 +98,7 @@ void RefuseDeviceWithoutData(const DataFile& record, FailurePoint where) {
 void NoteLoneLineFeeds(const DataFile& record, const std::string& name) {
   uint32_t count = record.loneLineFeeds;
   if (count == 0) return;
-  std::string line = "korvat: " + name + ": " +
-                     std::to_string(count) +
+  std::string line = "korvat: " + name + ": " + std::to_string(count) +
                      (count == 1 ? " line feed" : " line feeds") +
                      " without a carriage return; the numbers on either side"
                      " ran together (see korvat(1), DATA FILES)\n";

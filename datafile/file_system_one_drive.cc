@@ -13,9 +13,9 @@
 #include "console/terminal/utf8_text.h"
 #include "datafile/entry_match.h"
 #include "datafile/file_system_host.h"
-#include "host/locale.h"
 #include "errors/program_end/error_numbers.h"
 #include "errors/program_end/run_end.h"
+#include "host/locale.h"
 
 // How full names meet a host whose files are one tree reached through POSIX
 // descriptors: the POSIX host, and the browser's and Node's through their

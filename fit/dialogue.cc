@@ -6,8 +6,8 @@
 #include "datafile/data_file.h"
 #include "errors/arithmetic/extended_real.h"
 #include "errors/arithmetic/loop_counter.h"
-#include "errors/arithmetic/single.h"
 #include "errors/arithmetic/no87.h"
+#include "errors/arithmetic/single.h"
 #include "errors/program_end/message_table.h"
 #include "errors/program_end/run_end.h"
 #include "fit/fit_line.h"
@@ -63,7 +63,7 @@ Single CollectFromFile(Run& run, PointTable& table) {
   ConsoleInput& input = run.console.input;
   std::string dataFileName;
   input.PromptedInput("Filename containing x-y data in 2-column format: ",
-                dataFileName, kFileNamePoint);
+                      dataFileName, kFileNamePoint);
   // The wait for a FIFO's writer or a device's bytes is ended by the
   // terminal's interrupt key.
   input.ReleaseKeyboard();
@@ -107,10 +107,10 @@ void RunDialogue(Run& run) {
   output.PrintTextLine("************************************");
   output.PrintTextLine("");
   input.PromptedInput("Read data from a file (Y/n)? ", sourceAnswer,
-                kSourceAnswerPoint);
+                      kSourceAnswerPoint);
   const Single count = SaysNo(sourceAnswer)
-                            ? CollectFromKeyboard(run.console, table)
-                            : CollectFromFile(run, table);
+                           ? CollectFromKeyboard(run.console, table)
+                           : CollectFromFile(run, table);
 
   output.PrintText("Number of points read = ");
   output.PrintNumberLine(count);

@@ -1,5 +1,7 @@
 // The answers that open a file of the current directory, on a POSIX file
 // system (the browser's in-memory one among them).
+#include "fit/file_answer.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -16,10 +18,9 @@
 #include "datafile/device_table.h"
 #include "datafile/file_name.h"
 #include "datafile/file_system_host.h"
-#include "host/locale.h"
 #include "errors/program_end/run_end.h"
 #include "fit/dialogue.h"
-#include "fit/file_answer.h"
+#include "host/locale.h"
 
 namespace korvat {
 namespace {

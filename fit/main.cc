@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     run.Finish(end);
   } catch (const std::bad_alloc&) {
     run.Finish(korvat::EndOfRun{korvat::EndOfRun::Kind::kError,
-                                 korvat::kOutOfStringSpaceError,
-                                 kStringSpacePoint});
+                                korvat::kOutOfStringSpaceError,
+                                kStringSpacePoint});
   }
 }

@@ -1,8 +1,8 @@
 // The whole prompted input on any redirected byte stream: the answers are
 // asked for one after another, string and number targets as the first byte
 // picks them, until the input runs out. Every accepted string holds at most
-// the longest line's characters and every number is finite, and the stream ends only in
-// error 62, or in the break where it holds byte 3.
+// the longest line's characters and every number is finite, and the stream ends
+// only in error 62, or in the break where it holds byte 3.
 #include <fcntl.h>
 #include <unistd.h>
 

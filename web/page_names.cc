@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "console/terminal/utf8_text.h"
-#include "host/locale.h"
 #include "fit/file_answer.h"
+#include "host/locale.h"
 
 namespace {
 

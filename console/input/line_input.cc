@@ -48,7 +48,8 @@ class EditorScreen {
 
   void Show(LineEditor& editor) {
     ScreenUpdate update = editor.TakeUpdate();
-    for (int i = 0; i < update.beeps; ++i) terminal_.StandardOutput().Write(kBeep);
+    for (int i = 0; i < update.beeps; ++i)
+      terminal_.StandardOutput().Write(kBeep);
     for (int i = 0; i < update.key_line_flips; ++i) terminal_.FlipKeyLine();
     if (screen_ == nullptr) {
       BeepAfterChange(update);
@@ -178,7 +179,8 @@ EditedLine ReadEditedLine(ConsoleOutput& output, RedirectedFeed& feed,
   if (terminal.OutputIsConsole()) {
     output.FollowEcho(editor.line().size());
   } else {
-    output.WriteText(editor.line());  // the accepted line, once, to standard output
+    output.WriteText(
+        editor.line());  // the accepted line, once, to standard output
     // The line end that follows it is shown on the keyboard's screen too.
     if (echo_screen != nullptr) echo_screen->NextRow();
   }

@@ -54,8 +54,8 @@ void ConsoleInput::PromptedInput(std::string_view prompt,
   }
 }
 
-void ConsoleInput::PromptedInput(std::string_view prompt,
-                                 std::string& target, FailurePoint where) {
+void ConsoleInput::PromptedInput(std::string_view prompt, std::string& target,
+                                 FailurePoint where) {
   InputTarget targets[] = {&target};
   PromptedInput(prompt, targets, where);
 }

@@ -9,8 +9,8 @@
 
 #include "console/terminal/console_flags.h"
 #include "console/terminal/echo_screen_host.h"
-#include "console/terminal/keyboard_host.h"
 #include "console/terminal/key_source.h"
+#include "console/terminal/keyboard_host.h"
 #include "console/terminal/out_channel.h"
 #include "console/terminal/redirected_input.h"
 #include "host/screen.h"
