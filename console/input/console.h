@@ -15,6 +15,9 @@ class Console {
  public:
   explicit Console(ConsoleFlags flags)
       : terminal(flags), output(terminal), input(output) {}
+  // A console on a terminal of the caller's own (Terminal::Parts).
+  Console(ConsoleFlags flags, const Terminal::Parts& parts)
+      : terminal(flags, parts), output(terminal), input(output) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
