@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/number_text/number_text.h"
+#include "datafile/data_item.h"
 #include "datafile/device_table.h"
 #include "datafile/file_name.h"
 #include "datafile/file_system_host.h"
@@ -79,7 +80,7 @@ void SetUpCharacterDevice(DataFile& record, FailurePoint where) {
 // Does what the device's row of the device table says.
 void OpenDevice(const Device& device, FailurePoint where) {
   switch (device.opening) {
-    case DeviceOpening::kOpensWithoutData:
+    case DeviceOpening::kOpensRefusingReads:
       StartRecord(-1, device.code);
       return;
     case DeviceOpening::kOpensSerialPort:
@@ -93,9 +94,9 @@ void OpenDevice(const Device& device, FailurePoint where) {
   }
 }
 
-// A device that opens without data refuses the end test and the read.
-void RefuseDeviceWithoutData(const DataFile& record, FailurePoint where) {
-  if (DeviceOpensAs(record.deviceKind, DeviceOpening::kOpensWithoutData)) {
+// The end test and the read of a device that refuses its reads.
+void RefuseReadsOfDevice(const DataFile& record, FailurePoint where) {
+  if (DeviceOpensAs(record.deviceKind, DeviceOpening::kOpensRefusingReads)) {
     RaiseError(kIllegalFunctionCallError, where);
   }
 }
@@ -143,7 +144,7 @@ void OpenDataFile(std::string_view name, FailurePoint where) {
 bool DataFileAtEnd(FailurePoint where) {
   if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
-  RefuseDeviceWithoutData(record, where);
+  RefuseReadsOfDevice(record, where);
   if (!record.moreData) return true;
   if (ReadDataByte(record, where) == kDataEnd) return true;
   UnreadDataByte(record);
@@ -153,7 +154,7 @@ bool DataFileAtEnd(FailurePoint where) {
 void ReadDataItems(std::initializer_list<Single*> targets, FailurePoint where) {
   if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
-  RefuseDeviceWithoutData(record, where);
+  RefuseReadsOfDevice(record, where);
   for (Single* target : targets) {
     std::string scanned;
     std::string_view item;

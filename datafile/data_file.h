@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "datafile/data_item.h"
+#include "datafile/data_file_record.h"
 #include "errors/arithmetic/single.h"
 #include "errors/program_end/failure_point.h"
 

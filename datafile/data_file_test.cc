@@ -23,7 +23,7 @@
 namespace korvat {
 namespace {
 
-using test_support::TempTreeTest;
+using unit_kit::TempTreeTest;
 
 constexpr FailurePoint kHere = AtOffset(0x0400);
 
@@ -365,8 +365,8 @@ TEST_F(DataFileTest, CharacterDevicesAreReadOneBytePerRead) {
 
 TEST_F(DataFileTest, AFifoOpenedBeforeItsWriterReadsTheWritersPairs) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
-  test_support::LateFifoWriter writer(Path("fifo"), "1 3\r\n2 5\r\n",
-                                      std::chrono::milliseconds(200));
+  unit_kit::LateFifoWriter writer(Path("fifo"), "1 3\r\n2 5\r\n",
+                                  std::chrono::milliseconds(200));
   alarm(20);  // a hanging open ends the test instead of blocking it
   EXPECT_EQ(ReadPairs("fifo"), (Outcome{{{1, 3}, {2, 5}}, 0}));
   alarm(0);

@@ -8,8 +8,13 @@
 
 #include "tests/program_kit/program_run.h"
 
-namespace korvat::test_support {
+namespace korvat {
 namespace {
+
+using program_kit::InputKind;
+using program_kit::OutputKind;
+using program_kit::ProgramRun;
+using program_kit::RunOptions;
 
 const std::string kDriver = KORVAT_CONSOLE_DRIVER;
 const std::string kPrompt = "Read data from a file (Y/n)? ";
@@ -272,4 +277,4 @@ TEST(RedirectedConsole, AnyBytesEndInOrder) {
 }
 
 }  // namespace
-}  // namespace korvat::test_support
+}  // namespace korvat

@@ -17,7 +17,7 @@ std::string Captured(bool output_is_console, Print print) {
   SetConsoleFlags(false, output_is_console);
   EndLine();
   FlushConsoleOutput();
-  std::string bytes = test_support::CaptureStandardOutput([&] {
+  std::string bytes = unit_kit::CaptureStandardOutput([&] {
     print();
     FlushConsoleOutput();
   });

@@ -163,7 +163,7 @@ class RunEndDeathTest : public ::testing::Test {
 
   std::string Output() const { return output_.Bytes(); }
 
-  test_support::OutputFile output_;
+  unit_kit::OutputFile output_;
 };
 
 TEST_F(RunEndDeathTest, RaiseErrorRedirectedWritesTheReportOnly) {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace korvat::test_support {
+namespace korvat::unit_kit {
 
 OutputFile::OutputFile() : path_(directory_ / "output") {
   directory_.WriteFile("output", "");
@@ -44,4 +44,4 @@ std::string CaptureStandardOutput(const std::function<void()>& write) {
   return file.Bytes();
 }
 
-}  // namespace korvat::test_support
+}  // namespace korvat::unit_kit

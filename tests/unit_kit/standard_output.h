@@ -9,7 +9,7 @@
 
 #include "tests/unit_kit/temporary_directory.h"
 
-namespace korvat::test_support {
+namespace korvat::unit_kit {
 
 // A file that standard output can be sent to and read back from; for a
 // child process that never comes back, as in a death test, it is sent
@@ -34,6 +34,6 @@ class OutputFile {
 // that a failed check afterwards is shown.
 std::string CaptureStandardOutput(const std::function<void()>& write);
 
-}  // namespace korvat::test_support
+}  // namespace korvat::unit_kit
 
 #endif  // KORVAT_TESTS_UNIT_KIT_STANDARD_OUTPUT_H_
