@@ -123,8 +123,9 @@ void NoteLoneLineFeeds() {
 void OpenDataFile(std::string_view name, FailurePoint where) {
   if (name.empty()) RaiseError(kBadFileNameOrNumberError, where);
   const Device* device = FindDevice(name);
-  FullName full;
-  if (device == nullptr) full = QualifyFileName(name, where);
+  // The name's full name and its drive's current directory, read once.
+  QualifiedName qualified;
+  if (device == nullptr) qualified = QualifyFileName(name, where);
   if (data_file.open) RaiseError(kFileAlreadyOpenError, where);
   InstallDataFileCloser(&CloseAtEndOfRun);
   data_file_name = name;
@@ -137,7 +138,7 @@ void OpenDataFile(std::string_view name, FailurePoint where) {
     OpenDevice(*device, where);
     return;
   }
-  DataFile& record = StartRecord(OpenHostFile(full, where), kNoDevice);
+  DataFile& record = StartRecord(OpenHostFile(qualified, where), kNoDevice);
   SetUpCharacterDevice(record, where);
 }
 

@@ -116,7 +116,7 @@ TEST_F(HostFilesTest, TheWorkingDirectoryEntersTheFullNameInItsShortForm) {
   ASSERT_TRUE(working.has_value());
   EXPECT_EQ(working->host.back(), "my-project");
   EXPECT_EQ(working->shown.back(), "MY-PROJE.CT");
-  EXPECT_EQ(QualifyFileName("p.dat", kHere).Text(),
+  EXPECT_EQ(QualifyFileName("p.dat", kHere).full.Text(),
             "C:\\TMP\\" + RootShown() + "\\MY-PROJE.CT\\P.DAT");
   EXPECT_EQ(Open("p.dat"), Opened("my-project/p.dat"));
 
