@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/number_text/number_text.h"
+#include "datafile/data_item.h"
 #include "datafile/device_table.h"
 #include "datafile/file_name.h"
 #include "datafile/file_system_host.h"
@@ -69,7 +70,7 @@ void SetUpCharacterDevice(DataFileSlot& data_file, DataFile& record,
 void OpenDevice(DataFileSlot& data_file, const Device& device,
                 FailurePoint where) {
   switch (device.opening) {
-    case DeviceOpening::kOpensWithoutData:
+    case DeviceOpening::kOpensRefusingReads:
       StartRecord(data_file, -1, device.code);
       return;
     case DeviceOpening::kOpensSerialPort:
@@ -86,9 +87,9 @@ void OpenDevice(DataFileSlot& data_file, const Device& device,
   }
 }
 
-// A device that opens without data refuses the end test and the read.
-void RefuseDeviceWithoutData(const DataFile& record, FailurePoint where) {
-  if (DeviceOpensAs(record.deviceKind, DeviceOpening::kOpensWithoutData)) {
+// The end test and the read of a device that refuses its reads.
+void RefuseReadsOfDevice(const DataFile& record, FailurePoint where) {
+  if (DeviceOpensAs(record.deviceKind, DeviceOpening::kOpensRefusingReads)) {
     RaiseError(kIllegalFunctionCallError, where);
   }
 }
@@ -111,8 +112,9 @@ void OpenDataFile(DataFileSlot& data_file, std::string_view name,
                   FailurePoint where) {
   if (name.empty()) RaiseError(kBadFileNameOrNumberError, where);
   const Device* device = FindDevice(name);
-  FullName full;
-  if (device == nullptr) full = QualifyFileName(name, where);
+  // The name's full name and its drive's current directory, read once.
+  QualifiedName qualified;
+  if (device == nullptr) qualified = QualifyFileName(name, where);
   if (data_file.open) RaiseError(kFileAlreadyOpenError, where);
   data_file.name = name;
   for (char& c : data_file.name) {
@@ -125,14 +127,14 @@ void OpenDataFile(DataFileSlot& data_file, std::string_view name,
     return;
   }
   DataFile& record =
-      StartRecord(data_file, OpenHostFile(full, where), kNoDevice);
+      StartRecord(data_file, OpenHostFile(qualified, where), kNoDevice);
   SetUpCharacterDevice(data_file, record, where);
 }
 
 bool DataFileAtEnd(DataFileSlot& data_file, FailurePoint where) {
   if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
-  RefuseDeviceWithoutData(record, where);
+  RefuseReadsOfDevice(record, where);
   if (!record.moreData) return true;
   if (ReadDataByte(record, where) == kDataEnd) return true;
   UnreadDataByte(record);
@@ -143,7 +145,7 @@ void ReadDataItems(DataFileSlot& data_file,
                    std::initializer_list<Single*> targets, FailurePoint where) {
   if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
-  RefuseDeviceWithoutData(record, where);
+  RefuseReadsOfDevice(record, where);
   for (Single* target : targets) {
     std::string scanned;
     std::string_view item;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/output/output.h"
-#include "datafile/data_item.h"
+#include "datafile/data_file_record.h"
 #include "errors/arithmetic/single.h"
 #include "errors/program_end/failure_point.h"
 

@@ -29,7 +29,7 @@
 namespace korvat {
 namespace {
 
-using test_support::TempTreeTest;
+using unit_kit::TempTreeTest;
 
 constexpr FailurePoint kHere = AtOffset(0x0400);
 
@@ -92,7 +92,7 @@ class DataFileTest : public TempTreeTest {
     return ReadPairs("points.dat");
   }
 
-  test_support::SinkTerminal terminal_{ConsoleFlags{}};
+  unit_kit::SinkTerminal terminal_{ConsoleFlags{}};
   ConsoleOutput output_{terminal_.terminal};
   DataFileSlot data_file_{output_};
 };
@@ -301,7 +301,7 @@ TEST_F(DataFileTest, EveryRefusalRaisesItsError) {
     for (const std::string& name :
          {std::string(device.word) + ":", lower + ":x"}) {
       switch (device.opening) {
-        case DeviceOpening::kOpensWithoutData:
+        case DeviceOpening::kOpensRefusingReads:
           cases.push_back({name, 0, 5, 5});
           break;
         case DeviceOpening::kCannotBeRead:
@@ -408,8 +408,8 @@ TEST_F(DataFileTest, CharacterDevicesAreReadOneBytePerRead) {
 
 TEST_F(DataFileTest, AFifoOpenedBeforeItsWriterReadsTheWritersPairs) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
-  test_support::LateFifoWriter writer(Path("fifo"), "1 3\r\n2 5\r\n",
-                                      std::chrono::milliseconds(200));
+  unit_kit::LateFifoWriter writer(Path("fifo"), "1 3\r\n2 5\r\n",
+                                  std::chrono::milliseconds(200));
   alarm(20);  // a hanging open ends the test instead of blocking it
   EXPECT_EQ(ReadPairs("fifo"), (Outcome{{{1, 3}, {2, 5}}, 0}));
   alarm(0);

@@ -47,7 +47,7 @@ class DataItemTest : public ::testing::Test {
   DataFile file_;
 
  private:
-  test_support::TemporaryDirectory folder_;
+  unit_kit::TemporaryDirectory folder_;
 };
 
 // How bytes split into items stands in data_file_test.cc, in one table with

@@ -10,9 +10,10 @@ namespace korvat {
 
 // What opening a device as the data file does.
 enum class DeviceOpening : uint8_t {
-  // Opens without a handle; it has no data for this program, so the end
-  // test and the read refuse it with error 5 "Illegal function call".
-  kOpensWithoutData,
+  // Opens without a handle, then refuses every read: it has no data for
+  // this program, so the end test and the read raise error 5 "Illegal
+  // function call".
+  kOpensRefusingReads,
   // Opens the host's serial port `unit` and reads it as a character device.
   kOpensSerialPort,
   // An output device: error 54 "Bad file mode".
@@ -38,15 +39,15 @@ inline constexpr uint8_t kNoDevice = 0;
 // word is 255, the next 254, and so on. Numbered so, no device shares 0, the
 // code of a file.
 inline constexpr Device kDeviceTable[] = {
-    {"KYBD", 255, DeviceOpening::kOpensWithoutData, 0},  // keyboard
-    {"SCRN", 254, DeviceOpening::kCannotBeRead, 0},      // screen
-    {"CONS", 253, DeviceOpening::kCannotBeRead, 0},      // console output
-    {"COM1", 252, DeviceOpening::kOpensSerialPort, 0},   // first serial port
-    {"COM2", 251, DeviceOpening::kOpensSerialPort, 1},   // second serial port
-    {"LPT1", 250, DeviceOpening::kCannotBeRead, 0},      // first printer
-    {"LPT2", 249, DeviceOpening::kCannotBeRead, 0},      // second printer
-    {"LPT3", 248, DeviceOpening::kCannotBeRead, 0},      // third printer
-    {"PIPE", 247, DeviceOpening::kUnavailable, 0},       // pipe
+    {"KYBD", 255, DeviceOpening::kOpensRefusingReads, 0},  // keyboard
+    {"SCRN", 254, DeviceOpening::kCannotBeRead, 0},        // screen
+    {"CONS", 253, DeviceOpening::kCannotBeRead, 0},        // console output
+    {"COM1", 252, DeviceOpening::kOpensSerialPort, 0},     // first serial port
+    {"COM2", 251, DeviceOpening::kOpensSerialPort, 1},     // second serial port
+    {"LPT1", 250, DeviceOpening::kCannotBeRead, 0},        // first printer
+    {"LPT2", 249, DeviceOpening::kCannotBeRead, 0},        // second printer
+    {"LPT3", 248, DeviceOpening::kCannotBeRead, 0},        // third printer
+    {"PIPE", 247, DeviceOpening::kUnavailable, 0},         // pipe
 };
 
 static_assert(

@@ -142,6 +142,13 @@ std::string FullName::Text() const {
 
 namespace {
 
+// The drive that `name` names: a colon as its second character names it;
+// else `current_drive`.
+char DriveOfName(std::string_view name, char current_drive) {
+  return name.size() >= 2 && name[1] == ':' ? UpperCase(name[0])
+                                            : current_drive;
+}
+
 // Forms the full name of `name` on the drives that `current_drive` and
 // `drive_directory` (a function of the drive letter, giving a
 // DriveDirectory) describe.
@@ -149,17 +156,13 @@ template <typename DriveDirectoryOf>
 FullName Qualify(std::string_view name, char current_drive,
                  DriveDirectoryOf drive_directory, FailurePoint where) {
   FullName full;
-  full.drive = current_drive;
-  // The drive: a colon as the second character names it.
+  full.drive = DriveOfName(name, current_drive);
   std::string_view path = name;
-  if (name.size() >= 2 && name[1] == ':') {
-    full.drive = UpperCase(name[0]);
-    path.remove_prefix(2);
-  }
+  if (name.size() >= 2 && name[1] == ':') path.remove_prefix(2);
   // A path that does not begin at the root continues the drive's current
   // directory.
   if (path.empty() || !IsSeparator(path.front())) {
-    DriveDirectory drive = drive_directory(full.drive);
+    const DriveDirectory& drive = drive_directory(full.drive);
     if (!drive.exists) RaiseError(kDeviceUnavailableError, where);
     if (!drive.directory) RaiseError(kPathNotFoundError, where);
     const WorkingDirectory& current = *drive.directory;
@@ -190,8 +193,15 @@ FullName Qualify(std::string_view name, char current_drive,
 
 }  // namespace
 
-FullName QualifyFileName(std::string_view name, FailurePoint where) {
-  return Qualify(name, CurrentDrive(), &ReadDriveDirectory, where);
+QualifiedName QualifyFileName(std::string_view name, FailurePoint where) {
+  char current_drive = CurrentDrive();
+  QualifiedName qualified;
+  qualified.drive = ReadDriveDirectory(DriveOfName(name, current_drive));
+  auto drive_directory = [&qualified](char) -> const DriveDirectory& {
+    return qualified.drive;
+  };
+  qualified.full = Qualify(name, current_drive, drive_directory, where);
+  return qualified;
 }
 
 FullName QualifyFileNameIn(

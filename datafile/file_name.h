@@ -35,7 +35,10 @@ std::string ShortAlias(std::string_view host_name);
 std::string ShortNameKey(std::string_view shown);
 
 // The current directory of the current drive: its host components from the
-// root, and the same components as the full name shows them.
+// root, and the same components as the full name shows them. A host
+// component is the host's own name for it, exactly (the POSIX host's bytes;
+// on Windows the system's UTF-16 name, each unit in UTF-8's form), so that
+// the open can follow it by that name.
 struct WorkingDirectory {
   std::vector<std::string> host;
   std::vector<std::string> shown;
@@ -68,11 +71,21 @@ struct FullName {
   std::string Text() const;  // for example C:\DATA\POINTS.DAT
 };
 
+// A name to open: its full name, and the current directory of its drive as
+// the host gave it when the name was formed. The directory is read once for
+// the open: the full name continues it, and OpenHostFile follows the
+// components that are its own by their host names.
+struct QualifiedName {
+  FullName full;
+  DriveDirectory drive;
+};
+
 // Forms the full name of `name` (see QualifyFileNameIn) on the host's
 // drives: a name without a drive is on the current drive (CurrentDrive),
 // and a name that does not begin at the root continues the current
-// directory of its drive (ReadDriveDirectory).
-FullName QualifyFileName(std::string_view name, FailurePoint where);
+// directory of its drive (ReadDriveDirectory, read for any name on a drive
+// that exists).
+QualifiedName QualifyFileName(std::string_view name, FailurePoint where);
 
 // Forms the full name of `name` on a host whose only drive is C, taking its
 // current directory from `current_directory` (null when it cannot be had).

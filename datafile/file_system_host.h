@@ -23,7 +23,8 @@ namespace korvat {
 char CurrentDrive();
 
 // The current directory of `drive` as the host keeps it, for a name on that
-// drive that does not begin at the root.
+// drive that does not begin at the root and for the open of any name on it
+// (QualifyFileName reads it once for both).
 DriveDirectory ReadDriveDirectory(char drive);
 
 // The working directory as the current drive's current directory; a component
@@ -31,7 +32,9 @@ DriveDirectory ReadDriveDirectory(char drive);
 // cannot give it (the directory was removed).
 std::optional<WorkingDirectory> ReadWorkingDirectory();
 
-// Opens the file of `full` for reading only and gives its handle; every
+// Opens the file of `name.full` for reading only and gives its handle; the
+// components that are those of the current directory that `name.drive`
+// holds are followed by their host names. Every
 // failure raises its error at `where`: 76 for a directory that is missing or
 // is no directory (and for a drive the host does not have), 53 for a
 // missing file or when no handle is left, 75 for a directory named as the
@@ -39,7 +42,7 @@ std::optional<WorkingDirectory> ReadWorkingDirectory();
 // an I/O error, 68 for a name that no device stands behind. A FIFO waits
 // for its writer, as every reader of one does; a device or a terminal opens
 // at once. Reads of the handle wait for their bytes.
-int OpenHostFile(const FullName& full, FailurePoint where);
+int OpenHostFile(const QualifiedName& name, FailurePoint where);
 
 // Opens the host's first (`port` 0) or second (1) serial port for reading
 // only; error 68 when it cannot be opened.

@@ -273,7 +273,8 @@ DriveDirectory ReadDriveDirectory(char drive) {
   return DriveDirectory{true, ReadWorkingDirectory()};
 }
 
-int OpenHostFile(const FullName& full, FailurePoint where) {
+int OpenHostFile(const QualifiedName& name, FailurePoint where) {
+  const FullName& full = name.full;
   // No drive but C exists; its root is the host root.
   if (full.drive != kCurrentDrive) RaiseError(kPathNotFoundError, where);
   UniqueFd directory(open("/", kDirectoryFlags));
@@ -281,7 +282,7 @@ int OpenHostFile(const FullName& full, FailurePoint where) {
 
   // While the components so far are those of the working directory, the
   // next one that shows the working directory's next component is it.
-  std::optional<WorkingDirectory> working = ReadWorkingDirectory();
+  const std::optional<WorkingDirectory>& working = name.drive.directory;
   bool on_working_path = working.has_value();
   size_t depth = 0;
 

@@ -18,7 +18,7 @@
 namespace korvat {
 namespace {
 
-using test_support::TempTreeTest;
+using unit_kit::TempTreeTest;
 
 constexpr FailurePoint kHere = AtOffset(0x0400);
 
@@ -116,7 +116,7 @@ TEST_F(HostFilesTest, TheWorkingDirectoryEntersTheFullNameInItsShortForm) {
   ASSERT_TRUE(working.has_value());
   EXPECT_EQ(working->host.back(), "my-project");
   EXPECT_EQ(working->shown.back(), "MY-PROJE.CT");
-  EXPECT_EQ(QualifyFileName("p.dat", kHere).Text(),
+  EXPECT_EQ(QualifyFileName("p.dat", kHere).full.Text(),
             "C:\\TMP\\" + RootShown() + "\\MY-PROJE.CT\\P.DAT");
   EXPECT_EQ(Open("p.dat"), Opened("my-project/p.dat"));
 
@@ -158,8 +158,8 @@ TEST_F(HostFilesTest, ARemovedWorkingDirectoryFailsOnlyRelativeNames) {
 
 TEST_F(HostFilesTest, AFifoWaitsForItsWriterAndEndsAtItsClose) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
-  test_support::LateFifoWriter writer(Path("fifo"), "1 2\r\n",
-                                      std::chrono::milliseconds(200));
+  unit_kit::LateFifoWriter writer(Path("fifo"), "1 2\r\n",
+                                  std::chrono::milliseconds(200));
   alarm(20);  // a hanging open ends the test instead of blocking it
   EXPECT_EQ(Open("fifo"), Opened("1 2\r\n"));
   alarm(0);

@@ -35,6 +35,46 @@ std::string Narrow(std::wstring_view wide) {
   return text;
 }
 
+// A long name as the working directory's host component keeps it: each
+// UTF-16 unit of the system's name in UTF-8's form, a lone surrogate too, so
+// that HostName gives the system's name back exactly.
+std::string HostComponent(std::wstring_view wide) {
+  std::string text;
+  for (wchar_t c : wide) {
+    auto unit = static_cast<uint16_t>(c);
+    if (unit < 0x80) {
+      text.push_back(static_cast<char>(unit));
+    } else if (unit < 0x800) {
+      text.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+      text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    } else {
+      text.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+      text.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+      text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    }
+  }
+  return text;
+}
+
+// The system's name of a host component that HostComponent made.
+std::wstring HostName(std::string_view component) {
+  std::wstring wide;
+  for (size_t i = 0; i < component.size();) {
+    auto byte = static_cast<uint8_t>(component[i]);
+    size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : 3;
+    uint16_t unit = length == 1   ? byte
+                    : length == 2 ? static_cast<uint16_t>(byte & 0x1F)
+                                  : static_cast<uint16_t>(byte & 0x0F);
+    for (size_t k = 1; k < length && i + k < component.size(); ++k) {
+      unit = static_cast<uint16_t>(
+          (unit << 6) | (static_cast<uint8_t>(component[i + k]) & 0x3F));
+    }
+    wide.push_back(static_cast<wchar_t>(unit));
+    i += length;
+  }
+  return wide;
+}
+
 // The components of a full path after its root: "X:\A\B" gives A and B.
 std::vector<std::wstring> Components(const std::wstring& path) {
   std::vector<std::wstring> components;
@@ -134,14 +174,14 @@ DriveDirectory ReadDriveDirectory(char drive) {
   if (!names) return DriveDirectory{true, std::nullopt};
   WorkingDirectory working;
   for (size_t i = 0; i < names->long_names.size(); ++i) {
-    std::string host = Narrow(names->long_names[i]);
+    std::string long_name = Narrow(names->long_names[i]);
     std::optional<std::string> shown;
     if (!names->short_names.empty()) {
       shown = RenderShortName(Narrow(names->short_names[i]));
     }
-    if (!shown) shown = RenderShortName(host);
-    working.shown.push_back(shown ? *shown : ShortAlias(host));
-    working.host.push_back(std::move(host));
+    if (!shown) shown = RenderShortName(long_name);
+    working.shown.push_back(shown ? *shown : ShortAlias(long_name));
+    working.host.push_back(HostComponent(names->long_names[i]));
   }
   return DriveDirectory{true, std::move(working)};
 }
@@ -150,24 +190,22 @@ std::optional<WorkingDirectory> ReadWorkingDirectory() {
   return ReadDriveDirectory(CurrentDrive()).directory;
 }
 
-int OpenHostFile(const FullName& full, FailurePoint where) {
+int OpenHostFile(const QualifiedName& name, FailurePoint where) {
+  const FullName& full = name.full;
   // The root of a drive that does not exist is a directory that does not
   // exist; the system reports it as a missing file or a missing path.
   if (!DriveExists(full.drive)) RaiseError(kPathNotFoundError, where);
   // While the components are those of the drive's current directory, they
   // are opened by their long names: a name shown in the POSIX rendering
   // stands for a long name that the volume keeps no short name for.
-  std::optional<DirectoryNames> current = CurrentDirectoryOf(full.drive);
-  std::optional<WorkingDirectory> shown_current =
-      ReadDriveDirectory(full.drive).directory;
-  bool on_current_path = current.has_value() && shown_current.has_value();
+  const std::optional<WorkingDirectory>& current = name.drive.directory;
+  bool on_current_path = current.has_value();
   std::wstring path = {static_cast<wchar_t>(full.drive), L':', L'\\'};
   for (size_t i = 0; i < full.path.size(); ++i) {
     const NameComponent& component = full.path[i];
-    if (on_current_path && i < shown_current->shown.size() &&
-        ShortNameKey(component.shown) ==
-            ShortNameKey(shown_current->shown[i])) {
-      path += current->long_names[i];
+    if (on_current_path && i < current->shown.size() &&
+        ShortNameKey(component.shown) == ShortNameKey(current->shown[i])) {
+      path += HostName(current->host[i]);
     } else {
       on_current_path = false;
       path += Widen(component.shown);

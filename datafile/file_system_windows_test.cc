@@ -110,6 +110,21 @@ TEST_F(HostFilesWindowsTest, AWorkingDirectoryWithLongNamesEntersItsShortForm) {
   EXPECT_EQ(ReadThrough("data.txt"), "1 2\r\n");
 }
 
+// The working directory's components are followed by the system's own long
+// names, also those with characters that the program's character set does
+// not have (the full name shows them by a short name or an alias).
+TEST_F(HostFilesWindowsTest, AWorkingDirectoryBeyondLatin1OpensByItsLongName) {
+  for (const wchar_t* name : {L"\u03A9mega", L"Smile \U0001F600 here"}) {
+    std::wstring inner = root_ + L"\\" + name;
+    ASSERT_TRUE(CreateDirectoryW(inner.c_str(), nullptr));
+    ASSERT_TRUE(SetCurrentDirectoryW(inner.c_str()));
+    WriteFile(L"data.txt", "3 4\r\n");
+    EXPECT_EQ(ErrorOfOpening("data.txt"), 0);
+    EXPECT_EQ(ReadThrough("data.txt"), "3 4\r\n");
+    ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
+  }
+}
+
 TEST_F(HostFilesWindowsTest, TheSystemResolvesNamesCaseBlindAndByShortName) {
   WriteFile(L"Points.Dat", "points");
   WriteFile(L"measurements.txt", "measured");
@@ -159,7 +174,7 @@ TEST_F(HostFilesWindowsTest, DrivesAreTheSystemsDrives) {
   GetCurrentDirectoryW(MAX_PATH, current);
   EXPECT_EQ(CurrentDrive(), static_cast<char>(std::toupper(current[0])));
   std::string drive{CurrentDrive(), ':'};
-  EXPECT_EQ(QualifyFileName("data", kHere).Text().substr(0, 2), drive);
+  EXPECT_EQ(QualifyFileName("data", kHere).full.Text().substr(0, 2), drive);
 
   // A drive that does not exist: a name from its current directory cannot
   // be formed, one from its root is not found.
@@ -191,8 +206,9 @@ TEST_F(HostFilesWindowsTest, ANameOnAnotherDriveContinuesItsCurrentDirectory) {
   ASSERT_TRUE(SetEnvironmentVariableW(variable.c_str(), directory.c_str()));
   std::string expected = std::string{other, ':', '\\'} +
                          (other == 'Z' ? "TMP" : "WINDOWS") + "\\DATA.TXT";
-  EXPECT_EQ(QualifyFileName(std::string{other, ':'} + "data.txt", kHere).Text(),
-            expected);
+  EXPECT_EQ(
+      QualifyFileName(std::string{other, ':'} + "data.txt", kHere).full.Text(),
+      expected);
   SetEnvironmentVariableW(variable.c_str(), nullptr);
 }
 

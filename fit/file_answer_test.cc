@@ -14,7 +14,7 @@
 namespace korvat {
 namespace {
 
-using test_support::TempTreeTest;
+using unit_kit::TempTreeTest;
 
 // The host names are UTF-8, as on the browser's page; the locale is read
 // once, at the first name looked up.

@@ -120,8 +120,8 @@ class RunDeathTest : public ::testing::Test {
 
   std::string Output() const { return output_.Bytes(); }
 
-  test_support::TemporaryDirectory directory_;
-  test_support::OutputFile output_;
+  unit_kit::TemporaryDirectory directory_;
+  unit_kit::OutputFile output_;
   int answers_ = -1;
   int master_ = -1;
   std::string slave_;

@@ -15,7 +15,7 @@ namespace {
 
 using korvat::ExtendedReal;
 using korvat::Single;
-namespace support = korvat::test_support;
+namespace support = korvat::unit_kit;
 
 // 10 bytes from `data` as the x87 format lays them out: the significand,
 // then sign and exponent.

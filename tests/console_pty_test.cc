@@ -11,8 +11,12 @@
 
 #include "tests/program_kit/program_run.h"
 
-namespace korvat::test_support {
+namespace korvat {
 namespace {
+
+using program_kit::ProgramRun;
+using program_kit::RunOptions;
+using program_kit::TerminalRun;
 
 struct PtyRun {
   std::string screen;  // every byte the program sent to the terminal
@@ -154,4 +158,4 @@ TEST(ConsoleOnPty, NoTerminalModeTurnedOn) {
 }
 
 }  // namespace
-}  // namespace korvat::test_support
+}  // namespace korvat

@@ -9,8 +9,13 @@
 #include "console/input/line_editor.h"
 #include "tests/program_kit/program_run.h"
 
-namespace korvat::test_support {
+namespace korvat {
 namespace {
+
+using program_kit::InputKind;
+using program_kit::OutputKind;
+using program_kit::ProgramRun;
+using program_kit::RunOptions;
 
 const std::string kDriver = KORVAT_CONSOLE_DRIVER;
 const std::string kPrompt = "Read data from a file (Y/n)? ";
@@ -273,4 +278,4 @@ TEST(RedirectedConsole, AnyBytesEndInOrder) {
 }
 
 }  // namespace
-}  // namespace korvat::test_support
+}  // namespace korvat

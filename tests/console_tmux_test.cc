@@ -10,8 +10,12 @@
 
 #include "tests/program_kit/tmux_pane.h"
 
-namespace korvat::test_support {
+namespace korvat {
 namespace {
+
+using program_kit::PaneOptions;
+using program_kit::TmuxPane;
+using program_kit::TmuxTest;
 
 // A pane that runs the driver with `arguments`, after the shell commands
 // `before_driver`, with the shell text `redirect` after it.
@@ -469,4 +473,4 @@ TEST_F(ConsoleOnTerminal, Utf8CharacterTypedShownAndErasedAsOne) {
 }
 
 }  // namespace
-}  // namespace korvat::test_support
+}  // namespace korvat

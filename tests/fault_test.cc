@@ -20,8 +20,24 @@
 #include "tests/program_kit/korvat_program.h"
 #include "tests/program_kit/program_run.h"
 
-namespace korvat::test_support {
+namespace korvat {
 namespace {
+
+using program_kit::FileDialogue;
+using program_kit::InputKind;
+using program_kit::kBanner;
+using program_kit::kFilePrompt;
+using program_kit::kSourcePrompt;
+using program_kit::OutputKind;
+using program_kit::ProgramLauncher;
+using program_kit::ProgramOptions;
+using program_kit::ProgramRun;
+using program_kit::Report;
+using program_kit::RunOptions;
+using program_kit::RunProgram;
+using program_kit::SessionLeader;
+using program_kit::TerminalRun;
+using unit_kit::TemporaryDirectory;
 
 const std::string kKeyPrompt = "Hit any key to return to system";
 
@@ -527,4 +543,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace korvat::test_support
+}  // namespace korvat

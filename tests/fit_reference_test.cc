@@ -199,7 +199,7 @@ std::string ExpectedEnd(const Points& used, int& status) {
                     Formatted(static_cast<float>(used.x.size())) + "\r\n";
   if (fit.fault) {
     const char* text = fit.fault->number == 6 ? "Overflow" : "Division by zero";
-    return end + test_support::Report(text, fit.fault->where);
+    return end + program_kit::Report(text, fit.fault->where);
   }
   return end + "intercept = " + Formatted(fit.intercept) + "\r\n" +
          "slope =     " + Formatted(fit.slope) + "\r\n";
@@ -231,13 +231,13 @@ void FileRun(std::mt19937_64& rng, Points p, std::string& input,
     p.y.resize(1000);
   }
   input = "\r\nDATA.TXT\r\n";
-  expected = test_support::FileDialogue("DATA.TXT") + ExpectedEnd(p, status);
+  expected = program_kit::FileDialogue("DATA.TXT") + ExpectedEnd(p, status);
 }
 
 void KeyboardRun(const Points& p, std::string& input, std::string& expected,
                  int& status) {
   input = "n\r\n";
-  expected = test_support::kKeyboardDialogue;
+  expected = program_kit::kKeyboardDialogue;
   for (size_t i = 0; i < p.x.size(); ++i) {
     std::string index = std::to_string(i + 1);
     std::string more = i + 1 == p.x.size() ? "n" : "";
@@ -269,12 +269,12 @@ TEST_P(WholeRunsAgainstReference, PrintSameLines) {
     } else {
       FileRun(rng, p, input, expected, data, status);
     }
-    test_support::TemporaryDirectory directory;
+    unit_kit::TemporaryDirectory directory;
     if (!data.empty()) directory.WriteFile("DATA.TXT", data);
-    test_support::RunOptions options =
-        test_support::ProgramOptions(input, directory.path());
+    program_kit::RunOptions options =
+        program_kit::ProgramOptions(input, directory.path());
     options.timeout_seconds = 60;
-    test_support::ProgramRun run = test_support::RunProgram(options);
+    program_kit::ProgramRun run = program_kit::RunProgram(options);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " +
                  std::to_string(p.x.size()) + " points");
     ASSERT_FALSE(run.timed_out);

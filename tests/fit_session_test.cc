@@ -15,8 +15,18 @@
 #include "tests/program_kit/program_run.h"
 #include "tests/unit_kit/temporary_directory.h"
 
-namespace korvat::test_support {
+namespace korvat {
 namespace {
+
+using program_kit::kFilePrompt;
+using program_kit::kSourcePrompt;
+using program_kit::ProgramLauncher;
+using program_kit::ProgramOptions;
+using program_kit::ProgramRun;
+using program_kit::RunOptions;
+using program_kit::SessionLeader;
+using program_kit::TerminalRun;
+using unit_kit::TemporaryDirectory;
 
 const std::string kKeyPrompt = "Hit any key to return to system";
 
@@ -135,4 +145,4 @@ TEST_F(Session, CtrlCEndsAWaitForAFifosWriter) {
 }
 
 }  // namespace
-}  // namespace korvat::test_support
+}  // namespace korvat

@@ -20,8 +20,19 @@
 #include "tests/program_kit/korvat_program.h"
 #include "tests/program_kit/tmux_pane.h"
 
-namespace korvat::test_support {
+namespace korvat {
 namespace {
+
+using program_kit::Answer;
+using program_kit::AnswerPoints;
+using program_kit::kScreenBanner;
+using program_kit::PaneOptions;
+using program_kit::ProgramLauncher;
+using program_kit::ProgramPath;
+using program_kit::TmuxPane;
+using program_kit::TmuxTest;
+using program_kit::TypedPoint;
+using unit_kit::TemporaryDirectory;
 
 // The locale of the test and of the tmux client that reads the screen back,
 // for as long as it lives; the locale before is put back after.
@@ -403,4 +414,4 @@ INSTANTIATE_TEST_SUITE_P(Ends, TerminalEnds,
                          });
 
 }  // namespace
-}  // namespace korvat::test_support
+}  // namespace korvat

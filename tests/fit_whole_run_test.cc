@@ -15,23 +15,23 @@
 namespace korvat {
 namespace {
 
-using test_support::FileDialogue;
-using test_support::InputKind;
-using test_support::kKeyboardDialogue;
-using test_support::ProgramRun;
-using test_support::Report;
-using test_support::TemporaryDirectory;
+using program_kit::FileDialogue;
+using program_kit::InputKind;
+using program_kit::kKeyboardDialogue;
+using program_kit::ProgramRun;
+using program_kit::Report;
+using unit_kit::TemporaryDirectory;
 
 // A run of the program in `directory` with `input` as its standard input.
 ProgramRun RunIn(const TemporaryDirectory& directory, const std::string& input,
                  InputKind input_kind = InputKind::kFile,
                  const std::vector<std::string>& environment = {}) {
-  test_support::RunOptions options =
-      test_support::ProgramOptions(input, directory.path());
+  program_kit::RunOptions options =
+      program_kit::ProgramOptions(input, directory.path());
   options.input_kind = input_kind;
   options.environment = environment;
   options.timeout_seconds = 60;
-  return test_support::RunProgram(options);
+  return program_kit::RunProgram(options);
 }
 
 std::string Results(const std::string& intercept, const std::string& slope) {
@@ -280,7 +280,7 @@ TEST(WholeRunInput, UnixLineEndsAreNotedOnStandardError) {
            Results("-51", " 54"),
        0, "korvat: LF.DAT: 1 line feed" + kDataNote},
       {"answers of LF lines", "n\n1\n3\n\n2\n5\n\n3\n7\nn\n", "",
-       test_support::kBanner + test_support::kSourcePrompt +
+       program_kit::kBanner + program_kit::kSourcePrompt +
            Report("Input past end of file", "1C4F:0614"),
        62, kAnswersNote},
       {"both, the data file's first", "\r\nlf.dat\n\r", "1 3\n2 5\n3 7\n",
@@ -296,10 +296,10 @@ TEST(WholeRunInput, UnixLineEndsAreNotedOnStandardError) {
     SCOPED_TRACE(c.name);
     TemporaryDirectory directory;
     directory.WriteFile("LF.DAT", c.data);
-    test_support::RunOptions options =
-        test_support::ProgramOptions(c.input, directory.path());
+    program_kit::RunOptions options =
+        program_kit::ProgramOptions(c.input, directory.path());
     options.capture_error_output = true;
-    ProgramRun run = test_support::RunProgram(options);
+    ProgramRun run = program_kit::RunProgram(options);
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.output, c.output);
     EXPECT_EQ(run.exit_status, c.status);
@@ -332,8 +332,8 @@ ArgumentsRun RunWithArguments(const std::vector<std::string>& arguments,
   TemporaryDirectory directory;
   // The shell only sends standard error to a file of its own, then becomes
   // the program.
-  test_support::RunOptions options =
-      test_support::ProgramOptions("n\r\n", directory.path());
+  program_kit::RunOptions options =
+      program_kit::ProgramOptions("n\r\n", directory.path());
   options.program = "/bin/sh";
   options.arguments = {"-c", "exec \"$0\" \"$@\" 2>stderr.txt"};
   // The shell becomes the program's launcher, if it has one, else the
@@ -341,15 +341,15 @@ ArgumentsRun RunWithArguments(const std::vector<std::string>& arguments,
   options.arguments.insert(options.arguments.end(), options.launcher.begin(),
                            options.launcher.end());
   options.launcher.clear();
-  options.arguments.push_back(test_support::ProgramPath());
+  options.arguments.push_back(program_kit::ProgramPath());
   options.arguments.insert(options.arguments.end(), arguments.begin(),
                            arguments.end());
   if (!output_file.empty()) {
-    options.output_kind = test_support::OutputKind::kNamedFile;
+    options.output_kind = program_kit::OutputKind::kNamedFile;
     options.output_file = output_file;
   }
-  ProgramRun run = test_support::RunProgram(options);
-  return {run, test_support::ReadFile(directory / "stderr.txt")};
+  ProgramRun run = program_kit::RunProgram(options);
+  return {run, unit_kit::ReadFile(directory / "stderr.txt")};
 }
 
 // Every line of `text` ends in a line feed and fits in 79 columns.

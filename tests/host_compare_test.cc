@@ -28,8 +28,18 @@
 #include "tests/program_kit/program_run.h"
 #include "tests/unit_kit/temporary_directory.h"
 
-namespace korvat::test_support {
+namespace korvat {
 namespace {
+
+using program_kit::InputKind;
+using program_kit::NativeProgramPath;
+using program_kit::ProgramLauncher;
+using program_kit::ProgramOptions;
+using program_kit::ProgramPath;
+using program_kit::ProgramRun;
+using program_kit::RunOptions;
+using program_kit::RunProgram;
+using unit_kit::TemporaryDirectory;
 
 using Random = std::mt19937_64;
 
@@ -520,4 +530,4 @@ TEST(HostCompare, SameBytesAndExitStatus) {
 }
 
 }  // namespace
-}  // namespace korvat::test_support
+}  // namespace korvat

@@ -21,8 +21,19 @@
 #include "tests/program_kit/korvat_program.h"
 #include "tests/program_kit/tmux_pane.h"
 
-namespace korvat::test_support {
+namespace korvat {
 namespace {
+
+using program_kit::Answer;
+using program_kit::AnswerPoints;
+using program_kit::kScreenBanner;
+using program_kit::PaneOptions;
+using program_kit::ProgramLauncher;
+using program_kit::ProgramPath;
+using program_kit::TmuxPane;
+using program_kit::TmuxTest;
+using program_kit::TypedPoint;
+using unit_kit::TemporaryDirectory;
 
 constexpr char kHome[] = "Escape [ H";
 constexpr char kEnd[] = "Escape [ F";
@@ -237,4 +248,4 @@ TEST_F(WindowsConsole, AnErrorAwaitsOneKeyAndDiscardsKeysTypedAhead) {
 }
 
 }  // namespace
-}  // namespace korvat::test_support
+}  // namespace korvat

@@ -15,8 +15,17 @@
 #include "tests/program_kit/korvat_program.h"
 #include "tests/program_kit/program_run.h"
 
-namespace korvat::test_support {
+namespace korvat {
 namespace {
+
+using program_kit::FileDialogue;
+using program_kit::kBanner;
+using program_kit::NativeProgramPath;
+using program_kit::ProgramOptions;
+using program_kit::ProgramPath;
+using program_kit::ProgramRun;
+using program_kit::RunOptions;
+using unit_kit::TemporaryDirectory;
 
 bool OtherIsWindows() {
   const std::string& path = ProgramPath();
@@ -126,4 +135,4 @@ TEST(WindowsEnvironment, No87IsFoundWhateverItsCase) {
 }
 
 }  // namespace
-}  // namespace korvat::test_support
+}  // namespace korvat

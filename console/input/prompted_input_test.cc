@@ -23,7 +23,7 @@ constexpr char kRefusedKey = 7;  // Ctrl-G, which beeps
 // accepted line is written to it once, and there is no echo screen.
 class PromptedInputTest : public ::testing::Test {
  protected:
-  test_support::SinkTerminal terminal_{ConsoleFlags{true, false}};
+  unit_kit::SinkTerminal terminal_{ConsoleFlags{true, false}};
   ConsoleOutput output_{terminal_.terminal};
   ConsoleInput input_{output_};
 };

@@ -16,7 +16,7 @@ namespace {
 // bytes it sent.
 template <typename Print>
 std::string Captured(bool output_is_console, Print print) {
-  test_support::SinkTerminal terminal(ConsoleFlags{false, output_is_console});
+  unit_kit::SinkTerminal terminal(ConsoleFlags{false, output_is_console});
   ConsoleOutput output(terminal.terminal);
   output.Start();
   print(output);

@@ -13,7 +13,7 @@ namespace korvat {
 namespace {
 
 // The file `input` in `folder` holding `bytes`, opened for reading.
-int OpenInput(const test_support::TemporaryDirectory& folder,
+int OpenInput(const unit_kit::TemporaryDirectory& folder,
               std::string_view bytes) {
   folder.WriteFile("input", bytes);
   return open((folder / "input").c_str(), O_RDONLY | O_CLOEXEC);
@@ -23,7 +23,7 @@ TEST(RedirectedInput, BytesInOrderThenTheEnd) {
   std::string text(10000, 'x');
   text[0] = '\0';
   text[9999] = '\xff';
-  test_support::TemporaryDirectory folder;
+  unit_kit::TemporaryDirectory folder;
   int fd = OpenInput(folder, text);
   ASSERT_GE(fd, 0);
   RedirectedInput input(fd);
@@ -36,7 +36,7 @@ TEST(RedirectedInput, BytesInOrderThenTheEnd) {
 }
 
 TEST(RedirectedInput, RegularFileOffsetJustAfterTheLastByteUsed) {
-  test_support::TemporaryDirectory folder;
+  unit_kit::TemporaryDirectory folder;
   int fd = OpenInput(folder, "n\r\nthe rest");
   ASSERT_GE(fd, 0);
   RedirectedInput input(fd);

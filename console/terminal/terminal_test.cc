@@ -78,7 +78,7 @@ struct NotedTerminal {
                                  .rows = rows,
                                  .columns = columns}) {}
   StringSink sink;
-  test_support::ScriptedKeys keys;
+  unit_kit::ScriptedKeys keys;
   NotingScreen screen;
   Terminal terminal;
 };
@@ -101,7 +101,7 @@ TEST(TerminalOnItsOwnScreen, StartKeepsTheLastRowOutOfTheWindow) {
   one_row.terminal.Start();
   EXPECT_EQ(one_row.screen.Take(), "whole;");
   // Nothing to draw on without an echo screen.
-  test_support::SinkTerminal none(ConsoleFlags{false, false});
+  unit_kit::SinkTerminal none(ConsoleFlags{false, false});
   none.terminal.Start();
   EXPECT_EQ(none.terminal.EchoScreen(), nullptr);
   none.terminal.FlipKeyLine();

@@ -18,16 +18,16 @@
 namespace korvat {
 namespace {
 
-using test_support::CrossCheck;
-using test_support::Describe;
-using test_support::IsNormalValue;
-using test_support::kAdd;
-using test_support::kDivide;
-using test_support::kHostHasExtended;
-using test_support::kMultiply;
-using test_support::kSubtract;
-using test_support::Operation;
-using test_support::SameBits;
+using unit_kit::CrossCheck;
+using unit_kit::Describe;
+using unit_kit::IsNormalValue;
+using unit_kit::kAdd;
+using unit_kit::kDivide;
+using unit_kit::kHostHasExtended;
+using unit_kit::kMultiply;
+using unit_kit::kSubtract;
+using unit_kit::Operation;
+using unit_kit::SameBits;
 
 constexpr FailurePoint kWhere = AtOffset(0x01F0);
 
@@ -166,7 +166,7 @@ TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
   Operands pick(20240611);
   constexpr Operation kAll[] = {kAdd, kSubtract, kMultiply, kDivide};
   // An eighth under the sanitizers; unoptimised builds run it whole.
-  const int rounds = test_support::ScaledSample(100'000, 8, 1);
+  const int rounds = unit_kit::ScaledSample(100'000, 8, 1);
 
   for (int round = 0; round < rounds; ++round) {
     // Single operands as statements load them, all four operations.

@@ -15,12 +15,12 @@ struct FailurePoint {
 // The one segment of every failure point of the run.
 inline constexpr uint16_t kCodeSegment = 0x1C4F;
 
-// Each place that can fail names its own offset. The folders keep their
-// offsets in ranges of their own so that no two places share one:
-//   errors/    0x0100 - 0x01FF
-//   console/   0x0200 - 0x03FF
-//   datafile/  0x0400 - 0x05FF
-//   fit/       0x0600 - 0x07FF
+// Every failure point of the program is a statement of the dialogue and
+// the fit, in fit/ (dialogue.h, fit_line.h, main.cc): each names its own
+// offset, from 0x0600 to 0x07FF, and no two share one. The console, the
+// data file and the arithmetic name none: each operation that can fail
+// takes the point of its caller's statement (`where`) and raises its error
+// there.
 constexpr FailurePoint AtOffset(uint16_t offset) {
   return FailurePoint{kCodeSegment, offset};
 }

@@ -1,6 +1,6 @@
 #include "tests/program_kit/korvat_pane.h"
 
-namespace korvat::test_support {
+namespace korvat::program_kit {
 
 ::testing::AssertionResult Answer(TmuxPane& pane, const std::string& prompt,
                                   const std::string& answer, int times) {
@@ -29,4 +29,4 @@ namespace korvat::test_support {
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace korvat::test_support
+}  // namespace korvat::program_kit

@@ -11,7 +11,7 @@
 
 #include "tests/program_kit/tmux_pane.h"
 
-namespace korvat::test_support {
+namespace korvat::program_kit {
 
 // The banner as the screen shows it: no blanks at the ends of its rows.
 inline constexpr char kScreenBanner[] =
@@ -37,6 +37,6 @@ struct TypedPoint {
 ::testing::AssertionResult AnswerPoints(TmuxPane& pane,
                                         std::span<const TypedPoint> points);
 
-}  // namespace korvat::test_support
+}  // namespace korvat::program_kit
 
 #endif  // KORVAT_TESTS_PROGRAM_KIT_KORVAT_PANE_H_

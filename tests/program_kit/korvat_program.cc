@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace korvat::test_support {
+namespace korvat::program_kit {
 namespace {
 
 // The words of `text`, split at blanks and tabs.
@@ -98,4 +98,4 @@ std::string Report(std::string_view text, FailurePoint where) {
   return Report(text, address);
 }
 
-}  // namespace korvat::test_support
+}  // namespace korvat::program_kit

@@ -11,7 +11,7 @@
 #include "errors/program_end/failure_point.h"
 #include "tests/program_kit/program_run.h"
 
-namespace korvat::test_support {
+namespace korvat::program_kit {
 
 // The korvat that the tests run: this build's own, unless the environment
 // names another. KORVAT_PROGRAM is the path of another build of it, such as
@@ -52,6 +52,6 @@ std::string FileDialogue(const std::string& name,
 std::string Report(std::string_view text, std::string_view address);
 std::string Report(std::string_view text, FailurePoint where);
 
-}  // namespace korvat::test_support
+}  // namespace korvat::program_kit
 
 #endif  // KORVAT_TESTS_PROGRAM_KIT_KORVAT_PROGRAM_H_

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace korvat::test_support {
+namespace korvat::program_kit {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -468,4 +468,4 @@ bool TerminalRun::SettingsKept() const {
          std::memcmp(after.c_cc, settings_before_.c_cc, sizeof after.c_cc) == 0;
 }
 
-}  // namespace korvat::test_support
+}  // namespace korvat::program_kit

@@ -13,7 +13,7 @@
 
 #include "tests/unit_kit/temporary_directory.h"
 
-namespace korvat::test_support {
+namespace korvat::program_kit {
 
 // Where standard input comes from.
 enum class InputKind {
@@ -164,6 +164,6 @@ class TerminalRun {
   termios settings_before_{};
 };
 
-}  // namespace korvat::test_support
+}  // namespace korvat::program_kit
 
 #endif  // KORVAT_TESTS_PROGRAM_KIT_PROGRAM_RUN_H_

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace korvat::test_support {
+namespace korvat::program_kit {
 namespace {
 
 // How long a wait for the screen lasts at most, and how often it looks.
@@ -190,12 +190,12 @@ bool TmuxPane::CursorAt(int x, int y) {
 }
 
 std::string TmuxPane::File(const std::string& name) {
-  return ReadFile(directory_ + "/" + name);
+  return unit_kit::ReadFile(directory_ + "/" + name);
 }
 
 ::testing::AssertionResult TmuxPane::SettingsKept() {
-  std::string before = ReadFile(own_ / "stty.before");
-  std::string after = ReadFile(own_ / "stty.after");
+  std::string before = unit_kit::ReadFile(own_ / "stty.before");
+  std::string after = unit_kit::ReadFile(own_ / "stty.after");
   if (before.empty()) {
     return ::testing::AssertionFailure() << "no settings noted before";
   }
@@ -206,4 +206,4 @@ std::string TmuxPane::File(const std::string& name) {
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace korvat::test_support
+}  // namespace korvat::program_kit

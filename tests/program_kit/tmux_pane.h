@@ -14,7 +14,7 @@
 
 #include "tests/program_kit/program_run.h"
 
-namespace korvat::test_support {
+namespace korvat::program_kit {
 
 struct PaneOptions {
   std::vector<std::string> command;  // the program and its arguments
@@ -74,7 +74,7 @@ class TmuxPane {
  private:
   std::string Tmux(std::vector<std::string> arguments);
 
-  TemporaryDirectory own_;  // the socket, the script, the settings
+  unit_kit::TemporaryDirectory own_;  // the socket, the script, the settings
   std::string directory_;
   std::string tmux_;
   std::vector<std::string> environment_;
@@ -88,6 +88,6 @@ class TmuxTest : public ::testing::Test {
   }
 };
 
-}  // namespace korvat::test_support
+}  // namespace korvat::program_kit
 
 #endif  // KORVAT_TESTS_PROGRAM_KIT_TMUX_PANE_H_

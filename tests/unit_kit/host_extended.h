@@ -20,7 +20,7 @@
 #include "errors/arithmetic/extended_real.h"
 #include "errors/program_end/run_end.h"
 
-namespace korvat::test_support {
+namespace korvat::unit_kit {
 
 #if LDBL_MANT_DIG == 64 && defined(FE_INVALID) && defined(FE_DIVBYZERO) && \
     defined(FE_OVERFLOW)
@@ -180,6 +180,6 @@ class CrossCheck {
   std::vector<std::string> mismatches_;
 };
 
-}  // namespace korvat::test_support
+}  // namespace korvat::unit_kit
 
 #endif  // KORVAT_TESTS_UNIT_KIT_HOST_EXTENDED_H_

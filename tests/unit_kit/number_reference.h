@@ -29,7 +29,7 @@ namespace korvat::reference {
 // The reference comparisons run a fixed sample, cut down under the
 // sanitizers and without optimisation by the kit's one switch.
 constexpr int SampleOf(int full) {
-  return test_support::ScaledSample(full, 25, 10);
+  return unit_kit::ScaledSample(full, 25, 10);
 }
 
 // SplitMix64: a fixed, seedable sequence, so that a failure repeats.

@@ -5,7 +5,7 @@
 // sanitizers and unoptimised code run such loops many times slower, so
 // those builds run a part of each sample: the same cases, fewer of them.
 
-namespace korvat::test_support {
+namespace korvat::unit_kit {
 
 // Set by CMake for every test that links the kit when KORVAT_SANITIZE
 // names sanitizers.
@@ -30,6 +30,6 @@ constexpr int ScaledSample(int full, int sanitized, int unoptimised) {
                            : full / unoptimised;
 }
 
-}  // namespace korvat::test_support
+}  // namespace korvat::unit_kit
 
 #endif  // KORVAT_TESTS_UNIT_KIT_SAMPLE_SCALE_H_

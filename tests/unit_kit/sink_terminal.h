@@ -19,7 +19,7 @@
 #include "console/terminal/terminal.h"
 #include "console/terminal/vt_screen.h"
 
-namespace korvat::test_support {
+namespace korvat::unit_kit {
 
 // Keys typed ahead, all at once, as keys pasted in arrive: each but the
 // last has another waiting behind it. Once they run out the keyboard's
@@ -75,6 +75,6 @@ struct SinkTerminal {
   Terminal terminal;
 };
 
-}  // namespace korvat::test_support
+}  // namespace korvat::unit_kit
 
 #endif  // KORVAT_TESTS_UNIT_KIT_SINK_TERMINAL_H_

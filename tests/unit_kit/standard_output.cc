@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace korvat::test_support {
+namespace korvat::unit_kit {
 
 OutputFile::OutputFile() : path_(directory_ / "output") {
   directory_.WriteFile("output", "");
@@ -22,4 +22,4 @@ void OutputFile::SendHere() const {
 
 std::string OutputFile::Bytes() const { return ReadFile(path_); }
 
-}  // namespace korvat::test_support
+}  // namespace korvat::unit_kit

@@ -10,7 +10,7 @@
 
 #include "tests/unit_kit/temporary_directory.h"
 
-namespace korvat::test_support {
+namespace korvat::unit_kit {
 
 // A file that standard output can be sent to and read back from; for a
 // child process that never comes back, as in a death test, it is sent
@@ -30,6 +30,6 @@ class OutputFile {
   std::string path_;
 };
 
-}  // namespace korvat::test_support
+}  // namespace korvat::unit_kit
 
 #endif  // KORVAT_TESTS_UNIT_KIT_STANDARD_OUTPUT_H_

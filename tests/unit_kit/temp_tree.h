@@ -13,7 +13,7 @@
 
 #include "tests/unit_kit/temporary_directory.h"
 
-namespace korvat::test_support {
+namespace korvat::unit_kit {
 
 // A writer that comes to the FIFO `path` only after `delay`, writes `bytes`
 // and closes it; joined when it goes out of scope. It opens without waiting,
@@ -91,6 +91,6 @@ class TempTreeTest : public ::testing::Test {
   int saved_directory_ = -1;
 };
 
-}  // namespace korvat::test_support
+}  // namespace korvat::unit_kit
 
 #endif  // KORVAT_TESTS_UNIT_KIT_TEMP_TREE_H_

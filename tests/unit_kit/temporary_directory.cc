@@ -10,7 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace korvat::test_support {
+namespace korvat::unit_kit {
 
 TemporaryDirectory::TemporaryDirectory(const char* name_template)
     : path_(name_template) {
@@ -60,4 +60,4 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-}  // namespace korvat::test_support
+}  // namespace korvat::unit_kit

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvat::test_support {
+namespace korvat::unit_kit {
 
 // The default name, 8 characters under /tmp, is one that a program with
 // 8.3 file names can be given whole.
@@ -32,6 +32,6 @@ class TemporaryDirectory {
 // Every byte of the file `path`; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
-}  // namespace korvat::test_support
+}  // namespace korvat::unit_kit
 
 #endif  // KORVAT_TESTS_UNIT_KIT_TEMPORARY_DIRECTORY_H_
