@@ -13,6 +13,7 @@
 #include "console/terminal/utf8_text.h"
 #include "datafile/entry_match.h"
 #include "datafile/file_system_host.h"
+#include "datafile/host_name_form.h"
 #include "errors/program_end/error_numbers.h"
 #include "errors/program_end/run_end.h"
 #include "host/locale.h"
@@ -156,22 +157,6 @@ uint8_t DirectoryFailureError(int error) {
     default:
       return OpenFailureError(error);
   }
-}
-
-// Host names are bytes in the locale's character set, typed names the
-// program's characters (0 to 255). With UTF-8 a host name is decoded before
-// it is compared, and a typed name encoded before it is looked up: été.dat
-// on the disk is the typed name été.dat. A host name with a character
-// beyond 255, or that is no UTF-8, cannot be typed: none. Without UTF-8
-// both are the same bytes.
-std::optional<std::string> TypedForm(std::string_view host_name) {
-  if (!LocaleIsUtf8()) return std::string(host_name);
-  return Latin1FromUtf8(host_name);
-}
-
-std::string HostForm(std::string_view typed_name) {
-  if (!LocaleIsUtf8()) return std::string(typed_name);
-  return Utf8FromLatin1(typed_name);
 }
 
 // The name that the full name shows for a host component: its short name,
@@ -351,6 +336,16 @@ uint8_t TransferFailureError(int error, bool character_device) {
     return error == ETIMEDOUT ? kDeviceTimeoutError : kDeviceIoError;
   }
   return DriveFailureError(error).value_or(kPathFileAccessError);
+}
+
+std::optional<std::string> TypedForm(std::string_view host_name) {
+  if (!LocaleIsUtf8()) return std::string(host_name);
+  return Latin1FromUtf8(host_name);
+}
+
+std::string HostForm(std::string_view typed_name) {
+  if (!LocaleIsUtf8()) return std::string(typed_name);
+  return Utf8FromLatin1(typed_name);
 }
 
 }  // namespace korvat

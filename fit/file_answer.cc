@@ -18,6 +18,7 @@
 #include "datafile/device_table.h"
 #include "datafile/file_name.h"
 #include "datafile/file_system_host.h"
+#include "datafile/host_name_form.h"
 #include "errors/program_end/run_end.h"
 #include "fit/dialogue.h"
 #include "host/locale.h"
@@ -41,19 +42,6 @@ std::optional<std::string> NameItem(std::string_view answer) {
     return std::nullopt;
   }
   return std::get<std::string>(parked.front());
-}
-
-// A host name as the program's characters, as the host's file side
-// compares it: decoded from UTF-8 under a UTF-8 locale (none for a
-// character beyond 255 or bytes that are no UTF-8), else byte for byte.
-std::optional<std::string> TypedName(std::string_view host_name) {
-  if (!LocaleIsUtf8()) return std::string(host_name);
-  return Latin1FromUtf8(host_name);
-}
-
-std::string HostName(std::string_view typed_name) {
-  if (!LocaleIsUtf8()) return std::string(typed_name);
-  return Utf8FromLatin1(typed_name);
 }
 
 // The characters of `host_name` that can be typed: under a UTF-8 locale
@@ -123,7 +111,7 @@ bool AnswerOpens(std::string_view answer, std::string_view host_name) {
 }
 
 std::optional<std::string> AnswerFor(std::string_view host_name) {
-  std::optional<std::string> typed = TypedName(host_name);
+  std::optional<std::string> typed = TypedForm(host_name);
   if (!typed) return std::nullopt;
   std::optional<std::string> shown = RenderShortName(*typed);
   if (!shown) return std::nullopt;
@@ -161,7 +149,7 @@ std::string ReachableName(std::string_view host_name) {
     reachable.push_back(kDot);
     reachable += extension;
   }
-  return HostName(reachable);
+  return HostForm(reachable);
 }
 
 }  // namespace korvat
