@@ -1,3 +1,4 @@
+// The one data file of the run: opening, the end test, reading, closing.
 #ifndef KORVAT_DATAFILE_DATA_FILE_H_
 #define KORVAT_DATAFILE_DATA_FILE_H_
 

@@ -1,3 +1,4 @@
+// The items of the data file: its bytes, read in blocks, by the item rules.
 #include "datafile/data_item.h"
 
 #include <algorithm>

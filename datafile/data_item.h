@@ -1,3 +1,4 @@
+// The bytes of the data file and the rules that make them into items.
 #ifndef KORVAT_DATAFILE_DATA_ITEM_H_
 #define KORVAT_DATAFILE_DATA_ITEM_H_
 

@@ -1,3 +1,4 @@
+// The data file's bytes and items: blocks, the end mark, the item rules.
 #include "datafile/data_item.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The device that a name stands for: four letters and a colon.
 #include "datafile/device_table.h"
 
 namespace korvat {

@@ -1,3 +1,4 @@
+// The devices that a name opens instead of a file, and what each does.
 #ifndef KORVAT_DATAFILE_DEVICE_TABLE_H_
 #define KORVAT_DATAFILE_DEVICE_TABLE_H_
 

@@ -1,3 +1,4 @@
+// Every word of the device table names its device, in any case.
 #include "datafile/device_table.h"
 
 #include <gtest/gtest.h>

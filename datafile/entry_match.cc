@@ -1,3 +1,4 @@
+// The host entry that a component of a full name names, by its spelling.
 #include "datafile/entry_match.h"
 
 namespace korvat {

@@ -1,3 +1,4 @@
+// The choice of the host entry that a component of a full name names.
 #ifndef KORVAT_DATAFILE_ENTRY_MATCH_H_
 #define KORVAT_DATAFILE_ENTRY_MATCH_H_
 

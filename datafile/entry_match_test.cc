@@ -1,3 +1,4 @@
+// The entry chosen for a component: spelling, then case, then byte order.
 #include "datafile/entry_match.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The name rules: short names, their aliases and keys, and full names.
 #include "datafile/file_name.h"
 
 #include "datafile/file_system_host.h"

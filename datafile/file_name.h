@@ -1,3 +1,4 @@
+// The full names of the data file: the name rules, drives and directories.
 #ifndef KORVAT_DATAFILE_FILE_NAME_H_
 #define KORVAT_DATAFILE_FILE_NAME_H_
 

@@ -1,3 +1,4 @@
+// Short names, aliases and keys, and the full names of typed names.
 #include "datafile/file_name.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The POSIX host's files by full name: entries, working directory, failures.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

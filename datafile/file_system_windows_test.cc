@@ -1,3 +1,4 @@
+// The Windows host's files by full name: short forms, drives, failures.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// The Windows system's error codes as the data file's run-time errors.
 #include "datafile/host_errors_windows.h"
 
 #include "errors/program_end/error_numbers.h"

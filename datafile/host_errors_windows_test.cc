@@ -1,3 +1,4 @@
+// Each Windows error code as an open, a read and a close meet it.
 #include "datafile/host_errors_windows.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The dialogue: the banner, and the points from the keyboard or a data file.
 #include "fit/dialogue.h"
 
 #include <new>

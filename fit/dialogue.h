@@ -1,3 +1,4 @@
+// The dialogue, and the failure points of its statements.
 #ifndef KORVAT_FIT_DIALOGUE_H_
 #define KORVAT_FIT_DIALOGUE_H_
 

@@ -1,3 +1,4 @@
+// The least-squares fit of the points, and its printed intercept and slope.
 #include "fit/fit_line.h"
 
 #include "console/output/output.h"

@@ -1,3 +1,4 @@
+// The least-squares fit: its variables and its statements' failure points.
 #ifndef KORVAT_FIT_FIT_LINE_H_
 #define KORVAT_FIT_FIT_LINE_H_
 

@@ -1,3 +1,4 @@
+// The fit on worked points: the line, or the error and where it is raised.
 #include "fit/fit_line.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The hand-over of a finished fit to a host that can draw it.
 #ifndef KORVAT_FIT_FIT_PLOT_HOST_H_
 #define KORVAT_FIT_FIT_PLOT_HOST_H_
 

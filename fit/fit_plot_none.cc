@@ -1,3 +1,4 @@
+// The fit's plot on a console: none.
 #include "fit/fit_plot_host.h"
 
 namespace korvat {

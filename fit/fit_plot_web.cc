@@ -1,3 +1,4 @@
+// The fit's plot on the browser's page: the points and the line go over.
 #include <vector>
 
 #include "fit/fit_plot_host.h"

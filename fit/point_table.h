@@ -1,3 +1,4 @@
+// The point table: up to 1000 points, x and y, in cells 1 to n.
 #ifndef KORVAT_FIT_POINT_TABLE_H_
 #define KORVAT_FIT_POINT_TABLE_H_
 

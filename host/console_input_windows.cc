@@ -1,3 +1,4 @@
+// The Windows console's key presses, and whether the program takes its keys.
 #include "host/console_input_windows.h"
 
 #include <atomic>

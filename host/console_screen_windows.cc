@@ -1,3 +1,4 @@
+// The Windows console screen: text and echo with the console's own calls.
 #include "host/console_screen_windows.h"
 
 #include <algorithm>

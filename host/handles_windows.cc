@@ -1,3 +1,4 @@
+// The program's stream numbers for the Windows system's handles.
 #include "host/handles_windows.h"
 
 #include <atomic>

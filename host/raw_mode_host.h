@@ -1,3 +1,4 @@
+// A terminal switched raw and given back: its kept settings, the switch.
 #ifndef KORVAT_HOST_RAW_MODE_HOST_H_
 #define KORVAT_HOST_RAW_MODE_HOST_H_
 

@@ -1,3 +1,4 @@
+// Raw mode on the POSIX host: a terminal's termios settings kept, switched.
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Raw mode on a pseudo-terminal: each user's mode, the settings given back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <termios.h>

@@ -1,3 +1,4 @@
+// Raw mode on Windows: the console input's mode, or a serial port's line.
 #include <windows.h>
 
 #include <cstring>

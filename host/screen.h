@@ -1,3 +1,4 @@
+// The terminal screen as the console uses it, drawn each host's own way.
 #ifndef KORVAT_HOST_SCREEN_H_
 #define KORVAT_HOST_SCREEN_H_
 

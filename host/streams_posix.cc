@@ -1,3 +1,4 @@
+// The POSIX host's standard streams: untranslated, and which are terminals.
 #include <unistd.h>
 
 #include "host/streams_host.h"

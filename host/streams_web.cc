@@ -1,3 +1,4 @@
+// The standard streams in the browser and under Node: which are terminals.
 #include "host/streams_host.h"
 #include "host/web_bridge_web.h"
 

@@ -1,3 +1,4 @@
+// The Windows host's standard streams: binary mode, the terminal test, reads.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>

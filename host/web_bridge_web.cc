@@ -1,3 +1,4 @@
+// The bridge from the web platform files to the JavaScript host.
 #include "host/web_bridge_web.h"
 
 #include <emscripten.h>

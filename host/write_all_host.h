@@ -1,3 +1,4 @@
+// The host's standard stream numbers, and the write of every byte.
 #ifndef KORVAT_HOST_WRITE_ALL_HOST_H_
 #define KORVAT_HOST_WRITE_ALL_HOST_H_
 

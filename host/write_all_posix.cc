@@ -1,3 +1,4 @@
+// WriteAll on the POSIX host: write again until every byte is out.
 #include <unistd.h>
 
 #include <cerrno>

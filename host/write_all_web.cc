@@ -1,3 +1,4 @@
+// WriteAll in the browser and under Node: straight to the host.
 #include <atomic>
 
 #include "host/web_bridge_web.h"

@@ -1,3 +1,4 @@
+// WriteAll on Windows: the console screen, or WriteFile for the rest.
 #include <windows.h>
 
 #include <algorithm>

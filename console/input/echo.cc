@@ -1,3 +1,4 @@
+// The echo of the edited line: its rows, the moves to them and the redraws.
 #include "console/input/echo.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The echo of the edited line on the screen, in rows after the prompt.
 #ifndef KORVAT_CONSOLE_INPUT_ECHO_H_
 #define KORVAT_CONSOLE_INPUT_ECHO_H_
 

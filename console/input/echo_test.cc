@@ -1,3 +1,4 @@
+// The echo's bytes to a terminal: redraws from the first change, rows, glyphs.
 #include "console/input/echo.h"
 
 #include <gtest/gtest.h>

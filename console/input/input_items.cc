@@ -1,3 +1,4 @@
+// A typed line split into its items, one a target, each converted.
 #include "console/input/input_items.h"
 
 #include <cstdint>

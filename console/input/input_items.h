@@ -1,3 +1,4 @@
+// A typed line split into its items, one a target, each converted.
 #ifndef KORVAT_CONSOLE_INPUT_INPUT_ITEMS_H_
 #define KORVAT_CONSOLE_INPUT_INPUT_ITEMS_H_
 

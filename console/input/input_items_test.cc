@@ -1,3 +1,4 @@
+// Typed lines split into items for string and Single targets.
 #include "console/input/input_items.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The target of an input item: a string variable or a Single variable.
 #ifndef KORVAT_CONSOLE_INPUT_INPUT_TARGET_H_
 #define KORVAT_CONSOLE_INPUT_INPUT_TARGET_H_
 

@@ -1,3 +1,4 @@
+// The line editor: the action of every key, and what each does to the line.
 #include "console/input/line_editor.h"
 
 #include <algorithm>

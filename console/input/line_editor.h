@@ -1,3 +1,4 @@
+// The line editor: keys in; the line, its cursor and the screen updates out.
 #ifndef KORVAT_CONSOLE_INPUT_LINE_EDITOR_H_
 #define KORVAT_CONSOLE_INPUT_LINE_EDITOR_H_
 

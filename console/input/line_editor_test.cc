@@ -1,3 +1,4 @@
+// The line editor key by key: the key table, the pending group, the limits.
 #include "console/input/line_editor.h"
 
 #include <gtest/gtest.h>

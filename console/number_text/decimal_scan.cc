@@ -1,3 +1,4 @@
+// The scan of a decimal number character by character.
 #include "console/number_text/decimal_scan.h"
 
 namespace korvat {

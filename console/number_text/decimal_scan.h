@@ -1,3 +1,4 @@
+// The scan of a decimal number: its sign, significant digits and exponent.
 #ifndef KORVAT_CONSOLE_NUMBER_TEXT_DECIMAL_SCAN_H_
 #define KORVAT_CONSOLE_NUMBER_TEXT_DECIMAL_SCAN_H_
 

@@ -1,3 +1,4 @@
+// The quick decimal scan against the scan character by character.
 #include "console/number_text/decimal_scan.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The value of a scanned decimal number, scaled by the PowerOfTenTable.
 #include "console/number_text/decimal_value.h"
 
 #include <bit>

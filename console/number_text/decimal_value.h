@@ -1,3 +1,4 @@
+// The value of a scanned decimal number: by the table, or the quicker way.
 #ifndef KORVAT_CONSOLE_NUMBER_TEXT_DECIMAL_VALUE_H_
 #define KORVAT_CONSOLE_NUMBER_TEXT_DECIMAL_VALUE_H_
 

@@ -1,3 +1,4 @@
+// The quick decimal value against the value scaled by the PowerOfTenTable.
 #include "console/number_text/decimal_value.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// FormatNumber: the digits, the notation and the sign of a Single's text.
 #include "console/number_text/format_number.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// FormatNumber: a Single's text in the free format, at most 7 digits.
 #ifndef KORVAT_CONSOLE_NUMBER_TEXT_FORMAT_NUMBER_H_
 #define KORVAT_CONSOLE_NUMBER_TEXT_FORMAT_NUMBER_H_
 

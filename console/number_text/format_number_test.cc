@@ -1,3 +1,4 @@
+// FormatNumber's texts: chosen cases, and against the exact reference.
 #include "console/number_text/format_number.h"
 
 #include <gtest/gtest.h>

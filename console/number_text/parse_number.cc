@@ -1,3 +1,4 @@
+// ParseNumber: a decimal, hexadecimal or octal number and its type mark.
 #include "console/number_text/parse_number.h"
 
 #include <cstdint>

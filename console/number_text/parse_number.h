@@ -1,3 +1,4 @@
+// ParseNumber: the one number at a position of a text, as a Single.
 #ifndef KORVAT_CONSOLE_NUMBER_TEXT_PARSE_NUMBER_H_
 #define KORVAT_CONSOLE_NUMBER_TEXT_PARSE_NUMBER_H_
 

@@ -1,3 +1,4 @@
+// ParseNumber: values, errors and terminators, and the exact reference.
 #include "console/number_text/parse_number.h"
 
 #include <gtest/gtest.h>

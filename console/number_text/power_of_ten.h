@@ -1,3 +1,4 @@
+// The PowerOfTenTable, and the scaling by it that the conversions use.
 #ifndef KORVAT_CONSOLE_NUMBER_TEXT_POWER_OF_TEN_H_
 #define KORVAT_CONSOLE_NUMBER_TEXT_POWER_OF_TEN_H_
 

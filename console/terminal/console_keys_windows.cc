@@ -1,3 +1,4 @@
+// The Windows console's key events as the keys a terminal's bytes give.
 #include "console/terminal/console_keys_windows.h"
 
 #include "host/console_input_windows.h"

@@ -1,3 +1,4 @@
+// The Windows console's key events against the keys a terminal sends.
 #include "console/terminal/console_keys_windows.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The keys as the line editor sees them: a name, a code and the modifiers.
 #ifndef KORVAT_CONSOLE_TERMINAL_KEY_H_
 #define KORVAT_CONSOLE_TERMINAL_KEY_H_
 

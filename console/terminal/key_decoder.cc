@@ -1,3 +1,4 @@
+// The key decoder: plain bytes, Alt keys, and CSI and SS3 sequences.
 #include "console/terminal/key_decoder.h"
 
 #include "console/terminal/utf8_text.h"

@@ -1,3 +1,4 @@
+// The decoding of the first key in a terminal's bytes.
 #ifndef KORVAT_CONSOLE_TERMINAL_KEY_DECODER_H_
 #define KORVAT_CONSOLE_TERMINAL_KEY_DECODER_H_
 

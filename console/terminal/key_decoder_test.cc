@@ -1,3 +1,4 @@
+// The key decoder: each terminal family's keys, waits, UTF-8 and any bytes.
 #include "console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The key reader: the terminal's bytes one at a time, decoded into keys.
 #include "console/terminal/key_reader.h"
 
 #include <cstring>

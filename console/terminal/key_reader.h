@@ -1,3 +1,4 @@
+// Keys from a terminal stream in raw mode, read a byte at a time.
 #ifndef KORVAT_CONSOLE_TERMINAL_KEY_READER_H_
 #define KORVAT_CONSOLE_TERMINAL_KEY_READER_H_
 

@@ -1,3 +1,4 @@
+// The POSIX host's wait for the terminal's bytes: poll, then read.
 #include <poll.h>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// The browser's and Node's wait for the keyboard's bytes, from the host.
 #include "console/terminal/key_reader.h"
 #include "console/terminal/key_reader_host.h"
 #include "host/web_bridge_web.h"

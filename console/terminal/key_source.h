@@ -1,3 +1,4 @@
+// Where the line editor's keys come from, and what interrupts the wait.
 #ifndef KORVAT_CONSOLE_TERMINAL_KEY_SOURCE_H_
 #define KORVAT_CONSOLE_TERMINAL_KEY_SOURCE_H_
 

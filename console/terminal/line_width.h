@@ -1,3 +1,4 @@
+// The width of the output line: 80 columns.
 #ifndef KORVAT_CONSOLE_TERMINAL_LINE_WIDTH_H_
 #define KORVAT_CONSOLE_TERMINAL_LINE_WIDTH_H_
 

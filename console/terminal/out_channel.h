@@ -1,3 +1,4 @@
+// Where a screen's bytes go, and the channel that holds them for a stream.
 #ifndef KORVAT_CONSOLE_TERMINAL_OUT_CHANNEL_H_
 #define KORVAT_CONSOLE_TERMINAL_OUT_CHANNEL_H_
 

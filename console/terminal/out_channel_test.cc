@@ -1,3 +1,4 @@
+// The output channel: texts of every size arrive whole and in order.
 #include "console/terminal/out_channel.h"
 
 #include <gtest/gtest.h>

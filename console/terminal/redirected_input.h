@@ -1,3 +1,4 @@
+// Standard input when it is not the keyboard, read ahead in blocks.
 #ifndef KORVAT_CONSOLE_TERMINAL_REDIRECTED_INPUT_H_
 #define KORVAT_CONSOLE_TERMINAL_REDIRECTED_INPUT_H_
 

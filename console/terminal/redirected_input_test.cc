@@ -1,3 +1,4 @@
+// Redirected input: bytes in order, the end, and the offset given back.
 #include "console/terminal/redirected_input.h"
 
 #include <fcntl.h>

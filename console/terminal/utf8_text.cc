@@ -1,3 +1,4 @@
+// UTF-8 decoding, and the program's Latin-1 characters to UTF-8 and back.
 #include "console/terminal/utf8_text.h"
 
 namespace korvat {

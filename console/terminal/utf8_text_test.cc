@@ -1,3 +1,4 @@
+// UTF-8 decoding by the table of well-formed sequences, and Latin-1 text.
 #include "console/terminal/utf8_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The screen drawn with escape sequences: glyphs, moves, the key line.
 #include "console/terminal/vt_screen.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// A screen drawn with the escape sequences of the VT100 and its successors.
 #ifndef KORVAT_CONSOLE_TERMINAL_VT_SCREEN_H_
 #define KORVAT_CONSOLE_TERMINAL_VT_SCREEN_H_
 

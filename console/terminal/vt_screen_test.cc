@@ -1,3 +1,4 @@
+// The escape-sequence screen: what Restore undoes, cursor shapes, glyphs.
 #include "console/terminal/vt_screen.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// BitCast: the bits of a value read as another type of the same size.
 #ifndef KORVAT_ERRORS_ARITHMETIC_BIT_CAST_H_
 #define KORVAT_ERRORS_ARITHMETIC_BIT_CAST_H_
 

@@ -1,3 +1,4 @@
+// ExtendedReal's operations in software: sums, products, quotients, stores.
 #include "errors/arithmetic/extended_real.h"
 
 #include <bit>

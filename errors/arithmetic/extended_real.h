@@ -1,3 +1,4 @@
+// ExtendedReal, the double-extended real of every statement, and its faults.
 #ifndef KORVAT_ERRORS_ARITHMETIC_EXTENDED_REAL_H_
 #define KORVAT_ERRORS_ARITHMETIC_EXTENDED_REAL_H_
 

@@ -1,3 +1,4 @@
+// ExtendedReal: the store, signed zeros, NaNs and the binary64 roundings.
 #include "errors/arithmetic/extended_real.h"
 
 #include <gtest/gtest.h>

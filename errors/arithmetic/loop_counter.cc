@@ -1,3 +1,4 @@
+// The loop counter's index and comparison off their quick paths.
 #include "errors/arithmetic/loop_counter.h"
 
 #include "errors/arithmetic/extended_parts.h"

@@ -1,3 +1,4 @@
+// The loop counter: a table index from it, and its exact comparison.
 #ifndef KORVAT_ERRORS_ARITHMETIC_LOOP_COUNTER_H_
 #define KORVAT_ERRORS_ARITHMETIC_LOOP_COUNTER_H_
 

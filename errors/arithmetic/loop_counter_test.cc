@@ -1,3 +1,4 @@
+// The loop counter's index and comparison, against the host's on Singles.
 #include "errors/arithmetic/loop_counter.h"
 
 #include <gtest/gtest.h>

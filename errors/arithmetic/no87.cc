@@ -1,3 +1,4 @@
+// The arithmetic settings at start and the NO87 line.
 #include "errors/arithmetic/no87.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The arithmetic settings at start and the NO87 line.
 #ifndef KORVAT_ERRORS_ARITHMETIC_NO87_H_
 #define KORVAT_ERRORS_ARITHMETIC_NO87_H_
 

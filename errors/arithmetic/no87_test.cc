@@ -1,3 +1,4 @@
+// The NO87 line: the value after its leading blanks, on standard output.
 #include "errors/arithmetic/no87.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The one rounding of the arithmetic: to nearest, ties to even.
 #ifndef KORVAT_ERRORS_ARITHMETIC_ROUND_TO_NEAREST_H_
 #define KORVAT_ERRORS_ARITHMETIC_ROUND_TO_NEAREST_H_
 

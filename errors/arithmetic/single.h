@@ -1,3 +1,4 @@
+// Single, the program's stored real: IEEE 754 binary32.
 #ifndef KORVAT_ERRORS_ARITHMETIC_SINGLE_H_
 #define KORVAT_ERRORS_ARITHMETIC_SINGLE_H_
 

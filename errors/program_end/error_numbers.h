@@ -1,3 +1,4 @@
+// The numbers of the run-time errors that the program raises.
 #ifndef KORVAT_ERRORS_PROGRAM_END_ERROR_NUMBERS_H_
 #define KORVAT_ERRORS_PROGRAM_END_ERROR_NUMBERS_H_
 

@@ -1,3 +1,4 @@
+// The failure point: the address that an error report shows.
 #ifndef KORVAT_ERRORS_PROGRAM_END_FAILURE_POINT_H_
 #define KORVAT_ERRORS_PROGRAM_END_FAILURE_POINT_H_
 

@@ -1,3 +1,4 @@
+// The MessageTable: the text of every error and console message.
 #include "errors/program_end/message_table.h"
 
 #include <array>

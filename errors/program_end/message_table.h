@@ -1,3 +1,4 @@
+// The MessageTable's classes and numbers, and the texts looked up in it.
 #ifndef KORVAT_ERRORS_PROGRAM_END_MESSAGE_TABLE_H_
 #define KORVAT_ERRORS_PROGRAM_END_MESSAGE_TABLE_H_
 

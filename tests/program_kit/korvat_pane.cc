@@ -1,3 +1,4 @@
+// Answers typed into korvat's dialogue in a tmux pane, once prompted.
 #include "tests/program_kit/korvat_pane.h"
 
 namespace korvat::program_kit {

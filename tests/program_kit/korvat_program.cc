@@ -1,3 +1,4 @@
+// The built korvat for the whole-program tests: its path, launcher, texts.
 #include "tests/program_kit/korvat_program.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Runs of a built program: redirected streams, or a pseudo-terminal.
 #include "tests/program_kit/program_run.h"
 
 #include <fcntl.h>

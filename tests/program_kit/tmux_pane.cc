@@ -1,3 +1,4 @@
+// A program in a pane of a tmux server of the test's own.
 #include "tests/program_kit/tmux_pane.h"
 
 #include <unistd.h>

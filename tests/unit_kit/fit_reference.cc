@@ -1,3 +1,4 @@
+// The independent model of the fit's arithmetic, on GMP's integers.
 #include "tests/unit_kit/fit_reference.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Standard output caught in a file of the test's own.
 #include "tests/unit_kit/standard_output.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// A test fixture inside a temporary folder, and a late writer of a FIFO.
 #ifndef KORVAT_TESTS_UNIT_KIT_TEMP_TREE_H_
 #define KORVAT_TESTS_UNIT_KIT_TEMP_TREE_H_
 

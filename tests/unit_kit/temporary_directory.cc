@@ -1,3 +1,4 @@
+// The tests' temporary folder: made fresh, written to, removed whole.
 #include "tests/unit_kit/temporary_directory.h"
 
 #include <fcntl.h>
