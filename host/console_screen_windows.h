@@ -1,6 +1,3 @@
-#ifndef KORVAT_HOST_CONSOLE_SCREEN_WINDOWS_H_
-#define KORVAT_HOST_CONSOLE_SCREEN_WINDOWS_H_
-
 // Windows only: the console screen, drawn with the console's own calls and
 // not with escape sequences, so that it works on every Windows console.
 // Both the program's text (standard output on the console, WriteAll) and
@@ -8,6 +5,8 @@
 // cursor. Screen rows count from 1 at the top of the console window; the
 // last row of the window can be kept out of the scrolling for the
 // function-key line.
+#ifndef KORVAT_HOST_CONSOLE_SCREEN_WINDOWS_H_
+#define KORVAT_HOST_CONSOLE_SCREEN_WINDOWS_H_
 
 #include <windows.h>
 

@@ -1,7 +1,6 @@
+// Windows only: the keys of the console's input events.
 #ifndef KORVAT_CONSOLE_TERMINAL_CONSOLE_KEYS_WINDOWS_H_
 #define KORVAT_CONSOLE_TERMINAL_CONSOLE_KEYS_WINDOWS_H_
-
-// Windows only: the keys of the console's input events.
 
 #include <windows.h>
 

@@ -1,12 +1,11 @@
-#ifndef KORVAT_TESTS_UNIT_KIT_HOST_EXTENDED_H_
-#define KORVAT_TESTS_UNIT_KIT_HOST_EXTENDED_H_
-
 // The host's own double-extended long double (x87 at 64-bit precision) as
 // the reference of ExtendedReal: each operation done in both, its
 // exceptions as the faults, and the result's conversions to float and
 // double against Store and ToBinary64. Header only and without GoogleTest,
 // for the unit test and the fuzz target alike; the mismatches are kept for
 // the caller to report.
+#ifndef KORVAT_TESTS_UNIT_KIT_HOST_EXTENDED_H_
+#define KORVAT_TESTS_UNIT_KIT_HOST_EXTENDED_H_
 
 #include <cfenv>
 #include <cfloat>

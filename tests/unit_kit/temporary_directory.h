@@ -1,8 +1,7 @@
-#ifndef KORVAT_TESTS_UNIT_KIT_TEMPORARY_DIRECTORY_H_
-#define KORVAT_TESTS_UNIT_KIT_TEMPORARY_DIRECTORY_H_
-
 // The one temporary folder of the tests: made fresh, removed with
 // everything in it when the object goes.
+#ifndef KORVAT_TESTS_UNIT_KIT_TEMPORARY_DIRECTORY_H_
+#define KORVAT_TESTS_UNIT_KIT_TEMPORARY_DIRECTORY_H_
 
 #include <string>
 #include <string_view>
