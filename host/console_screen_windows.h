@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -41,6 +42,12 @@ class ConsoleScreen final : public Screen {
   // The size of the console window; false when the console cannot tell.
   bool Size(int& rows, int& columns);
 
+  // A change of the window's size, as the keyboard reads it among the
+  // console's input events; TakeSizeChange tells whether one came since it
+  // was last asked.
+  void NoteSizeChange() { size_changed_ = true; }
+  bool TakeSizeChange() { return size_changed_.exchange(false); }
+
   // The Screen on the console window. Its rows: the last row of the window
   // is the one KeepLastRowOut keeps, whatever `rows` says; ClearToScreenEnd
   // also clears the key line's row wherever a change of the window's size
@@ -71,6 +78,7 @@ class ConsoleScreen final : public Screen {
   void FillRow(SHORT row, std::string_view text);
 
   HANDLE handle_ = INVALID_HANDLE_VALUE;
+  std::atomic<bool> size_changed_{false};
   SRWLOCK lock_ = SRWLOCK_INIT;
   void (*flush_held_text_)(void*) = nullptr;
   void* held_text_ = nullptr;

@@ -19,10 +19,6 @@ namespace korvat {
 // gives an unknown key.
 std::optional<Key> KeyOfConsoleEvent(const KEY_EVENT_RECORD& event);
 
-// The keyboard read a change of the console's size (echo_screen_windows.cc
-// hands it on through TakeScreenSizeChange).
-void NoteScreenSizeChange();
-
 }  // namespace korvat
 
 #endif  // KORVAT_CONSOLE_TERMINAL_CONSOLE_KEYS_WINDOWS_H_
