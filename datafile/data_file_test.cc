@@ -25,6 +25,7 @@
 #include "errors/program_end/run_end_host.h"
 #include "tests/unit_kit/sink_terminal.h"
 #include "tests/unit_kit/temp_tree.h"
+#include "tests/unit_kit/web_host.h"
 
 namespace korvat {
 namespace {
@@ -407,6 +408,9 @@ TEST_F(DataFileTest, CharacterDevicesAreReadOneBytePerRead) {
 }
 
 TEST_F(DataFileTest, AFifoOpenedBeforeItsWriterReadsTheWritersPairs) {
+  if (unit_kit::kWebAssemblyHost) {
+    GTEST_SKIP() << "WebAssembly has no threads for the FIFO's late writer";
+  }
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
   unit_kit::LateFifoWriter writer(Path("fifo"), "1 3\r\n2 5\r\n",
                                   std::chrono::milliseconds(200));
@@ -420,6 +424,10 @@ class TerminalTest : public DataFileTest {
  protected:
   void SetUp() override {
     DataFileTest::SetUp();
+    if (unit_kit::kWebAssemblyHost) {
+      GTEST_SKIP() << "WebAssembly has no pseudo-terminals, processes or "
+                      "signals";
+    }
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master_, 0);
     ASSERT_EQ(grantpt(master_), 0);
@@ -532,6 +540,9 @@ TEST_F(TerminalTest, ASignalThatEndsTheRunRestoresTheTerminal) {
 }
 
 TEST_F(DataFileTest, AFailingReadOfACharacterDeviceIsADeviceError) {
+  if (unit_kit::kWebAssemblyHost) {
+    GTEST_SKIP() << "WebAssembly has no pseudo-terminals";
+  }
   // A new pseudo-terminal master, read after its slave side has come and
   // gone: the system fails the read with an I/O error.
   OpenDataFile(data_file_, "/dev/ptmx", kHere);

@@ -15,6 +15,7 @@
 #include "datafile/file_system_host.h"
 #include "errors/program_end/run_end.h"
 #include "tests/unit_kit/temp_tree.h"
+#include "tests/unit_kit/web_host.h"
 
 namespace korvat {
 namespace {
@@ -158,6 +159,9 @@ TEST_F(HostFilesTest, ARemovedWorkingDirectoryFailsOnlyRelativeNames) {
 }
 
 TEST_F(HostFilesTest, AFifoWaitsForItsWriterAndEndsAtItsClose) {
+  if (unit_kit::kWebAssemblyHost) {
+    GTEST_SKIP() << "WebAssembly has no threads for the FIFO's late writer";
+  }
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
   unit_kit::LateFifoWriter writer(Path("fifo"), "1 2\r\n",
                                   std::chrono::milliseconds(200));
@@ -167,6 +171,10 @@ TEST_F(HostFilesTest, AFifoWaitsForItsWriterAndEndsAtItsClose) {
 }
 
 TEST_F(HostFilesTest, HostRefusalsMapToTheirErrors) {
+  if (unit_kit::kWebAssemblyHost) {
+    GTEST_SKIP() << "WebAssembly has no Unix sockets, leases or limit on "
+                    "descriptors to refuse an open";
+  }
   WriteNamedFiles({"data.txt"});
 
   // A socket has no device behind its name.
