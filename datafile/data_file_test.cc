@@ -227,6 +227,7 @@ TEST_F(DataFileTest, EveryRefusalRaisesItsError) {
       {"bad*name", 64, 0, 0},
       {"LPT4:", 64, 0, 0},
       {"KYBD :", 64, 0, 0},
+      // Drives that the host does not have (MissingDrives).
       {LowerCase(missing) + ":points.dat", 68, 0, 0},
       {"sub", 75, 0, 0},
       {"sub\\", 75, 0, 0},
