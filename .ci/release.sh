@@ -2,7 +2,8 @@
 # CI, the release step: make dist twice, from two clones of HEAD in
 # different folders one after the other, and the artifacts compared byte
 # for byte (diffoscope's report on a difference); lintian on both Debian
-# packages; then each artifact tried as a user would:
+# packages; the notices of the code of others in each artifact; then each
+# artifact tried as a user would:
 #   - the source archive unpacked, built with make program and run;
 #   - the amd64 package installed with apt-get in a clean minimal Debian
 #     root (kept in KORVAT_CI_CACHE between runs), korvat --version, man -w,
@@ -91,6 +92,44 @@ version=$(cat "$one/build/program/korvat-version.txt" 2>/dev/null ||
 # --- lintian: no error on either package (warnings are named in the README).
 lintian --fail-on error "$dist"/korvat_*_amd64.deb "$dist"/korvat_*_arm64.deb
 
+# --- The notices of the code of others that each artifact holds. The
+# Linux programs are static: the GNU C Library and GCC's runtime are
+# inside, named in Built-Using, the copyright file and the notices, with
+# the texts of their licences. korvat.exe imports system DLLs alone: GCC's
+# runtime, MinGW-w64's and winpthreads are inside; the page carries
+# Emscripten's runtime and libraries, and xterm.js.
+names_all() {
+  local file=$1 what=$2 name
+  shift 2
+  for name in "$@"; do
+    grep -qF -- "$name" "$file" || { echo "$what: no notice of $name"; return 1; }
+  done
+  echo "$what: notices of $(printf '%s; ' "$@" | sed 's/; $//')"
+}
+linux_notices() {
+  local folder=$1 notices=$2 what=$3
+  if readelf -d "$folder/korvat" | grep -q NEEDED; then
+    echo "$what: korvat is not static"; return 1
+  fi
+  names_all "$notices" "$what" "The GNU C Library (glibc)" "GNU LESSER GENERAL PUBLIC LICENSE" \
+    "GCC's runtime libraries (libstdc++, libgcc)" "GCC RUNTIME LIBRARY EXCEPTION"
+}
+for deb in "$dist"/korvat_*.deb; do
+  arch=$(dpkg-deb -f "$deb" Architecture)
+  dpkg-deb -x "$deb" "$work/notices-$arch"
+  doc=$work/notices-$arch/usr/share/doc/korvat
+  zcat "$doc/THIRD-PARTY-NOTICES.gz" >"$work/notices-$arch.txt"
+  linux_notices "$work/notices-$arch/usr/bin" "$work/notices-$arch.txt" "$arch package"
+  names_all "$doc/copyright" "$arch package, copyright" "LGPL-2.1+" "GCC-exception-3.1" \
+    THIRD-PARTY-NOTICES.gz
+  using=$(dpkg-deb -f "$deb" Built-Using)
+  if ! [[ $using =~ (glibc|cross-toolchain-base[a-z-]*)\ \(=\ [^\)]+\) ]] ||
+     ! [[ $using =~ gcc-[0-9]+[a-z-]*\ \(=\ [^\)]+\) ]]; then
+    echo "$arch package: Built-Using names not both glibc and gcc: $using"; exit 1
+  fi
+  echo "$arch package: Built-Using: $using"
+done
+
 # --- The source archive builds with the README's commands and runs.
 mkdir "$work/source"
 tar -xzf "$dist/korvat-$version.tar.gz" -C "$work/source"
@@ -174,6 +213,13 @@ mkdir -p "$WINEPREFIX"
 [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i >/dev/null 2>&1 || true
 mkdir "$work/windows"
 unzip -q "$dist/korvat-$version-windows-x86_64.zip" -d "$work/windows"
+imports=$(x86_64-w64-mingw32-objdump -p "$work/windows/korvat.exe" | sed -n 's/^\tDLL Name: //p')
+if grep -viE '^(kernel32|msvcrt|user32|advapi32)\.dll$' <<<"$imports"; then
+  echo "korvat.exe needs DLLs that Windows does not have"; exit 1
+fi
+names_all "$work/windows/THIRD-PARTY-NOTICES.txt" "Windows zip" \
+  "GCC's runtime libraries (libstdc++, libgcc)" "GCC RUNTIME LIBRARY EXCEPTION" \
+  "MinGW-w64's runtime and winpthreads" "mingw-w64-libraries/winpthreads"
 "$wine" "$work/windows/korvat.exe" <"$work/sample.in" >"$work/windows.out"
 same_as_readme "$work/windows.out" "Windows zip, Wine"
 cmp -s "$work/windows.out" "$work/deb.out" ||
@@ -184,6 +230,12 @@ wineserver=
 # --- The web zip, unpacked, served, the sample typed into the page.
 mkdir "$work/web"
 unzip -q "$dist/korvat-$version-web.zip" -d "$work/web"
+names_all "$work/web/THIRD-PARTY-NOTICES.txt" "web zip" "Emscripten's runtime" \
+  "system/lib/libc/musl" "system/lib/libcxx"
+head -5 "$work/web/xterm.js" | grep -q '@license MIT' ||
+  { echo "web zip: xterm.js without its notice"; exit 1; }
+names_all "$work/web/LICENSE-xterm.txt" "web zip, xterm.js" "The xterm.js authors" \
+  "Permission is hereby granted"
 (cd "$one/web" && npm ci --no-audit --no-fund --prefer-offline >/dev/null)
 tr -d '\n' <"$work/sample.in" | tr '\r' '\n' >"$work/sample.answers"
 node "$one/release/page_check.mjs" "$work/web" "$work/sample.answers" \

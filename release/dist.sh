@@ -29,24 +29,29 @@ git -C "$root" archive --format=tar HEAD | tar -x -C "$tree"
 cd "$tree"
 
 # The folder of the build is no part of the program: the compilers write
-# source paths relative to the tree (also into __FILE__), and MinGW's
-# linker leaves the time out of the PE header.
+# source paths relative to the tree (also into __FILE__). MinGW's linker
+# writes SOURCE_DATE_EPOCH, the commit's time, as the PE header's time.
 export CXXFLAGS="-ffile-prefix-map=$tree/="
 
 configure() { cmake --preset "$@" -DKORVAT_TESTS=OFF >/dev/null; }
+# The same with the link's map written to $work/map-PRESET, from which the
+# notices of the libraries linked in are made (release/notices.sh).
+configure_mapped() {
+  LDFLAGS="-Wl,-Map=$work/map-$1" configure "$@"
+}
 build() { cmake --build --preset "$1" -j"$jobs" >/dev/null; }
 
 echo "dist: the native program"
-configure program
+configure_mapped program
 build program
 version=$(cat build/program/korvat-version.txt)
 
 echo "dist: the aarch64 program"
-configure aarch64 -DKORVAT_CROSS_STATIC=ON
+configure_mapped aarch64 -DKORVAT_CROSS_STATIC=ON
 build aarch64
 
 echo "dist: korvat.exe"
-LDFLAGS=-Wl,--no-insert-timestamp configure windows
+configure_mapped windows
 build windows
 
 echo "dist: the page"
@@ -81,7 +86,7 @@ git -C "$root" archive --format=tar --prefix="korvat-$version/" HEAD |
 for arch in amd64 arm64; do
   case $arch in amd64) preset=program ;; arm64) preset=aarch64 ;; esac
   echo "dist: korvat_$version-1_$arch.deb"
-  bash release/deb.sh "build/$preset" "$arch" "$work/deb-$arch" "$out"
+  bash release/deb.sh "build/$preset" "$arch" "$work/deb-$arch" "$out" "$work/map-$preset"
 done
 
 echo "dist: korvat-$version-windows-x86_64.zip"
@@ -91,14 +96,22 @@ mkdir -p "$windows"
 cp "$work/windows-install/bin/korvat.exe" "$windows/"
 cp release/README.txt "$windows/README.txt"
 sed 's/$/\r/' LICENSE >"$windows/LICENSE.txt"
+packages=$(bash release/notices.sh packages "$work/map-windows")
+# shellcheck disable=SC2086 # one package a word
+bash release/notices.sh text "korvat $version for Windows (korvat.exe)" $packages |
+  sed 's/$/\r/' >"$windows/THIRD-PARTY-NOTICES.txt"
 mandoc -Thtml docs/korvat.1 >"$windows/korvat.html"
 zip_folder "$out/korvat-$version-windows-x86_64.zip" "$windows"
 
 echo "dist: korvat-$version-web.zip"
 cmake --install build/web --prefix "$work/web" >/dev/null
-# The licences beside the page: korvat's, and the terminal emulator's, whose
-# script keeps no notice of its own.
+# The licences beside the page: korvat's; Emscripten's for its runtime in
+# korvat.js and its C and C++ libraries in korvat.wasm, from Debian's
+# package that built them; and the terminal emulator's whole licence, of
+# which xterm.js keeps the copyright and the @license line at its top.
 cp LICENSE "$work/web/LICENSE.txt"
+bash release/notices.sh text "korvat $version for the web (korvat.js, korvat.wasm)" \
+  emscripten >"$work/web/THIRD-PARTY-NOTICES.txt"
 cp web/node_modules/@xterm/xterm/LICENSE "$work/web/LICENSE-xterm.txt"
 zip_folder "$out/korvat-$version-web.zip" "$work/web"
 
