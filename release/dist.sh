@@ -21,6 +21,22 @@ SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct HEAD)
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
 umask 022
 
+# What the release is built with, each command by the Debian package that
+# has it (docs/releases.md names them all): a missing one is named before
+# anything is built.
+missing=()
+for need in git:git cmake:cmake ninja:ninja-build g++:g++ readelf:binutils \
+            aarch64-linux-gnu-g++:g++-aarch64-linux-gnu \
+            x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
+            emcc:emscripten node:nodejs npm:npm mandoc:mandoc \
+            dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev zip:zip gzip:gzip; do
+  command -v "${need%%:*}" >/dev/null || missing+=("${need#*:}")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "make dist needs: apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+
 work=$(mktemp -d /tmp/korvat-dist.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 tree=$work/tree
