@@ -8,8 +8,11 @@
 #   - the amd64 package installed with apt-get in a clean minimal Debian
 #     root (kept in KORVAT_CI_CACHE between runs), korvat --version, man -w,
 #     the sample run, and apt-get remove leaving no file behind;
+#   - each Linux archive unpacked into an empty root, its korvat run there
+#     (by chroot, or under qemu-user for other processors);
 #   - the arm64 package unpacked and its korvat run under qemu-aarch64;
-#   - the Windows zip unpacked and its korvat.exe run under Wine;
+#   - the Windows zip unpacked, its README and manual checked for Windows,
+#     and its korvat.exe run under Wine;
 #   - the web zip unpacked, served, and the sample run typed into the page.
 # The sample run is the README's: its answers and the output it shows.
 set -euo pipefail
@@ -196,6 +199,33 @@ echo "amd64 package: apt-get remove korvat left no file behind"
 for point in "${mounted[@]}"; do umount "$point"; done
 mounted=()
 
+# --- The Linux archives, each unpacked into an empty root that has nothing
+# else (no dpkg, no C library, no /dev): the x86 programs run there by
+# chroot, the others under qemu-user, which needs nothing of the target's
+# for a static program.
+for archive in "$dist"/korvat-"$version"-linux-*.tar.gz; do
+  name=$(basename "$archive" .tar.gz)
+  cpu=${name##*-linux-}
+  bare=$work/bare-$cpu
+  mkdir "$bare"
+  tar -xzf "$archive" -C "$bare"
+  listing=$(cd "$bare" && find . -mindepth 1 | sort | tr '\n' ' ')
+  expected=$(printf './%s ' "$name" "$name/"{LICENSE,README.md,THIRD-PARTY-NOTICES.txt,korvat,korvat.1})
+  [ "$listing" = "$expected" ] || { echo "$name: holds $listing"; exit 1; }
+  linux_notices "$bare/$name" "$bare/$name/THIRD-PARTY-NOTICES.txt" "$name"
+  case $cpu in
+    x86_64 | i386)
+      chroot "$bare" "/$name/korvat" <"$work/sample.in" >"$work/$name.out"
+      how="chroot into the bare root" ;;
+    *)
+      qemu=qemu-$cpu
+      [ "$cpu" = armhf ] && qemu="qemu-arm"
+      "$qemu" "$bare/$name/korvat" <"$work/sample.in" >"$work/$name.out"
+      how="$qemu" ;;
+  esac
+  same_as_readme "$work/$name.out" "$name.tar.gz, $how"
+done
+
 # --- The arm64 package, unpacked, under qemu-aarch64.
 dpkg-deb -x "$dist/korvat_${version}-1_arm64.deb" "$work/arm64"
 qemu-aarch64 "$work/arm64/usr/bin/korvat" <"$work/sample.in" >"$work/arm64.out"
@@ -213,14 +243,26 @@ mkdir -p "$WINEPREFIX"
 [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i >/dev/null 2>&1 || true
 mkdir "$work/windows"
 unzip -q "$dist/korvat-$version-windows-x86_64.zip" -d "$work/windows"
-imports=$(x86_64-w64-mingw32-objdump -p "$work/windows/korvat.exe" | sed -n 's/^\tDLL Name: //p')
+[ "$(ls "$work/windows")" = "korvat-$version-windows-x86_64" ] ||
+  { echo "Windows zip: not one folder korvat-$version-windows-x86_64"; exit 1; }
+windows=$work/windows/korvat-$version-windows-x86_64
+imports=$(x86_64-w64-mingw32-objdump -p "$windows/korvat.exe" | sed -n 's/^\tDLL Name: //p')
 if grep -viE '^(kernel32|msvcrt|user32|advapi32)\.dll$' <<<"$imports"; then
   echo "korvat.exe needs DLLs that Windows does not have"; exit 1
 fi
-names_all "$work/windows/THIRD-PARTY-NOTICES.txt" "Windows zip" \
+names_all "$windows/THIRD-PARTY-NOTICES.txt" "Windows zip" \
   "GCC's runtime libraries (libstdc++, libgcc)" "GCC RUNTIME LIBRARY EXCEPTION" \
   "MinGW-w64's runtime and winpthreads" "mingw-w64-libraries/winpthreads"
-"$wine" "$work/windows/korvat.exe" <"$work/sample.in" >"$work/windows.out"
+# Its README tells PowerShell's users how to run and feed it; its manual
+# is the one for Windows, without what only POSIX hosts have.
+names_all "$windows/README.txt" "Windows zip, README.txt" '.\korvat' \
+  'Get-Content answers.txt | .\korvat'
+if grep -n -i -E 'SIGINT|SIGTSTP|FIFO|pseudo|README\.md|/usr/share' "$windows/korvat.html"; then
+  echo "Windows zip: the manual speaks of what Windows has not"; exit 1
+fi
+names_all "$windows/korvat.html" "Windows zip, korvat.html" "README.txt" "LICENSE.txt" \
+  "On Windows"
+"$wine" "$windows/korvat.exe" <"$work/sample.in" >"$work/windows.out"
 same_as_readme "$work/windows.out" "Windows zip, Wine"
 cmp -s "$work/windows.out" "$work/deb.out" ||
   { echo "korvat.exe's bytes are not the Linux program's"; exit 1; }

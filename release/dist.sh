@@ -2,10 +2,15 @@
 # make dist: every artifact of a release in dist/ (or DIST_DIR), built from
 # a git archive of HEAD in a folder of its own, and their SHA256SUMS:
 #   korvat-VERSION.tar.gz                 the source
-#   korvat_VERSION-1_amd64.deb            the native build
-#   korvat_VERSION-1_arm64.deb            the aarch64 cross build
+#   korvat_VERSION-1_ARCH.deb             a Debian package for each Linux
+#                                         host below: the native build
+#                                         (amd64) and the cross builds
+#   korvat-VERSION-linux-CPU.tar.gz       the same static program for any
+#                                         Linux, with its manual, README,
+#                                         licence and notices
 #   korvat-VERSION-windows-x86_64.zip     korvat.exe, README.txt, LICENSE.txt,
-#                                         the manual as HTML
+#                                         the notices, the manual for
+#                                         Windows as HTML
 #   korvat-VERSION-web.zip                the page, for any static web host,
 #                                         with its licences
 # The bytes depend on the commit alone: every time is the last commit's
@@ -62,9 +67,17 @@ configure_mapped program
 build program
 version=$(cat build/program/korvat-version.txt)
 
-echo "dist: the aarch64 program"
-configure_mapped aarch64 -DKORVAT_CROSS_STATIC=ON
-build aarch64
+# The Linux hosts, each as Debian's architecture, the preset that builds
+# it and the processor's name in the archive's name; the native build is
+# the program preset's, the others are cross builds linked static too.
+linux_hosts=(amd64:program:x86_64 arm64:aarch64:aarch64)
+for host in "${linux_hosts[@]}"; do
+  IFS=: read -r arch preset cpu <<<"$host"
+  [ "$preset" = program ] && continue
+  echo "dist: the $cpu program"
+  configure_mapped "$preset" -DKORVAT_CROSS_STATIC=ON
+  build "$preset"
+done
 
 echo "dist: korvat.exe"
 configure_mapped windows
@@ -95,18 +108,34 @@ zip_folder() {
   (cd "$2" && find . -type f | sed 's|^\./||' | sort | zip -q -X -D -9 "$1" -@)
 }
 
+# A tar.gz $1 of the folder $3 in $2, sorted, owned by 0/0.
+tar_folder() {
+  normalise "$2/$3"
+  tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu \
+    -C "$2" -cf - "$3" | gzip -9n >"$1"
+}
+
 echo "dist: korvat-$version.tar.gz"
 git -C "$root" archive --format=tar --prefix="korvat-$version/" HEAD |
   gzip -9n >"$out/korvat-$version.tar.gz"
 
-for arch in amd64 arm64; do
-  case $arch in amd64) preset=program ;; arm64) preset=aarch64 ;; esac
+for host in "${linux_hosts[@]}"; do
+  IFS=: read -r arch preset cpu <<<"$host"
   echo "dist: korvat_$version-1_$arch.deb"
-  bash release/deb.sh "build/$preset" "$arch" "$work/deb-$arch" "$out" "$work/map-$preset"
+  stage=$work/deb-$arch
+  bash release/deb.sh "build/$preset" "$arch" "$stage" "$out" "$work/map-$preset"
+  # The package's program, stripped, and its notices, for any Linux.
+  name=korvat-$version-linux-$cpu
+  echo "dist: $name.tar.gz"
+  mkdir -p "$work/linux-$cpu/$name"
+  folder=$work/linux-$cpu/$name
+  cp "$stage/usr/bin/korvat" docs/korvat.1 README.md LICENSE "$folder/"
+  zcat "$stage/usr/share/doc/korvat/THIRD-PARTY-NOTICES.gz" >"$folder/THIRD-PARTY-NOTICES.txt"
+  tar_folder "$out/$name.tar.gz" "$work/linux-$cpu" "$name"
 done
 
 echo "dist: korvat-$version-windows-x86_64.zip"
-windows=$work/windows
+windows=$work/windows/korvat-$version-windows-x86_64
 cmake --install build/windows --strip --prefix "$work/windows-install" >/dev/null
 mkdir -p "$windows"
 cp "$work/windows-install/bin/korvat.exe" "$windows/"
@@ -116,8 +145,9 @@ packages=$(bash release/notices.sh packages "$work/map-windows")
 # shellcheck disable=SC2086 # one package a word
 bash release/notices.sh text "korvat $version for Windows (korvat.exe)" $packages |
   sed 's/$/\r/' >"$windows/THIRD-PARTY-NOTICES.txt"
-mandoc -Thtml docs/korvat.1 >"$windows/korvat.html"
-zip_folder "$out/korvat-$version-windows-x86_64.zip" "$windows"
+# The manual for Windows: the manual page without what only POSIX hosts have.
+awk -f release/windows_manual.awk docs/korvat.1 | mandoc -Thtml >"$windows/korvat.html"
+zip_folder "$out/korvat-$version-windows-x86_64.zip" "$work/windows"
 
 echo "dist: korvat-$version-web.zip"
 cmake --install build/web --prefix "$work/web" >/dev/null
