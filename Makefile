@@ -1,7 +1,7 @@
 # A thin wrapper over the CMake presets; see CMakePresets.json.
 PRESET ?= release
 FUZZ_SECONDS ?= 60
-CROSS_HOSTS ?= aarch64 s390x
+CROSS_HOSTS ?= aarch64 s390x armhf i386 riscv64
 # The runs of the host comparison (make host-whole): at least 300, the
 # number it takes when none is given.
 COMPARE_RUNS ?= $(KORVAT_COMPARE_RUNS)

@@ -10,7 +10,8 @@
 #     the sample run, and apt-get remove leaving no file behind;
 #   - each Linux archive unpacked into an empty root, its korvat run there
 #     (by chroot, or under qemu-user for other processors);
-#   - the arm64 package unpacked and its korvat run under qemu-aarch64;
+#   - the packages of the other processors unpacked and their korvat run
+#     under qemu-user (i386's here);
 #   - the Windows zip unpacked, its README and manual checked for Windows,
 #     and its korvat.exe run under Wine;
 #   - the web zip unpacked, served, and the sample run typed into the page.
@@ -22,7 +23,8 @@ root=$PWD
 
 source .ci/install_missing.sh
 install_missing cmake ninja-build g++ git make zip unzip gzip groff-base mandoc \
-  dpkg-dev lintian debootstrap g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix \
+  dpkg-dev lintian debootstrap g++-aarch64-linux-gnu g++-arm-linux-gnueabihf \
+  g++-i686-linux-gnu g++-riscv64-linux-gnu g++-s390x-linux-gnu g++-mingw-w64-x86-64-posix \
   emscripten qemu-user wine wine64 chromium diffoscope-minimal
 command -v node >/dev/null || install_missing nodejs
 command -v npm >/dev/null || install_missing npm
@@ -92,8 +94,9 @@ dist=$one/dist
 version=$(cat "$one/build/program/korvat-version.txt" 2>/dev/null ||
           sed -n 's/^project(korvat VERSION \([0-9.]*\).*/\1/p' "$one/CMakeLists.txt")
 
-# --- lintian: no error on either package (warnings are named in the README).
-lintian --fail-on error "$dist"/korvat_*_amd64.deb "$dist"/korvat_*_arm64.deb
+# --- lintian: no error on any package (warnings are named in
+# docs/releases.md).
+lintian --fail-on error "$dist"/korvat_*.deb
 
 # --- The notices of the code of others that each artifact holds. The
 # Linux programs are static: the GNU C Library and GCC's runtime are
@@ -199,6 +202,11 @@ echo "amd64 package: apt-get remove korvat left no file behind"
 for point in "${mounted[@]}"; do umount "$point"; done
 mounted=()
 
+# The qemu-user program of a processor of the archives' names.
+qemu_of() {
+  case $1 in armhf) echo qemu-arm ;; *) echo "qemu-$1" ;; esac
+}
+
 # --- The Linux archives, each unpacked into an empty root that has nothing
 # else (no dpkg, no C library, no /dev): the x86 programs run there by
 # chroot, the others under qemu-user, which needs nothing of the target's
@@ -218,18 +226,27 @@ for archive in "$dist"/korvat-"$version"-linux-*.tar.gz; do
       chroot "$bare" "/$name/korvat" <"$work/sample.in" >"$work/$name.out"
       how="chroot into the bare root" ;;
     *)
-      qemu=qemu-$cpu
-      [ "$cpu" = armhf ] && qemu="qemu-arm"
+      qemu=$(qemu_of "$cpu")
       "$qemu" "$bare/$name/korvat" <"$work/sample.in" >"$work/$name.out"
       how="$qemu" ;;
   esac
   same_as_readme "$work/$name.out" "$name.tar.gz, $how"
 done
 
-# --- The arm64 package, unpacked, under qemu-aarch64.
-dpkg-deb -x "$dist/korvat_${version}-1_arm64.deb" "$work/arm64"
-qemu-aarch64 "$work/arm64/usr/bin/korvat" <"$work/sample.in" >"$work/arm64.out"
-same_as_readme "$work/arm64.out" "arm64 package, qemu-aarch64"
+# --- The packages of the other processors, unpacked, each korvat run
+# under qemu-user (i386's on this processor itself).
+for deb in "$dist"/korvat_*.deb; do
+  arch=$(dpkg-deb -f "$deb" Architecture)
+  case $arch in
+    amd64) continue ;;
+    i386) run=() ;;
+    arm64) run=(qemu-aarch64) ;;
+    *) run=("$(qemu_of "$arch")") ;;
+  esac
+  dpkg-deb -x "$deb" "$work/deb-$arch"
+  "${run[@]}" "$work/deb-$arch/usr/bin/korvat" <"$work/sample.in" >"$work/deb-$arch.out"
+  same_as_readme "$work/deb-$arch.out" "$arch package, ${run[*]:-run here}"
+done
 
 # --- The Windows zip, unpacked, its korvat.exe under Wine (a prefix in the
 # cache, one persistent server: see .ci/windows.sh).

@@ -32,6 +32,10 @@ umask 022
 missing=()
 for need in git:git cmake:cmake ninja:ninja-build g++:g++ readelf:binutils \
             aarch64-linux-gnu-g++:g++-aarch64-linux-gnu \
+            arm-linux-gnueabihf-g++:g++-arm-linux-gnueabihf \
+            i686-linux-gnu-g++:g++-i686-linux-gnu \
+            riscv64-linux-gnu-g++:g++-riscv64-linux-gnu \
+            s390x-linux-gnu-g++:g++-s390x-linux-gnu \
             x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
             emcc:emscripten node:nodejs npm:npm mandoc:mandoc \
             dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev zip:zip gzip:gzip; do
@@ -70,7 +74,8 @@ version=$(cat build/program/korvat-version.txt)
 # The Linux hosts, each as Debian's architecture, the preset that builds
 # it and the processor's name in the archive's name; the native build is
 # the program preset's, the others are cross builds linked static too.
-linux_hosts=(amd64:program:x86_64 arm64:aarch64:aarch64)
+linux_hosts=(amd64:program:x86_64 arm64:aarch64:aarch64 armhf:armhf:armhf
+             i386:i386:i386 riscv64:riscv64:riscv64 s390x:s390x:s390x)
 for host in "${linux_hosts[@]}"; do
   IFS=: read -r arch preset cpu <<<"$host"
   [ "$preset" = program ] && continue
