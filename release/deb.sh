@@ -77,6 +77,20 @@ depends=$(cd "$shlibs" && DEB_HOST_ARCH=$arch dpkg-shlibdeps -O \
           sed -n 's/^shlibs:Depends=//p')
 rm -rf "$shlibs"
 
+# A static program at a fixed address (where the target's C library has no
+# static position-independent start) is what lintian takes for a mistake;
+# it is the point here, so that the package runs on any Linux of its
+# processor, and the package says so.
+if [ -z "$depends" ] && LC_ALL=C readelf -h "$program" | grep -q 'Type: *EXEC'; then
+  overrides=$stage/usr/share/lintian/overrides
+  mkdir -p "$overrides"
+  cat >"$overrides/korvat" <<'OVERRIDES'
+# Static on purpose: the program carries its libraries, so that it runs on
+# any Linux of its processor; the target has no static-pie start.
+korvat: statically-linked-binary [usr/bin/korvat]
+OVERRIDES
+fi
+
 mkdir -p "$stage/DEBIAN"
 (cd "$stage" && find usr -type f | sort | xargs md5sum >DEBIAN/md5sums)
 size=$(du -sk --apparent-size "$stage/usr" | cut -f1)
