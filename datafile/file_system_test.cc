@@ -25,6 +25,16 @@ constexpr FailurePoint kHere = AtOffset(0x0400);
 
 using Opened = std::variant<std::string, int>;  // the bytes read, or an error
 
+// Another holder's write lease on a file, on a host that has leases
+// (Linux): whether it was taken.
+#if defined(F_SETLEASE)
+bool TakeWriteLease(int file) { return fcntl(file, F_SETLEASE, F_WRLCK) == 0; }
+void GiveLeaseBack(int file) { fcntl(file, F_SETLEASE, F_UNLCK); }
+#else
+bool TakeWriteLease(int) { return false; }
+void GiveLeaseBack(int) {}
+#endif
+
 class HostFilesTest : public TempTreeTest {
  protected:
   // Opens the typed `name` as the data file would be, and reads all of it.
@@ -184,9 +194,9 @@ TEST_F(HostFilesTest, HostRefusalsMapToTheirErrors) {
   signal(SIGIO, SIG_IGN);  // the lease break is signalled to its holder
   int holder = open(Path("data.txt").c_str(), O_WRONLY);
   ASSERT_GE(holder, 0);
-  if (fcntl(holder, F_SETLEASE, F_WRLCK) == 0) {
+  if (TakeWriteLease(holder)) {
     EXPECT_EQ(Open("data.txt"), Opened(70));
-    fcntl(holder, F_SETLEASE, F_UNLCK);
+    GiveLeaseBack(holder);
   }
   close(holder);
 
