@@ -2,13 +2,18 @@
 # CI, the release step: make dist twice, from two clones of HEAD in
 # different folders one after the other, and the artifacts compared byte
 # for byte (diffoscope's report on a difference); lintian on both Debian
-# packages; then each artifact tried as a user would:
+# packages; the notices of the code of others in each artifact; then each
+# artifact tried as a user would:
 #   - the source archive unpacked, built with make program and run;
 #   - the amd64 package installed with apt-get in a clean minimal Debian
 #     root (kept in KORVAT_CI_CACHE between runs), korvat --version, man -w,
 #     the sample run, and apt-get remove leaving no file behind;
-#   - the arm64 package unpacked and its korvat run under qemu-aarch64;
-#   - the Windows zip unpacked and its korvat.exe run under Wine;
+#   - each Linux archive unpacked into an empty root, its korvat run there
+#     (by chroot, or under qemu-user for other processors);
+#   - the packages of the other processors unpacked and their korvat run
+#     under qemu-user (i386's here);
+#   - the Windows zip unpacked, its README and manual checked for Windows,
+#     and its korvat.exe run under Wine;
 #   - the web zip unpacked, served, and the sample run typed into the page.
 # The sample run is the README's: its answers and the output it shows.
 set -euo pipefail
@@ -18,7 +23,8 @@ root=$PWD
 
 source .ci/install_missing.sh
 install_missing cmake ninja-build g++ git make zip unzip gzip groff-base mandoc \
-  dpkg-dev lintian debootstrap g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix \
+  dpkg-dev lintian debootstrap g++-aarch64-linux-gnu g++-arm-linux-gnueabihf \
+  g++-i686-linux-gnu g++-riscv64-linux-gnu g++-s390x-linux-gnu g++-mingw-w64-x86-64-posix \
   emscripten qemu-user wine wine64 chromium diffoscope-minimal
 command -v node >/dev/null || install_missing nodejs
 command -v npm >/dev/null || install_missing npm
@@ -88,8 +94,47 @@ dist=$one/dist
 version=$(cat "$one/build/program/korvat-version.txt" 2>/dev/null ||
           sed -n 's/^project(korvat VERSION \([0-9.]*\).*/\1/p' "$one/CMakeLists.txt")
 
-# --- lintian: no error on either package (warnings are named in the README).
-lintian --fail-on error "$dist"/korvat_*_amd64.deb "$dist"/korvat_*_arm64.deb
+# --- lintian: no error on any package (warnings are named in
+# docs/releases.md).
+lintian --fail-on error "$dist"/korvat_*.deb
+
+# --- The notices of the code of others that each artifact holds. The
+# Linux programs are static: the GNU C Library and GCC's runtime are
+# inside, named in Built-Using, the copyright file and the notices, with
+# the texts of their licences. korvat.exe imports system DLLs alone: GCC's
+# runtime, MinGW-w64's and winpthreads are inside; the page carries
+# Emscripten's runtime and libraries, and xterm.js.
+names_all() {
+  local file=$1 what=$2 name
+  shift 2
+  for name in "$@"; do
+    grep -qF -- "$name" "$file" || { echo "$what: no notice of $name"; return 1; }
+  done
+  echo "$what: notices of $(printf '%s; ' "$@" | sed 's/; $//')"
+}
+linux_notices() {
+  local folder=$1 notices=$2 what=$3
+  if readelf -d "$folder/korvat" | grep -q NEEDED; then
+    echo "$what: korvat is not static"; return 1
+  fi
+  names_all "$notices" "$what" "The GNU C Library (glibc)" "GNU LESSER GENERAL PUBLIC LICENSE" \
+    "GCC's runtime libraries (libstdc++, libgcc)" "GCC RUNTIME LIBRARY EXCEPTION"
+}
+for deb in "$dist"/korvat_*.deb; do
+  arch=$(dpkg-deb -f "$deb" Architecture)
+  dpkg-deb -x "$deb" "$work/notices-$arch"
+  doc=$work/notices-$arch/usr/share/doc/korvat
+  zcat "$doc/THIRD-PARTY-NOTICES.gz" >"$work/notices-$arch.txt"
+  linux_notices "$work/notices-$arch/usr/bin" "$work/notices-$arch.txt" "$arch package"
+  names_all "$doc/copyright" "$arch package, copyright" "LGPL-2.1+" "GCC-exception-3.1" \
+    THIRD-PARTY-NOTICES.gz
+  using=$(dpkg-deb -f "$deb" Built-Using)
+  if ! [[ $using =~ (glibc|cross-toolchain-base[a-z-]*)\ \(=\ [^\)]+\) ]] ||
+     ! [[ $using =~ gcc-[0-9]+[a-z-]*\ \(=\ [^\)]+\) ]]; then
+    echo "$arch package: Built-Using names not both glibc and gcc: $using"; exit 1
+  fi
+  echo "$arch package: Built-Using: $using"
+done
 
 # --- The source archive builds with the README's commands and runs.
 mkdir "$work/source"
@@ -157,10 +202,51 @@ echo "amd64 package: apt-get remove korvat left no file behind"
 for point in "${mounted[@]}"; do umount "$point"; done
 mounted=()
 
-# --- The arm64 package, unpacked, under qemu-aarch64.
-dpkg-deb -x "$dist/korvat_${version}-1_arm64.deb" "$work/arm64"
-qemu-aarch64 "$work/arm64/usr/bin/korvat" <"$work/sample.in" >"$work/arm64.out"
-same_as_readme "$work/arm64.out" "arm64 package, qemu-aarch64"
+# The qemu-user program of a processor of the archives' names.
+qemu_of() {
+  case $1 in armhf) echo qemu-arm ;; *) echo "qemu-$1" ;; esac
+}
+
+# --- The Linux archives, each unpacked into an empty root that has nothing
+# else (no dpkg, no C library, no /dev): the x86 programs run there by
+# chroot, the others under qemu-user, which needs nothing of the target's
+# for a static program.
+for archive in "$dist"/korvat-"$version"-linux-*.tar.gz; do
+  name=$(basename "$archive" .tar.gz)
+  cpu=${name##*-linux-}
+  bare=$work/bare-$cpu
+  mkdir "$bare"
+  tar -xzf "$archive" -C "$bare"
+  listing=$(cd "$bare" && find . -mindepth 1 | sort | tr '\n' ' ')
+  expected=$(printf './%s ' "$name" "$name/"{LICENSE,README.md,THIRD-PARTY-NOTICES.txt,korvat,korvat.1})
+  [ "$listing" = "$expected" ] || { echo "$name: holds $listing"; exit 1; }
+  linux_notices "$bare/$name" "$bare/$name/THIRD-PARTY-NOTICES.txt" "$name"
+  case $cpu in
+    x86_64 | i386)
+      chroot "$bare" "/$name/korvat" <"$work/sample.in" >"$work/$name.out"
+      how="chroot into the bare root" ;;
+    *)
+      qemu=$(qemu_of "$cpu")
+      "$qemu" "$bare/$name/korvat" <"$work/sample.in" >"$work/$name.out"
+      how="$qemu" ;;
+  esac
+  same_as_readme "$work/$name.out" "$name.tar.gz, $how"
+done
+
+# --- The packages of the other processors, unpacked, each korvat run
+# under qemu-user (i386's on this processor itself).
+for deb in "$dist"/korvat_*.deb; do
+  arch=$(dpkg-deb -f "$deb" Architecture)
+  case $arch in
+    amd64) continue ;;
+    i386) run=() ;;
+    arm64) run=(qemu-aarch64) ;;
+    *) run=("$(qemu_of "$arch")") ;;
+  esac
+  dpkg-deb -x "$deb" "$work/deb-$arch"
+  "${run[@]}" "$work/deb-$arch/usr/bin/korvat" <"$work/sample.in" >"$work/deb-$arch.out"
+  same_as_readme "$work/deb-$arch.out" "$arch package, ${run[*]:-run here}"
+done
 
 # --- The Windows zip, unpacked, its korvat.exe under Wine (a prefix in the
 # cache, one persistent server: see .ci/windows.sh).
@@ -174,7 +260,26 @@ mkdir -p "$WINEPREFIX"
 [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i >/dev/null 2>&1 || true
 mkdir "$work/windows"
 unzip -q "$dist/korvat-$version-windows-x86_64.zip" -d "$work/windows"
-"$wine" "$work/windows/korvat.exe" <"$work/sample.in" >"$work/windows.out"
+[ "$(ls "$work/windows")" = "korvat-$version-windows-x86_64" ] ||
+  { echo "Windows zip: not one folder korvat-$version-windows-x86_64"; exit 1; }
+windows=$work/windows/korvat-$version-windows-x86_64
+imports=$(x86_64-w64-mingw32-objdump -p "$windows/korvat.exe" | sed -n 's/^\tDLL Name: //p')
+if grep -viE '^(kernel32|msvcrt|user32|advapi32)\.dll$' <<<"$imports"; then
+  echo "korvat.exe needs DLLs that Windows does not have"; exit 1
+fi
+names_all "$windows/THIRD-PARTY-NOTICES.txt" "Windows zip" \
+  "GCC's runtime libraries (libstdc++, libgcc)" "GCC RUNTIME LIBRARY EXCEPTION" \
+  "MinGW-w64's runtime and winpthreads" "mingw-w64-libraries/winpthreads"
+# Its README tells PowerShell's users how to run and feed it; its manual
+# is the one for Windows, without what only POSIX hosts have.
+names_all "$windows/README.txt" "Windows zip, README.txt" '.\korvat' \
+  'Get-Content answers.txt | .\korvat'
+if grep -n -i -E 'SIGINT|SIGTSTP|FIFO|pseudo|README\.md|/usr/share' "$windows/korvat.html"; then
+  echo "Windows zip: the manual speaks of what Windows has not"; exit 1
+fi
+names_all "$windows/korvat.html" "Windows zip, korvat.html" "README.txt" "LICENSE.txt" \
+  "On Windows"
+"$wine" "$windows/korvat.exe" <"$work/sample.in" >"$work/windows.out"
 same_as_readme "$work/windows.out" "Windows zip, Wine"
 cmp -s "$work/windows.out" "$work/deb.out" ||
   { echo "korvat.exe's bytes are not the Linux program's"; exit 1; }
@@ -184,6 +289,12 @@ wineserver=
 # --- The web zip, unpacked, served, the sample typed into the page.
 mkdir "$work/web"
 unzip -q "$dist/korvat-$version-web.zip" -d "$work/web"
+names_all "$work/web/THIRD-PARTY-NOTICES.txt" "web zip" "Emscripten's runtime" \
+  "system/lib/libc/musl" "system/lib/libcxx"
+head -5 "$work/web/xterm.js" | grep -q '@license MIT' ||
+  { echo "web zip: xterm.js without its notice"; exit 1; }
+names_all "$work/web/LICENSE-xterm.txt" "web zip, xterm.js" "The xterm.js authors" \
+  "Permission is hereby granted"
 (cd "$one/web" && npm ci --no-audit --no-fund --prefer-offline >/dev/null)
 tr -d '\n' <"$work/sample.in" | tr '\r' '\n' >"$work/sample.answers"
 node "$one/release/page_check.mjs" "$work/web" "$work/sample.answers" \

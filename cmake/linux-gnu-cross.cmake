@@ -1,8 +1,10 @@
 # The part of the Linux cross toolchains that is the same for every target:
 # Debian's cross compilers for the triple `korvat_target`, the target's own
-# libraries and headers, and qemu-user to run what is built. The including
-# file sets `korvat_target`, `korvat_qemu_cpu` and `korvat_loader` (the
-# file name of the target's dynamic loader).
+# libraries and headers, and qemu-user to run the tests. The including file
+# sets `korvat_target`, `korvat_qemu_cpu` (empty for a target that the build
+# machine's processor runs itself) and `korvat_loader` (the file name of
+# the target's dynamic loader). Building needs no qemu: the top
+# CMakeLists.txt asks for it when the tests are on.
 set(CMAKE_SYSTEM_NAME Linux)
 
 set(CMAKE_C_COMPILER ${korvat_target}-gcc)
@@ -21,7 +23,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libraries from their folder. qemu's -L prefix would find them too, but
 # it looks every absolute path the program opens up under the prefix
 # first, so a test that walks the real tree from / would find nothing.
-find_program(KORVAT_QEMU qemu-${korvat_qemu_cpu} REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${KORVAT_QEMU} ${korvat_target_root}/lib/${korvat_loader}
+set(korvat_target_loader ${korvat_target_root}/lib/${korvat_loader}
     --library-path ${korvat_target_root}/lib)
+if(NOT korvat_qemu_cpu)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${korvat_target_loader})
+else()
+  find_program(KORVAT_QEMU qemu-${korvat_qemu_cpu})
+  if(KORVAT_QEMU)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${KORVAT_QEMU} ${korvat_target_loader})
+  endif()
+endif()

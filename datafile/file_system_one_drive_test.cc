@@ -22,6 +22,16 @@
 namespace korvat {
 namespace {
 
+// Another holder's write lease on a file, on a host that has leases
+// (Linux): whether it was taken.
+#if defined(F_SETLEASE)
+bool TakeWriteLease(int file) { return fcntl(file, F_SETLEASE, F_WRLCK) == 0; }
+void GiveLeaseBack(int file) { fcntl(file, F_SETLEASE, F_UNLCK); }
+#else
+bool TakeWriteLease(int) { return false; }
+void GiveLeaseBack(int) {}
+#endif
+
 using unit_kit::TempTreeTest;
 
 constexpr FailurePoint kHere = AtOffset(0x0400);
@@ -183,9 +193,9 @@ TEST_F(HostFilesTest, HostRefusalsMapToTheirErrors) {
   signal(SIGIO, SIG_IGN);  // the lease break is signalled to its holder
   int holder = open(Path("data.txt").c_str(), O_WRONLY);
   ASSERT_GE(holder, 0);
-  if (fcntl(holder, F_SETLEASE, F_WRLCK) == 0) {
+  if (TakeWriteLease(holder)) {
     EXPECT_EQ(Open("data.txt"), Opened(70));
-    fcntl(holder, F_SETLEASE, F_UNLCK);
+    GiveLeaseBack(holder);
   }
   close(holder);
 

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # A Debian package of korvat from a configured and built tree:
-#   release/deb.sh BUILD ARCH STAGE OUT
+#   release/deb.sh BUILD ARCH STAGE OUT MAP
 # installs BUILD (cmake --install --strip, prefix /usr) into the folder
-# STAGE, lays it out as Debian keeps a package (the manual page and the
-# changelogs compressed, a machine-readable copyright in place of the
-# licence), works out Depends with dpkg-shlibdeps and writes
-# OUT/korvat_VERSION-1_ARCH.deb with dpkg-deb. Run from the source tree,
-# with SOURCE_DATE_EPOCH set: every time in the package is that one.
+# STAGE, lays it out as Debian keeps a package (the manual page, the
+# changelogs, the README and the notices compressed, a machine-readable
+# copyright in place of the licence), works out Depends with
+# dpkg-shlibdeps, and Built-Using and the notices of the libraries linked
+# in from MAP, the linker map of the program's link (release/notices.sh),
+# and writes OUT/korvat_VERSION-1_ARCH.deb with dpkg-deb. Run from the
+# source tree, with SOURCE_DATE_EPOCH set: every time in the package is
+# that one.
 set -euo pipefail
-build=$1 arch=$2 stage=$3 out=$4
+build=$1 arch=$2 stage=$3 out=$4 map=$5
 version=$(cat "$build/korvat-version.txt")
 revision=1
 : "${SOURCE_DATE_EPOCH:?release/deb.sh needs SOURCE_DATE_EPOCH}"
@@ -16,8 +19,22 @@ revision=1
 rm -rf "$stage"
 DESTDIR=$stage cmake --install "$build" --strip --prefix /usr >/dev/null
 doc=$stage/usr/share/doc/korvat
+program=$stage/usr/bin/korvat
 
-gzip -9n "$stage/usr/share/man/man1/korvat.1"
+# The strip leaves the compilers' names and versions in .comment, which
+# nothing reads: it goes too.
+objcopy=$(sed -n 's/^CMAKE_OBJCOPY:FILEPATH=//p' "$build/CMakeCache.txt")
+"$objcopy" --remove-section=.comment "$program"
+
+# The code of others linked into the program: the packages it came from.
+packages=$(bash release/notices.sh packages "$map")
+mapfile -t linked <<<"$packages"
+built_using=$(bash release/notices.sh built-using "${linked[@]}")
+bash release/notices.sh text "korvat $version for Linux ($arch)" "${linked[@]}" |
+  gzip -9n >"$doc/THIRD-PARTY-NOTICES.gz"
+
+# Debian compresses documentation of more than 4 kB.
+gzip -9n "$stage/usr/share/man/man1/korvat.1" "$doc/README.md"
 # The upstream changelog is changelog.gz; the package's own history,
 # changelog.Debian.gz, says which upstream release each revision packages.
 gzip -9n -c "$doc/CHANGELOG.md" >"$doc/changelog.gz"
@@ -46,6 +63,7 @@ COPYRIGHT
   # The licence text itself, folded as the format wants it: each line one
   # blank in, and an empty line as " .".
   sed -e '1,/^$/d' -e 's/^$/./' -e 's/^/ /' LICENSE
+  bash release/notices.sh copyright "${linked[@]}"
 } >"$doc/copyright"
 
 # Depends from the libraries the program needs, as dpkg-shlibdeps finds
@@ -59,6 +77,20 @@ depends=$(cd "$shlibs" && DEB_HOST_ARCH=$arch dpkg-shlibdeps -O \
           sed -n 's/^shlibs:Depends=//p')
 rm -rf "$shlibs"
 
+# A static program at a fixed address (where the target's C library has no
+# static position-independent start) is what lintian takes for a mistake;
+# it is the point here, so that the package runs on any Linux of its
+# processor, and the package says so.
+if [ -z "$depends" ] && LC_ALL=C readelf -h "$program" | grep -q 'Type: *EXEC'; then
+  overrides=$stage/usr/share/lintian/overrides
+  mkdir -p "$overrides"
+  cat >"$overrides/korvat" <<'OVERRIDES'
+# Static on purpose: the program carries its libraries, so that it runs on
+# any Linux of its processor; the target has no static-pie start.
+korvat: statically-linked-binary [usr/bin/korvat]
+OVERRIDES
+fi
+
 mkdir -p "$stage/DEBIAN"
 (cd "$stage" && find usr -type f | sort | xargs md5sum >DEBIAN/md5sums)
 size=$(du -sk --apparent-size "$stage/usr" | cut -f1)
@@ -69,6 +101,7 @@ size=$(du -sk --apparent-size "$stage/usr" | cut -f1)
   echo "Maintainer: the korvat authors <korvat@users.noreply.github.com>"
   echo "Installed-Size: $size"
   if [ -n "$depends" ]; then echo "Depends: $depends"; fi
+  echo "Built-Using: $built_using"
   echo "Section: math"
   echo "Priority: optional"
   echo "Description: least squares linear fit of up to 1000 points"

@@ -5,6 +5,7 @@
 
 #include "console/number_text/power_of_ten.h"
 #include "errors/arithmetic/extended_real.h"
+#include "errors/arithmetic/wide_bits.h"
 
 namespace korvat {
 namespace {
@@ -97,9 +98,8 @@ NumberText FormatNumber(Single x) {
   // shift 0..3 for y in [0.0625, 1), so y * 2^72 = significand << (8 - shift).
   const int shift = kHalfToOneExponent - y.biased_exponent;
   assert(shift >= 0 && shift <= 3);
-  const unsigned __int128 fraction =
-      (static_cast<unsigned __int128>(y.significand) << (8 - shift)) +
-      kDigitBias;
+  const WideBits fraction =
+      (static_cast<WideBits>(y.significand) << (8 - shift)) + kDigitBias;
 
   // Sixteen digits by truncation, each the integer part of ten times the
   // remaining fraction: together they are floor(fraction * 10^16 / 2^72).

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace korvat {
+#include "errors/arithmetic/wide_bits.h"
 
-using WideBits = unsigned __int128;
+namespace korvat {
 
 // The one rounding of the arithmetic, behind every operation, every
 // conversion to a narrower format, the loop counter's index and the

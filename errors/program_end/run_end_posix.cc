@@ -44,14 +44,22 @@ constexpr int kEndingSignals[] = {
     kPollSignal, kPowerSignal, kStackFaultSignal};
 
 // The real-time signals end the process too; the host numbers them at run
-// time.
+// time. A host without them (macOS) has an empty range.
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+int FirstRealTimeSignal() { return SIGRTMIN; }
+int LastRealTimeSignal() { return SIGRTMAX; }
+#else
+constexpr int FirstRealTimeSignal() { return 1; }
+constexpr int LastRealTimeSignal() { return 0; }
+#endif
+
 template <typename Each>
 void ForEachEndingSignal(Each each) {
   for (int signal_number : kEndingSignals) {
     if (signal_number != 0) each(signal_number);
   }
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX;
-       ++signal_number) {
+  for (int signal_number = FirstRealTimeSignal();
+       signal_number <= LastRealTimeSignal(); ++signal_number) {
     each(signal_number);
   }
 }

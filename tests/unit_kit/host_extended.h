@@ -37,9 +37,14 @@ inline constexpr int kHostOverflow = 0;
 inline constexpr bool kHostHasExtended = false;
 #endif
 
-// The x87 layout: 8 bytes of significand, then sign and exponent.
+// The x87 layout: 8 bytes of significand, then sign and exponent. The
+// bytes hold all 10 where long double is shorter (a host that never calls
+// these: kHostHasExtended is false there), so that no copy passes their end.
+inline constexpr size_t kHostBytes =
+    sizeof(long double) < 10 ? 10 : sizeof(long double);
+
 inline long double ToHost(ExtendedReal x) {
-  unsigned char bytes[sizeof(long double)] = {};
+  unsigned char bytes[kHostBytes] = {};
   uint64_t significand = x.significand();
   uint16_t top =
       static_cast<uint16_t>(x.biased_exponent() | (x.negative() ? 0x8000 : 0));
@@ -51,7 +56,7 @@ inline long double ToHost(ExtendedReal x) {
 }
 
 inline ExtendedReal FromHost(long double value) {
-  unsigned char bytes[sizeof(long double)];
+  unsigned char bytes[kHostBytes] = {};
   std::memcpy(bytes, &value, sizeof value);
   uint64_t significand;
   uint16_t top;
