@@ -314,6 +314,11 @@ bool IsCharacterDevice(int handle) {
   return fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
+bool IsDiskFile(int handle) {
+  struct stat status;
+  return fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 HostRead ReadHostBytes(int handle, uint8_t* buffer, size_t size) {
   for (;;) {
     ssize_t got = read(handle, buffer, size);

@@ -32,8 +32,9 @@ EditedLine ReadEditedLine(ConsoleOutput& output, RedirectedFeed& feed,
                           FailurePoint where);
 
 // The note of the end of the run for redirected answers with lone line
-// feeds, which end no answer: a run that stops at its first question says
-// why. Nothing when there were none.
+// feeds, which end no answer: answers in LF alone never end, and one stray
+// LF in CR LF answers joins the text on either side of it into one answer
+// ("1 LF 3" is 13). Nothing when there were none.
 void NoteLoneLineFeeds(const RedirectedFeed& feed);
 
 }  // namespace korvat
