@@ -23,6 +23,7 @@
 #include "datafile/file_name.h"
 #include "errors/program_end/run_end.h"
 #include "errors/program_end/run_end_host.h"
+#include "tests/unit_kit/pseudo_terminal.h"
 #include "tests/unit_kit/sink_terminal.h"
 #include "tests/unit_kit/temp_tree.h"
 
@@ -420,6 +421,7 @@ class TerminalTest : public DataFileTest {
  protected:
   void SetUp() override {
     DataFileTest::SetUp();
+    KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master_, 0);
     ASSERT_EQ(grantpt(master_), 0);
@@ -534,6 +536,7 @@ TEST_F(TerminalTest, ASignalThatEndsTheRunRestoresTheTerminal) {
 TEST_F(DataFileTest, AFailingReadOfACharacterDeviceIsADeviceError) {
   // A new pseudo-terminal master, read after its slave side has come and
   // gone: the system fails the read with an I/O error.
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   OpenDataFile(data_file_, "/dev/ptmx", kHere);
   const DataFile* record = DataFileRecord(data_file_);
   ASSERT_NE(record, nullptr);

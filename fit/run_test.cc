@@ -21,6 +21,7 @@
 #include "errors/program_end/message_table.h"
 #include "errors/program_end/run_end.h"
 #include "errors/program_end/run_end_host.h"
+#include "tests/unit_kit/pseudo_terminal.h"
 #include "tests/unit_kit/standard_output.h"
 #include "tests/unit_kit/temporary_directory.h"
 
@@ -244,6 +245,7 @@ TEST_F(RunDeathTest, TheNotesComeAfterEverythingElse) {
 // terminal read as the data file has its settings back.
 TEST_F(RunDeathTest, FinishGivesBackTheInputAndTheDataFilesTerminal) {
   GiveAnswers("5\r7\r");
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   OpenTerminal();
   EXPECT_EXIT(
       {
@@ -266,6 +268,7 @@ TEST_F(RunDeathTest, FinishGivesBackTheInputAndTheDataFilesTerminal) {
 // the process then ends by the signal.
 TEST_F(RunDeathTest, ASignalThatEndsTheRunGivesEverythingBack) {
   GiveAnswers("5\r7\r");
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   OpenTerminal();
   EXPECT_EXIT(
       {
