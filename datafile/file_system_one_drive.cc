@@ -13,6 +13,7 @@
 #include "console/terminal/utf8_text.h"
 #include "datafile/entry_match.h"
 #include "datafile/file_system_host.h"
+#include "datafile/host_errors_one_drive.h"
 #include "datafile/host_name_form.h"
 #include "errors/program_end/error_numbers.h"
 #include "errors/program_end/run_end.h"
@@ -125,40 +126,6 @@ std::optional<uint8_t> DriveFailureError(int error) {
   }
 }
 
-// The error of a failed open, from the host's errno.
-uint8_t OpenFailureError(int error) {
-  if (std::optional<uint8_t> drive = DriveFailureError(error)) return *drive;
-  switch (error) {
-    case ENOENT:
-      return kFileNotFoundError;
-    case ENOTDIR:
-      return kPathNotFoundError;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return kPathFileAccessError;
-    case EWOULDBLOCK:  // a lease that another program holds
-    case EROFS:
-      return kPermissionDeniedError;
-    case ETIMEDOUT:
-      return kDeviceTimeoutError;
-    default:  // no descriptor left (EMFILE, ENFILE), and anything else
-      return kFileNotFoundError;
-  }
-}
-
-// The error of a failed look-up of a directory on the way to the file.
-uint8_t DirectoryFailureError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-      return kPathNotFoundError;
-    default:
-      return OpenFailureError(error);
-  }
-}
-
 // The name that the full name shows for a host component: its short name,
 // or null when the name rules refuse it or it cannot be typed.
 std::optional<std::string> ShownHostName(std::string_view host_name) {
@@ -225,6 +192,40 @@ int OpenEntry(int directory, const std::string& name, FailurePoint where) {
 }
 
 }  // namespace
+
+// The error of a failed open, from the host's errno.
+uint8_t OpenFailureError(int error) {
+  if (std::optional<uint8_t> drive = DriveFailureError(error)) return *drive;
+  switch (error) {
+    case ENOENT:
+      return kFileNotFoundError;
+    case ENOTDIR:
+      return kPathNotFoundError;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kPathFileAccessError;
+    case EWOULDBLOCK:  // a lease that another program holds
+    case EROFS:
+      return kPermissionDeniedError;
+    case ETIMEDOUT:
+      return kDeviceTimeoutError;
+    default:  // no descriptor left (EMFILE, ENFILE), and anything else
+      return kFileNotFoundError;
+  }
+}
+
+// The error of a failed look-up of a directory on the way to the file.
+uint8_t DirectoryFailureError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+      return kPathNotFoundError;
+    default:
+      return OpenFailureError(error);
+  }
+}
 
 std::optional<WorkingDirectory> ReadWorkingDirectory() {
   std::string path(256, '\0');
