@@ -15,6 +15,7 @@
 #include "datafile/file_system_host.h"
 #include "datafile/host_errors_one_drive.h"
 #include "datafile/host_name_form.h"
+#include "datafile/serial_port_one_drive.h"
 #include "errors/program_end/error_numbers.h"
 #include "errors/program_end/run_end.h"
 #include "host/locale.h"
@@ -50,8 +51,6 @@ constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // the data ends when the last writer closes. Opened without waiting, it
 // would read as empty until a writer came.
 constexpr int kFifoOpenFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC;
-
-constexpr const char* kSerialPorts[] = {"/dev/ttyS0", "/dev/ttyS1"};
 
 // A descriptor closed when it goes out of scope, also when an error is
 // raised and caught.
@@ -301,7 +300,11 @@ int OpenHostFile(const QualifiedName& name, FailurePoint where) {
 }
 
 int OpenSerialPort(int port, FailurePoint where) {
-  UniqueFd device(open(kSerialPorts[port], kOpenFlags));
+  return OpenSerialDevice(kSerialPortPaths[port], where);
+}
+
+int OpenSerialDevice(const char* path, FailurePoint where) {
+  UniqueFd device(open(path, kOpenFlags));
   if (!device || !IsCharacterDevice(device.get())) {
     RaiseError(kDeviceUnavailableError, where);
   }

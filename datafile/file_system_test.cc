@@ -17,8 +17,11 @@
 
 #include "datafile/file_system_host.h"
 #include "datafile/host_errors_one_drive.h"
+#include "datafile/serial_port_one_drive.h"
 #include "errors/program_end/run_end.h"
+#include "tests/unit_kit/pseudo_terminal.h"
 #include "tests/unit_kit/temp_tree.h"
+#include "tests/unit_kit/temporary_directory.h"
 
 namespace korvat {
 namespace {
@@ -269,6 +272,42 @@ TEST(HostErrorsTest, EachHostErrorMapsToItsError) {
     EXPECT_EQ(DirectoryFailureError(c.error), c.directory);
     EXPECT_EQ(TransferFailureError(c.error, false), c.file_transfer);
     EXPECT_EQ(TransferFailureError(c.error, true), c.device_transfer);
+  }
+}
+
+// A port that opens, with a pseudo-terminal's slave side standing for its
+// device: the handle comes back with its reads waiting for their bytes (the
+// open itself does not wait for a carrier). A device that is no terminal
+// opens too; a file, a folder or nothing at the path is no port.
+TEST(SerialDeviceTest, APortThatOpensReadsWaitingForItsBytes) {
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  for (const char* path :
+       {static_cast<const char*>(ptsname(master)), "/dev/null"}) {
+    SCOPED_TRACE(path);
+    int port = -1;
+    EXPECT_EQ(CatchRaisedError([&] { port = OpenSerialDevice(path, kHere); }),
+              std::nullopt);
+    ASSERT_GE(port, 0);
+    int flags = fcntl(port, F_GETFL);
+    EXPECT_GE(flags, 0);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+    EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
+    EXPECT_TRUE(IsCharacterDevice(port));
+    close(port);
+  }
+  close(master);
+  unit_kit::TemporaryDirectory folder;
+  folder.WriteFile("port", "");
+  for (std::string path :
+       {folder.path() + "/port", folder.path(), folder.path() + "/none"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(
+        CatchRaisedError([&] { close(OpenSerialDevice(path.c_str(), kHere)); }),
+        std::optional<uint8_t>(68));
   }
 }
 
