@@ -460,6 +460,52 @@ TEST(CommandLine, HelpIsTheUsageOnStandardOutput) {
   EXPECT_EQ(help.run.input_left, "n\r\n");
 }
 
+// An answer that cannot be written ends with status 1, as the dialogue's
+// output does, and never by SIGPIPE or SIGXFSZ: with its line on standard
+// error, but for a pipe whose reader has gone.
+TEST(CommandLine, AnAnswerNotWrittenEndsWithStatus1) {
+  struct AnswerCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    program_kit::OutputKind output;
+    long file_size_limit;
+    std::string error_output;
+  } cases[] = {
+      {"help, closed pipe",
+       {"--help"},
+       program_kit::OutputKind::kClosedPipe,
+       -1,
+       ""},
+      {"version, closed pipe",
+       {"--version"},
+       program_kit::OutputKind::kClosedPipe,
+       -1,
+       ""},
+      // Beyond 64 bytes the answer fails and the line still fits.
+      {"help, file size limit",
+       {"--help"},
+       program_kit::OutputKind::kNamedFile,
+       64,
+       "korvat: write error\n"},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    program_kit::RunOptions options =
+        program_kit::ProgramOptions("n\r\n", directory.path());
+    options.arguments = c.arguments;
+    options.output_kind = c.output;
+    options.output_file = directory / "out.txt";
+    options.file_size_limit = c.file_size_limit;
+    options.capture_error_output = true;
+    ProgramRun run = program_kit::RunProgram(options);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.error_output, c.error_output);
+  }
+}
+
 TEST(CommandLine, VersionIsTheProjectVersion) {
   ArgumentsRun version = RunWithArguments({"--version"});
   ASSERT_FALSE(version.run.timed_out);
