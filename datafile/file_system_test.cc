@@ -188,6 +188,31 @@ TEST_F(HostFilesTest, ARemovedWorkingDirectoryFailsOnlyRelativeNames) {
   EXPECT_EQ(Open("/tmp/" + root_.substr(5) + "/data.txt"), Opened("data.txt"));
 }
 
+// A name that ends in one dot or two opens as the same name typed with its
+// last separator: a file followed by a separator is a missing directory, a
+// directory is no file.
+TEST_F(HostFilesTest, ALastDotOpensAsALastSeparator) {
+  WriteNamedFiles({"g.dat", "sub/in.dat"});
+  struct Case {
+    const char* name;
+    Opened result;
+  } cases[] = {
+      {"g.dat/", 76},
+      {"g.dat/.", 76},
+      {"g.dat\\x\\..", 76},
+      {"sub/in.dat/", 76},
+      {"sub/in.dat/.", 76},
+      {"sub/", 75},
+      {"sub/.", 75},
+      {"sub\\x\\..", 75},
+      {"sub/../g.dat", "g.dat"},
+      {"sub/./in.dat", "sub/in.dat"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Open(c.name), c.result) << c.name;
+  }
+}
+
 TEST_F(HostFilesTest, AFifoWaitsForItsWriterAndEndsAtItsClose) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
   unit_kit::LateFifoWriter writer(Path("fifo"), "1 2\r\n",
