@@ -169,6 +169,7 @@ Seen OutputBeyondTheFileSizeLimit() {
 Seen InputFrom(InputKind kind) {
   RunOptions options = ProgramOptions("");
   options.input_kind = kind;
+  options.capture_error_output = true;
   return {RunProgram(options)};
 }
 
@@ -380,10 +381,20 @@ const FaultCase kFaults[] = {
      .ends = {ExitedWith(1)},  // no death by SIGXFSZ
      .reads_all_input = true,
      .error_output = "korvat: write error: File too large\n"},
+    // Input that cannot be read ends as its end does, and standard error
+    // names the failure.
     {.name = "input_closed",
      .run = [] { return InputFrom(InputKind::kClosed); },
      .ends = {kInputEndedStatus},
-     .outputs = {kInputEnded}},
+     .outputs = {kInputEnded},
+     .error_output =
+         "korvat: standard input: cannot be read: Bad file descriptor\n"},
+    {.name = "input_a_directory",
+     .run = [] { return InputFrom(InputKind::kDirectory); },
+     .ends = {kInputEndedStatus},
+     .outputs = {kInputEnded},
+     .error_output =
+         "korvat: standard input: cannot be read: Is a directory\n"},
     {.name = "input_empty_file",
      .run = [] { return InputFrom(InputKind::kFile); },
      .ends = {kInputEndedStatus},

@@ -191,6 +191,12 @@ EditedLine ReadEditedLine(ConsoleOutput& output, RedirectedFeed& feed,
   return accepted;
 }
 
+void NoteReadFailure(const RedirectedInput& input) {
+  if (input.ReadError() == 0) return;
+  WriteAll(kStandardErrorStream, "korvat: standard input: cannot be read: " +
+                                     WriteErrorText(input.ReadError()) + "\n");
+}
+
 void NoteLoneLineFeeds(const RedirectedFeed& feed) {
   const size_t count = feed.lone_line_feeds;
   if (count == 0) return;

@@ -7,6 +7,7 @@
 
 #include "console/input/line_editor.h"
 #include "console/output/output.h"
+#include "console/terminal/redirected_input.h"
 #include "errors/program_end/failure_point.h"
 
 namespace korvat {
@@ -36,6 +37,11 @@ EditedLine ReadEditedLine(ConsoleOutput& output, RedirectedFeed& feed,
 // LF in CR LF answers joins the text on either side of it into one answer
 // ("1 LF 3" is 13). Nothing when there were none.
 void NoteLoneLineFeeds(const RedirectedFeed& feed);
+
+// The note of the end of the run for redirected standard input whose read
+// failed (a directory, a closed descriptor), which ends the input as its
+// end does: the host's reason. Nothing when no read failed.
+void NoteReadFailure(const RedirectedInput& input);
 
 }  // namespace korvat
 

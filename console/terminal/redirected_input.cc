@@ -21,7 +21,7 @@ std::span<const uint8_t> RedirectedInput::BufferedBytes() {
       regular_file_ = StreamIsRegularFile(stream_) ? 1 : 0;
       checked_ = true;
     }
-    size_t got = ReadStream(stream_, buffer_, sizeof(buffer_));
+    size_t got = ReadStream(stream_, buffer_, sizeof(buffer_), &read_error_);
     if (got == 0) {
       ended_ = true;  // the end, or a read error, which ends it as well
       return {};

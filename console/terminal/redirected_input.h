@@ -29,6 +29,10 @@ class RedirectedInput {
     last_taken_ = buffer_[start_ - 1];
   }
 
+  // The host's error of the read that ended the input, or 0 when it ended
+  // at its end (or has not ended).
+  int ReadError() const { return read_error_; }
+
   // Whether bytes read ahead are there, so that NextByte does not wait.
   bool HasBufferedBytes() const { return start_ < end_; }
 
@@ -41,6 +45,7 @@ class RedirectedInput {
  private:
   int stream_;
   bool ended_ = false;
+  int read_error_ = 0;
   bool checked_ = false;
   // Read by GiveBackUnusedBytes, which may run in a signal handler.
   volatile sig_atomic_t regular_file_ = 0;
