@@ -3,6 +3,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -211,6 +212,38 @@ TEST_F(HostFilesTest, ALastDotOpensAsALastSeparator) {
   for (const Case& c : cases) {
     EXPECT_EQ(Open(c.name), c.result) << c.name;
   }
+}
+
+// The only drive is C: a name on another that continues that drive's
+// current directory finds no drive (68); one from that drive's root is
+// taken as it is and finds no such folder (76).
+TEST_F(HostFilesTest, OnlyDriveCExists) {
+  WriteNamedFiles({"mixed.dat"});
+  EXPECT_EQ(Open("Z:X"), Opened(68));
+  EXPECT_EQ(Open("d:mixed.dat"), Opened(68));
+  EXPECT_EQ(Open("Z:\\X"), Opened(76));
+  EXPECT_EQ(Open("D:/MIXED.DAT"), Opened(76));
+  EXPECT_EQ(Open("c:mixed.dat"), Opened("mixed.dat"));
+}
+
+// Advisory locks bind only those who ask for them: a file that another
+// holds under flock or a write lock of fcntl is read as any other.
+TEST_F(HostFilesTest, AnAdvisoryLockDoesNotStopTheRead) {
+  WriteNamedFiles({"locked.dat"});
+  int holder = open(Path("locked.dat").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  EXPECT_EQ(Open("locked.dat"), Opened("locked.dat"));
+  ASSERT_EQ(flock(holder, LOCK_UN), 0);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(holder, F_SETLK, &whole), 0);
+  // The lock is this process's; a child is another holder.
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(Path("locked.dat").c_str(), 0644), 0);
+  EXPECT_EQ(OpenAsOrdinaryUser("locked.dat"), Opened("read"));
+  close(holder);
 }
 
 TEST_F(HostFilesTest, AFifoWaitsForItsWriterAndEndsAtItsClose) {
