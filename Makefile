@@ -12,7 +12,7 @@ WEB_WERROR ?= $(WERROR)
 # make install: the prefix, and DESTDIR for a staging root.
 PREFIX ?= /usr/local
 
-.PHONY: all build program run test format format-check lint coverage sanitize clang windows windows-test exhaustive bench fuzz cross web web-test install uninstall dist clean
+.PHONY: all build program run test format format-check lint coverage sanitize clang windows windows-test exhaustive bench fuzz cross web web-test web-unit-test install uninstall dist clean
 
 all: build
 
@@ -118,6 +118,15 @@ web:
 	cmake --build --preset web
 	cmake --preset web-node -DKORVAT_WERROR=$(WEB_WERROR)
 	cmake --build --preset web-node
+
+# The unit tests as WebAssembly, each test program run by Node
+# (build/web-node-test); the end says which were skipped and why.
+web-unit-test:
+	cmake --preset web-node-test -DKORVAT_WERROR=$(WEB_WERROR)
+	cmake --build --preset web-node-test
+	ctest --preset web-node-test --output-junit junit.xml; status=$$?; \
+	  cmake -DJUNIT=build/web-node-test/junit.xml -P cmake/skipped_tests.cmake; \
+	  exit $$status
 
 # The Node build through the whole-program tests and the host comparison,
 # then the page's scenarios in headless Chromium.

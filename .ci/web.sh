@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # CI of the browser build: installs what a fresh machine lacks (Debian's
 # emscripten and chromium, the page's npm packages), builds the page and the
-# Node build (make web), runs the Node build through the whole-program tests
-# and the host comparison, and the page's scenarios in headless Chromium
-# beside the native program and the Node build in tmux (make web-test).
+# Node build (make web), runs the unit tests as WebAssembly under Node
+# (make web-unit-test), the Node build through the whole-program tests and
+# the host comparison, and the page's scenarios in headless Chromium beside
+# the native program and the Node build in tmux (make web-test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
@@ -18,6 +19,7 @@ install_missing cmake ninja-build g++ libgtest-dev libgmock-dev libgmp-dev \
 # A compiler warning fails the WebAssembly builds and the native build they
 # are compared with, as in the other steps: the native build configured as
 # they leave it is not built again.
+make web-unit-test WERROR=ON
 make web-test WERROR=ON
 
 echo "web CI: $(( $(date +%s) - started )) s"

@@ -1,9 +1,8 @@
-#ifndef KORVAT_BENCH_NUMBER_INPUTS_H_
-#define KORVAT_BENCH_NUMBER_INPUTS_H_
-
 // The inputs of the number conversion benchmarks: one fixed mix of values
 // and the texts of the same values, shared by the timing benchmark and the
 // instruction counting driver so that both measure the same work.
+#ifndef KORVAT_BENCH_NUMBER_INPUTS_H_
+#define KORVAT_BENCH_NUMBER_INPUTS_H_
 
 #include <cstdint>
 #include <cstdio>

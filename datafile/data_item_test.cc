@@ -1,10 +1,9 @@
 // The data file's bytes and items: blocks, the end mark, the item rules.
 #include "datafile/data_item.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -12,8 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "datafile/file_name.h"
+#include "datafile/file_system_host.h"
+#include "datafile/handle_position_host.h"
 #include "errors/program_end/run_end.h"
-#include "tests/unit_kit/temporary_directory.h"
+#include "tests/unit_kit/temp_tree.h"
 
 namespace korvat {
 namespace {
@@ -21,34 +23,44 @@ namespace {
 constexpr FailurePoint kHere = AtOffset(0x0400);
 
 // A data file record over a file holding `bytes` in a temporary folder,
-// read as a disk file or, with `character_device`, one byte per read as a
-// character device is.
-class DataItemTest : public ::testing::Test {
+// opened as the data file is, through the host's own calls, and read as a
+// disk file or, with `character_device`, one byte per read as a character
+// device is.
+class DataItemTest : public unit_kit::TempTreeTest {
  protected:
   void Open(std::string_view bytes, bool character_device = false) {
     Close();
-    folder_.WriteFile("item.dat", bytes);
+    WriteFile("item.dat", bytes);
     file_ = DataFile();
-    file_.handle = open((folder_ / "item.dat").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(file_.handle, 0);
+    file_.handle = OpenHostFile(QualifyFileName("item.dat", kHere), kHere);
     file_.characterDevice = character_device;
     if (character_device) file_.bufferSize = 1;
   }
 
   void Close() {
-    if (file_.handle >= 0) close(file_.handle);
+    if (file_.handle >= 0) {
+      EXPECT_EQ(CloseHostFile(file_.handle), 0);
+    }
     file_.handle = -1;
   }
 
-  void TearDown() override { Close(); }
+  void TearDown() override {
+    Close();
+    TempTreeTest::TearDown();
+  }
 
   // How far into the file the system reads have gone.
-  off_t BytesRead() const { return lseek(file_.handle, 0, SEEK_CUR); }
+  int64_t BytesRead() const { return HandlePosition(file_.handle); }
+
+  // Appends `bytes` to the open file, as another writer would.
+  void Append(std::string_view bytes) {
+    std::ofstream file(Path("item.dat"), std::ios::binary | std::ios::app);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    ASSERT_TRUE(file);
+  }
 
   DataFile file_;
-
- private:
-  unit_kit::TemporaryDirectory folder_;
 };
 
 // How bytes split into items stands in data_file_test.cc, in one table with
@@ -80,7 +92,7 @@ TEST_F(DataItemTest, TheEndMarkStaysUnreadAndTheEndIsForGood) {
   // Bytes that arrive after the end are never delivered.
   Open("");
   EXPECT_EQ(ReadDataByte(file_, kHere), kDataEnd);
-  ASSERT_EQ(pwrite(file_.handle, "9", 1, 0), 1);
+  Append("9");
   EXPECT_EQ(ReadDataByte(file_, kHere), kDataEnd);
   EXPECT_EQ(BytesRead(), 0);
 }
@@ -119,7 +131,7 @@ TEST_F(DataItemTest, AnItemHoldsAtMost32766Bytes) {
     std::optional<uint8_t> error =
         CatchRaisedError([&] { ScanDataItem(file_, kHere); });
     EXPECT_EQ(error, std::optional<uint8_t>(5)) << size;
-    EXPECT_EQ(BytesRead(), std::min<off_t>(static_cast<off_t>(size), 32768))
+    EXPECT_EQ(BytesRead(), std::min<int64_t>(static_cast<int64_t>(size), 32768))
         << size;
   }
 
@@ -136,7 +148,7 @@ struct ItemStep {
   uint16_t position;
   uint16_t count;
   bool more_data;
-  off_t bytes_read;
+  int64_t bytes_read;
 
   bool operator==(const ItemStep&) const = default;
 };

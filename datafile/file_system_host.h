@@ -1,3 +1,4 @@
+// The data file's host side: full names, opening, reading and closing files.
 #ifndef KORVAT_DATAFILE_FILE_SYSTEM_HOST_H_
 #define KORVAT_DATAFILE_FILE_SYSTEM_HOST_H_
 

@@ -1,3 +1,4 @@
+// The data file's host side on a file system of one drive, through POSIX calls.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>

@@ -1,3 +1,4 @@
+// The data file's host side on Windows: its drives, short names and ports.
 #include <windows.h>
 
 #include <cctype>

@@ -1,8 +1,7 @@
-#ifndef KORVAT_DATAFILE_HOST_ERRORS_WINDOWS_H_
-#define KORVAT_DATAFILE_HOST_ERRORS_WINDOWS_H_
-
 // Windows only: the run-time errors of the data file's failures, from the
 // system's error codes (GetLastError).
+#ifndef KORVAT_DATAFILE_HOST_ERRORS_WINDOWS_H_
+#define KORVAT_DATAFILE_HOST_ERRORS_WINDOWS_H_
 
 #include <windows.h>
 

@@ -1,8 +1,7 @@
-#ifndef KORVAT_HOST_CONSOLE_INPUT_WINDOWS_H_
-#define KORVAT_HOST_CONSOLE_INPUT_WINDOWS_H_
-
 // Windows only: the console's input events as far as the end of the run
 // needs them, beside the keyboard of the line editor.
+#ifndef KORVAT_HOST_CONSOLE_INPUT_WINDOWS_H_
+#define KORVAT_HOST_CONSOLE_INPUT_WINDOWS_H_
 
 #include <windows.h>
 

@@ -1,6 +1,3 @@
-#ifndef KORVAT_HOST_CONSOLE_SCREEN_WINDOWS_H_
-#define KORVAT_HOST_CONSOLE_SCREEN_WINDOWS_H_
-
 // Windows only: the console screen, drawn with the console's own calls and
 // not with escape sequences, so that it works on every Windows console.
 // Both the program's text (standard output on the console, WriteAll) and
@@ -8,9 +5,12 @@
 // cursor. Screen rows count from 1 at the top of the console window; the
 // last row of the window can be kept out of the scrolling for the
 // function-key line.
+#ifndef KORVAT_HOST_CONSOLE_SCREEN_WINDOWS_H_
+#define KORVAT_HOST_CONSOLE_SCREEN_WINDOWS_H_
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -42,6 +42,12 @@ class ConsoleScreen final : public Screen {
   // The size of the console window; false when the console cannot tell.
   bool Size(int& rows, int& columns);
 
+  // A change of the window's size, as the keyboard reads it among the
+  // console's input events; TakeSizeChange tells whether one came since it
+  // was last asked.
+  void NoteSizeChange() { size_changed_ = true; }
+  bool TakeSizeChange() { return size_changed_.exchange(false); }
+
   // The Screen on the console window. Its rows: the last row of the window
   // is the one KeepLastRowOut keeps, whatever `rows` says; ClearToScreenEnd
   // also clears the key line's row wherever a change of the window's size
@@ -72,6 +78,7 @@ class ConsoleScreen final : public Screen {
   void FillRow(SHORT row, std::string_view text);
 
   HANDLE handle_ = INVALID_HANDLE_VALUE;
+  std::atomic<bool> size_changed_{false};
   SRWLOCK lock_ = SRWLOCK_INIT;
   void (*flush_held_text_)(void*) = nullptr;
   void* held_text_ = nullptr;

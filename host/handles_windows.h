@@ -1,9 +1,8 @@
-#ifndef KORVAT_HOST_HANDLES_WINDOWS_H_
-#define KORVAT_HOST_HANDLES_WINDOWS_H_
-
 // Windows only: the program's small stream numbers for the system's
 // handles. 0 and 1 are standard input and output (host/write_all_host.h); the
 // data file and the console screen get numbers of their own from 3 on.
+#ifndef KORVAT_HOST_HANDLES_WINDOWS_H_
+#define KORVAT_HOST_HANDLES_WINDOWS_H_
 
 #include <windows.h>
 

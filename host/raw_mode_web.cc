@@ -1,3 +1,4 @@
+// Raw mode in the browser and under Node: the keyboard is raw throughout.
 #include "host/raw_mode_host.h"
 #include "host/web_bridge_web.h"
 #include "host/write_all_host.h"

@@ -1,3 +1,4 @@
+// The reads of the standard streams through POSIX descriptors.
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// The host's standard streams besides writing: terminals, reads, line ends.
 #ifndef KORVAT_HOST_STREAMS_HOST_H_
 #define KORVAT_HOST_STREAMS_HOST_H_
 

@@ -1,3 +1,4 @@
+// The WebAssembly host's bridge to its JavaScript side: keys, files, screen.
 #ifndef KORVAT_HOST_WEB_BRIDGE_WEB_H_
 #define KORVAT_HOST_WEB_BRIDGE_WEB_H_
 

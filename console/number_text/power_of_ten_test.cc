@@ -1,3 +1,4 @@
+// The PowerOfTenTable and ScaleNormal against exact arithmetic.
 #include "console/number_text/power_of_ten.h"
 
 #include <gtest/gtest.h>

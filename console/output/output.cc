@@ -23,7 +23,7 @@ void ConsoleOutput::WriteTextOnTerminal(std::string_view s) {
     size_t room = static_cast<size_t>(kLineWidth + 1 - current_column_);
     size_t taken = std::min(room, s.size());
     std::memcpy(row_text_ + current_column_ - 1, s.data(), taken);
-    terminal_.StandardOutput().Write(s.substr(0, taken));
+    Send(s.substr(0, taken));
     current_column_ += static_cast<int>(taken);
     s.remove_prefix(taken);
   }
@@ -41,7 +41,7 @@ void ConsoleOutput::WriteText(std::string_view s) {
     WriteTextOnTerminal(s);
     return;
   }
-  terminal_.StandardOutput().Write(s);
+  Send(s);
   current_column_ += static_cast<int>(s.size());
 }
 
@@ -49,7 +49,7 @@ void ConsoleOutput::WriteText(std::string_view s) {
 // it moves to column 1 of the next line, scrolling the text window at its
 // bottom.
 void ConsoleOutput::EndLine() {
-  terminal_.StandardOutput().Write("\r\n");
+  Send("\r\n");
   current_column_ = 1;
 }
 

@@ -16,7 +16,8 @@ namespace korvat {
 // 80-column rules, and CurrentColumn. One per run, on the run's terminal.
 class ConsoleOutput {
  public:
-  explicit ConsoleOutput(Terminal& terminal) : terminal_(terminal) {}
+  explicit ConsoleOutput(Terminal& terminal)
+      : terminal_(terminal), host_output_(terminal.HostStandardOutput()) {}
   ConsoleOutput(const ConsoleOutput&) = delete;
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
@@ -50,9 +51,19 @@ class ConsoleOutput {
 
  private:
   void FitItem(size_t length);
+  // Sends `s` to standard output: to the host's channel directly, which
+  // takes short texts inline, else through the terminal's sink.
+  void Send(std::string_view s) {
+    if (host_output_ != nullptr) {
+      host_output_->Write(s);
+    } else {
+      terminal_.StandardOutput().Write(s);
+    }
+  }
   void WriteTextOnTerminal(std::string_view s);
 
   Terminal& terminal_;
+  OutChannel* const host_output_;
   int current_column_ = 1;
   // On a terminal, what stands in the row's columns 1 to
   // current_column_ - 1.

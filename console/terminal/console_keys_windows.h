@@ -1,7 +1,6 @@
+// Windows only: the keys of the console's input events.
 #ifndef KORVAT_CONSOLE_TERMINAL_CONSOLE_KEYS_WINDOWS_H_
 #define KORVAT_CONSOLE_TERMINAL_CONSOLE_KEYS_WINDOWS_H_
-
-// Windows only: the keys of the console's input events.
 
 #include <windows.h>
 
@@ -19,10 +18,6 @@ namespace korvat {
 // a character beyond 255 has no code in the program's character set and
 // gives an unknown key.
 std::optional<Key> KeyOfConsoleEvent(const KEY_EVENT_RECORD& event);
-
-// The keyboard read a change of the console's size (echo_screen_windows.cc
-// hands it on through TakeScreenSizeChange).
-void NoteScreenSizeChange();
 
 }  // namespace korvat
 

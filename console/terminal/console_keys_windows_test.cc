@@ -6,27 +6,18 @@
 #include <string>
 
 #include "console/terminal/key_decoder.h"
+#include "tests/unit_kit/console_key_event_windows.h"
 
 namespace korvat {
 namespace {
 
-constexpr DWORD kNone = 0;
-constexpr DWORD kShiftDown = SHIFT_PRESSED;
-constexpr DWORD kCtrlDown = LEFT_CTRL_PRESSED;
-constexpr DWORD kRightCtrlDown = RIGHT_CTRL_PRESSED;
-constexpr DWORD kAltDown = LEFT_ALT_PRESSED;
-constexpr DWORD kAltGrDown = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
-
-KEY_EVENT_RECORD Event(WORD virtual_key, WCHAR character, DWORD control_keys,
-                       BOOL down = TRUE) {
-  KEY_EVENT_RECORD event{};
-  event.bKeyDown = down;
-  event.wRepeatCount = 1;
-  event.wVirtualKeyCode = virtual_key;
-  event.uChar.UnicodeChar = character;
-  event.dwControlKeyState = control_keys;
-  return event;
-}
+using unit_kit::Event;
+using unit_kit::kAltDown;
+using unit_kit::kAltGrDown;
+using unit_kit::kCtrlDown;
+using unit_kit::kNone;
+using unit_kit::kRightCtrlDown;
+using unit_kit::kShiftDown;
 
 struct SameAsTerminal {
   const char* key;

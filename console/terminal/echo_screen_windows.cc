@@ -12,11 +12,6 @@
 namespace korvat {
 namespace {
 
-// Set when the keyboard reads a change of the console's size: the console
-// reports it as an input event, which the keyboard's object reads
-// (NoteScreenSizeChange, console_keys_windows.h).
-std::atomic<bool> size_changed{false};
-
 class WindowsEchoScreen final : public HostEchoScreen {
  public:
   Screen* Open(const ConsoleFlags& flags,
@@ -49,7 +44,9 @@ class WindowsEchoScreen final : public HostEchoScreen {
   // The keyboard reads the console's size events while a line is edited.
   void WatchSize() override {}
 
-  bool TakeSizeChange() override { return size_changed.exchange(false); }
+  // The keyboard reads the console's size events among its input events
+  // and notes them on the console screen.
+  bool TakeSizeChange() override { return ProgramConsole().TakeSizeChange(); }
 };
 
 }  // namespace
@@ -57,7 +54,5 @@ class WindowsEchoScreen final : public HostEchoScreen {
 std::unique_ptr<HostEchoScreen> MakeHostEchoScreen() {
   return std::make_unique<WindowsEchoScreen>();
 }
-
-void NoteScreenSizeChange() { size_changed = true; }
 
 }  // namespace korvat

@@ -1,3 +1,4 @@
+// The host side of KeyReader: waiting for the keyboard's bytes, per host.
 #ifndef KORVAT_CONSOLE_TERMINAL_KEY_READER_HOST_H_
 #define KORVAT_CONSOLE_TERMINAL_KEY_READER_HOST_H_
 

@@ -6,6 +6,7 @@
 #include "console/terminal/console_keys_windows.h"
 #include "console/terminal/key_source.h"
 #include "console/terminal/keyboard_host.h"
+#include "host/console_screen_windows.h"
 #include "host/handles_windows.h"
 #include "host/raw_mode_host.h"
 #include "host/write_all_host.h"
@@ -28,7 +29,7 @@ class ConsoleKeys final : public KeySource {
         return std::nullopt;
       }
       if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-        NoteScreenSizeChange();
+        ProgramConsole().NoteSizeChange();
         if (on_interrupt != nullptr) on_interrupt->Follow();
         continue;
       }
@@ -62,7 +63,8 @@ class ConsoleKeys final : public KeySource {
       }
       ReadConsoleInputW(input, &record, 1, &got);
       // The next flush of the output follows the new size.
-      if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) NoteScreenSizeChange();
+      if (record.EventType == WINDOW_BUFFER_SIZE_EVENT)
+        ProgramConsole().NoteSizeChange();
     }
   }
 

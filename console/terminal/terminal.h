@@ -72,6 +72,12 @@ class Terminal {
   // Standard output, through which all of the program's output goes, and
   // standard input when it is not the keyboard.
   ByteSink& StandardOutput() { return output_; }
+  // The host's standard output as the channel it is, so that the output's
+  // short texts are copied in place without a call; null on a terminal of
+  // the caller's own.
+  OutChannel* HostStandardOutput() {
+    return on_host_ ? &standard_output_ : nullptr;
+  }
   RedirectedInput& StandardInput() { return standard_input_; }
 
   // Sets up the terminal side of the console at start: keeps the keyboard

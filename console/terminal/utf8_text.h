@@ -1,3 +1,4 @@
+// UTF-8 text: the program's characters 0 to 255 to and from a terminal's.
 #ifndef KORVAT_CONSOLE_TERMINAL_UTF8_TEXT_H_
 #define KORVAT_CONSOLE_TERMINAL_UTF8_TEXT_H_
 

@@ -1,3 +1,4 @@
+// An ExtendedReal's encoding taken apart into its class and fields.
 #ifndef KORVAT_ERRORS_ARITHMETIC_EXTENDED_PARTS_H_
 #define KORVAT_ERRORS_ARITHMETIC_EXTENDED_PARTS_H_
 

@@ -159,7 +159,8 @@ class Operands {
 
 TEST(ExtendedRealHost, AgreesWithLongDoubleBitForBit) {
   if (!kHostHasExtended) {
-    GTEST_SKIP() << "long double is not double-extended on this host";
+    GTEST_SKIP() << "long double is not double-extended with exception "
+                    "flags on this host";
   }
   auto start = std::chrono::steady_clock::now();
   CrossCheck check;

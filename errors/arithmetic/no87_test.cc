@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/unit_kit/web_host.h"
+
 namespace korvat {
 namespace {
 
@@ -47,6 +49,10 @@ std::string StartArithmeticOutput() {
 }
 
 TEST(No87Test, StartArithmeticWritesTheLineToStandardOutput) {
+  if (unit_kit::kWebAssemblyHost) {
+    GTEST_SKIP() << "WebAssembly writes standard output through its "
+                    "JavaScript side, past the descriptor that dup2 moves";
+  }
   setenv("NO87", "  abc", 1);
   EXPECT_EQ(StartArithmeticOutput(), "abc\r\n");
   setenv("NO87", "  ", 1);

@@ -1,8 +1,7 @@
-#ifndef KORVAT_TESTS_PROGRAM_KIT_KORVAT_PANE_H_
-#define KORVAT_TESTS_PROGRAM_KIT_KORVAT_PANE_H_
-
 // korvat's dialogue in a tmux pane: the banner as the screen shows it, and
 // answers typed once their prompts stand on the screen.
+#ifndef KORVAT_TESTS_PROGRAM_KIT_KORVAT_PANE_H_
+#define KORVAT_TESTS_PROGRAM_KIT_KORVAT_PANE_H_
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
-#ifndef KORVAT_TESTS_PROGRAM_KIT_KORVAT_PROGRAM_H_
-#define KORVAT_TESTS_PROGRAM_KIT_KORVAT_PROGRAM_H_
-
 // The built korvat for the whole-program tests: where it is, and the texts
 // that a run with redirected streams shows, byte for byte.
+#ifndef KORVAT_TESTS_PROGRAM_KIT_KORVAT_PROGRAM_H_
+#define KORVAT_TESTS_PROGRAM_KIT_KORVAT_PROGRAM_H_
 
 #include <string>
 #include <string_view>

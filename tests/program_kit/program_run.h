@@ -1,9 +1,8 @@
-#ifndef KORVAT_TESTS_PROGRAM_KIT_PROGRAM_RUN_H_
-#define KORVAT_TESTS_PROGRAM_KIT_PROGRAM_RUN_H_
-
 // Runs of a built program as a user or a script starts it: its standard
 // streams redirected to files, pipes or devices, or a pseudo-terminal of
 // its own as its controlling terminal. Every wait has a deadline.
+#ifndef KORVAT_TESTS_PROGRAM_KIT_PROGRAM_RUN_H_
+#define KORVAT_TESTS_PROGRAM_KIT_PROGRAM_RUN_H_
 
 #include <termios.h>
 

@@ -1,9 +1,8 @@
-#ifndef KORVAT_TESTS_PROGRAM_KIT_TMUX_PANE_H_
-#define KORVAT_TESTS_PROGRAM_KIT_TMUX_PANE_H_
-
 // A program on a real terminal: one pane of a tmux server of the test's
 // own, on a socket of its own, driven by keys sent as a user types them,
 // its screen and cursor read back. Every wait is bounded.
+#ifndef KORVAT_TESTS_PROGRAM_KIT_TMUX_PANE_H_
+#define KORVAT_TESTS_PROGRAM_KIT_TMUX_PANE_H_
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,9 @@
-#ifndef KORVAT_TESTS_UNIT_KIT_FIT_REFERENCE_H_
-#define KORVAT_TESTS_UNIT_KIT_FIT_REFERENCE_H_
-
 // An independent model of the fit's arithmetic for the tests: exact binary
 // fractions on GMP's unbounded integers, rounded explicitly to a 64-bit
 // significand after every operation and to binary32 at every store. It
 // shares no code with the program's ExtendedReal.
+#ifndef KORVAT_TESTS_UNIT_KIT_FIT_REFERENCE_H_
+#define KORVAT_TESTS_UNIT_KIT_FIT_REFERENCE_H_
 
 #include <gmpxx.h>
 

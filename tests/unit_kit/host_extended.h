@@ -1,12 +1,11 @@
-#ifndef KORVAT_TESTS_UNIT_KIT_HOST_EXTENDED_H_
-#define KORVAT_TESTS_UNIT_KIT_HOST_EXTENDED_H_
-
 // The host's own double-extended long double (x87 at 64-bit precision) as
 // the reference of ExtendedReal: each operation done in both, its
 // exceptions as the faults, and the result's conversions to float and
 // double against Store and ToBinary64. Header only and without GoogleTest,
 // for the unit test and the fuzz target alike; the mismatches are kept for
 // the caller to report.
+#ifndef KORVAT_TESTS_UNIT_KIT_HOST_EXTENDED_H_
+#define KORVAT_TESTS_UNIT_KIT_HOST_EXTENDED_H_
 
 #include <cfenv>
 #include <cfloat>
@@ -22,10 +21,19 @@
 
 namespace korvat::unit_kit {
 
-#if LDBL_MANT_DIG == 64 && defined(FE_INVALID) && defined(FE_DIVBYZERO) && \
-    defined(FE_OVERFLOW)
-inline constexpr bool kHostHasExtended = true;
+// The host's exception flags that stand for ExtendedReal's faults. A host
+// with none of them (WebAssembly has no floating-point flags) has nothing
+// to check the faults against: the flags are 0 there, and the cross check
+// is left out, as it is where long double is not double-extended.
+#if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
+inline constexpr int kHostInvalid = FE_INVALID;
+inline constexpr int kHostDivisionByZero = FE_DIVBYZERO;
+inline constexpr int kHostOverflow = FE_OVERFLOW;
+inline constexpr bool kHostHasExtended = LDBL_MANT_DIG == 64;
 #else
+inline constexpr int kHostInvalid = 0;
+inline constexpr int kHostDivisionByZero = 0;
+inline constexpr int kHostOverflow = 0;
 inline constexpr bool kHostHasExtended = false;
 #endif
 
@@ -104,11 +112,12 @@ class CrossCheck {
         mine = a / b;
         break;
     }
-    int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    int raised =
+        std::fetestexcept(kHostInvalid | kHostDivisionByZero | kHostOverflow);
     uint8_t faults = a.faults() | b.faults();
-    if (raised & FE_INVALID) faults |= kInvalidOperation;
-    if (raised & FE_DIVBYZERO) faults |= kDivisionByZero;
-    if (raised & FE_OVERFLOW) faults |= kOverflowFault;
+    if (raised & kHostInvalid) faults |= kInvalidOperation;
+    if (raised & kHostDivisionByZero) faults |= kDivisionByZero;
+    if (raised & kHostOverflow) faults |= kOverflowFault;
     ExtendedReal expected = FromHost(host).WithFaults(faults);
     ++operations_;
     if (!SameBits(mine, expected) || mine.faults() != expected.faults()) {
@@ -126,7 +135,8 @@ class CrossCheck {
     volatile long double source = host;
     std::feclearexcept(FE_ALL_EXCEPT);
     volatile float narrow = static_cast<float>(source);
-    bool narrow_overflows = std::fetestexcept(FE_OVERFLOW | FE_INVALID) != 0;
+    bool narrow_overflows =
+        std::fetestexcept(kHostOverflow | kHostInvalid) != 0;
     volatile double wide = static_cast<double>(source);
     double my_wide = mine.ToBinary64();
     uint64_t wide_bits;

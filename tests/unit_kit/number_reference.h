@@ -1,12 +1,11 @@
-#ifndef KORVAT_TESTS_UNIT_KIT_NUMBER_REFERENCE_H_
-#define KORVAT_TESTS_UNIT_KIT_NUMBER_REFERENCE_H_
-
 // Test support for the number text tests: reference conversions in exact
 // big-integer arithmetic (GMP), sharing nothing with the conversions under
 // test. FormatReference takes the exact decimal value of a Single and
 // rounds it to 7 digits, halves up; ParseReference takes the exact value of
 // a decimal mantissa and exponent and rounds it to binary64, then to Single.
 // Link with gmpxx and gmp.
+#ifndef KORVAT_TESTS_UNIT_KIT_NUMBER_REFERENCE_H_
+#define KORVAT_TESTS_UNIT_KIT_NUMBER_REFERENCE_H_
 
 #include <gmpxx.h>
 

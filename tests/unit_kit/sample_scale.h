@@ -1,9 +1,8 @@
-#ifndef KORVAT_TESTS_UNIT_KIT_SAMPLE_SCALE_H_
-#define KORVAT_TESTS_UNIT_KIT_SAMPLE_SCALE_H_
-
 // The one switch for the size of the tests' large random samples. The
 // sanitizers and unoptimised code run such loops many times slower, so
 // those builds run a part of each sample: the same cases, fewer of them.
+#ifndef KORVAT_TESTS_UNIT_KIT_SAMPLE_SCALE_H_
+#define KORVAT_TESTS_UNIT_KIT_SAMPLE_SCALE_H_
 
 namespace korvat::unit_kit {
 

@@ -1,10 +1,9 @@
-#ifndef KORVAT_TESTS_UNIT_KIT_STANDARD_OUTPUT_H_
-#define KORVAT_TESTS_UNIT_KIT_STANDARD_OUTPUT_H_
-
 // Standard output, descriptor 1, caught in a file of the test's own: what
 // the program writes there goes past every stream buffer of the test. For
 // the ends of the run, which end the process with the host's streams; a
 // test of the console builds it on a sink instead (sink_terminal.h).
+#ifndef KORVAT_TESTS_UNIT_KIT_STANDARD_OUTPUT_H_
+#define KORVAT_TESTS_UNIT_KIT_STANDARD_OUTPUT_H_
 
 #include <string>
 

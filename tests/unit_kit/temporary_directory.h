@@ -1,25 +1,27 @@
-#ifndef KORVAT_TESTS_UNIT_KIT_TEMPORARY_DIRECTORY_H_
-#define KORVAT_TESTS_UNIT_KIT_TEMPORARY_DIRECTORY_H_
-
 // The one temporary folder of the tests: made fresh, removed with
 // everything in it when the object goes.
+#ifndef KORVAT_TESTS_UNIT_KIT_TEMPORARY_DIRECTORY_H_
+#define KORVAT_TESTS_UNIT_KIT_TEMPORARY_DIRECTORY_H_
 
 #include <string>
 #include <string_view>
 
 namespace korvat::unit_kit {
 
-// The default name, 8 characters under /tmp, is one that a program with
-// 8.3 file names can be given whole.
+// A folder named `stem` and `random` random letters and digits, under the
+// system's temporary folder (temporary_root_host.h). The default name, 8
+// characters, is one that a program with 8.3 file names can be given
+// whole. Built on std::filesystem, for every host.
 class TemporaryDirectory {
  public:
-  explicit TemporaryDirectory(const char* name_template = "/tmp/kfXXXXXX");
+  explicit TemporaryDirectory(std::string_view stem = "kf", int random = 6);
   ~TemporaryDirectory();
   TemporaryDirectory(const TemporaryDirectory&) = delete;
   TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 
   const std::string& path() const { return path_; }
-  // The full name of `name` inside the directory; `name` may hold folders.
+  // The full name of `name` inside the directory; `name` may hold folders,
+  // separated by slashes on every host.
   std::string operator/(std::string_view name) const;
   // Writes `bytes` to the file `name`, making its folders first.
   void WriteFile(std::string_view name, std::string_view bytes) const;
