@@ -173,13 +173,16 @@ host-whole:
 	  KORVAT_COMPARE_RUNS=$$runs ctest --preset $(HOST_PRESET) -R '^HostCompare\.' --verbose
 
 # The stripped program, the manual page and the documents under PREFIX
-# (within DESTDIR); uninstall removes what the last install put there (give
-# it the same DESTDIR).
+# (within DESTDIR, kept in install_destdir.txt); uninstall removes what the
+# last install put there, and refuses another DESTDIR, whose files it does
+# not know.
 install: program
 	DESTDIR='$(DESTDIR)' cmake --install build/program --strip --prefix '$(PREFIX)'
+	printf '%s\n' '$(if $(DESTDIR),$(abspath $(DESTDIR)))' >build/program/install_destdir.txt
 
 uninstall:
-	DESTDIR='$(DESTDIR)' cmake -DMANIFEST=build/program/install_manifest.txt -P cmake/uninstall.cmake
+	DESTDIR='$(if $(DESTDIR),$(abspath $(DESTDIR)))' cmake -DMANIFEST=build/program/install_manifest.txt \
+	  -DRECORD=build/program/install_destdir.txt -P cmake/uninstall.cmake
 
 # Every artifact of a release in dist/, from a git archive of HEAD.
 dist:

@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <span>
 #include <string>
 
 #include "console/number_text/number_text.h"
 #include "datafile/data_item.h"
+#include "datafile/data_notes.h"
 #include "datafile/device_table.h"
 #include "datafile/file_name.h"
 #include "datafile/file_system_host.h"
@@ -94,16 +96,74 @@ void RefuseReadsOfDevice(const DataFile& record, FailurePoint where) {
   }
 }
 
-// The note of a data file with lone line feeds: its numbers on either side
-// of each ran together, which no error shows.
-void NoteLoneLineFeeds(const DataFile& record, const std::string& name) {
-  uint32_t count = record.loneLineFeeds;
-  if (count == 0) return;
-  std::string line = "korvat: " + name + ": " + std::to_string(count) +
-                     (count == 1 ? " line feed" : " line feeds") +
-                     " without a carriage return; the numbers on either side"
-                     " ran together (see korvat(1), DATA FILES)\n";
-  WriteAll(kStandardErrorStream, line);
+// Whether `item`, which ParseNumber read as `parsed`, held no number: it
+// read as 0 and no digit stands before the number's end.
+bool HoldsNoNumber(std::string_view item, const ParsedNumber& parsed) {
+  if (parsed.value.value() != 0.0f) [[likely]]
+    return false;
+  size_t end = parsed.terminator == kEndOfText ? item.size() : parsed.next - 1;
+  for (size_t i = 0; i < end; ++i) {
+    if (item[i] >= '0' && item[i] <= '9') return false;
+  }
+  return true;
+}
+
+// The end test of the record, open and readable.
+bool RecordAtEnd(DataFile& record, FailurePoint where) {
+  if (!record.moreData) return true;
+  if (ReadDataByte(record, where) == kDataEnd) return true;
+  UnreadDataByte(record);
+  return false;
+}
+
+// One read statement on the record, open and readable; each item's notes
+// are taken where it is read.
+void ReadRecordItems(DataFile& record, std::initializer_list<Single*> targets,
+                     FailurePoint where) {
+  for (Single* target : targets) {
+    std::string scanned;
+    std::string_view item;
+    if (!TakeItemInBlock(record, item)) {
+      scanned = ScanDataItem(record, where);
+      item = scanned;
+    }
+    // Whatever follows the number in the item is ignored.
+    ParsedNumber parsed = ParseNumber(item, 0, where);
+    *target = parsed.value;
+    if (HoldsNoNumber(item, parsed)) [[unlikely]] {
+      record.notes.not_numbers.Add(record.notes.item_line, item);
+    } else if (parsed.terminator != kEndOfText) [[unlikely]] {
+      record.notes.text_dropped.Add(record.notes.item_line, item);
+    }
+  }
+}
+
+// After the 1000th pair: the items that are left, for the note of the
+// pairs not read; the notes of what was read stay as they are. Only a disk
+// file is read on: a FIFO or a device may never end. Nothing is raised: a
+// failed read, or an item too long, ends the count.
+void CountUnreadPairs(DataFile& record, bool disk_file) {
+  if (!record.moreData || !disk_file) return;
+  const DataNotes read = record.notes;
+  uint32_t items = 0;
+  ItemPlace first;
+  CatchRaisedError([&] {
+    for (;;) {
+      std::string scanned;
+      std::string_view item;
+      if (!TakeItemInBlock(record, item)) {
+        scanned = ScanDataItem(record, AtOffset(0));
+        item = scanned;
+      }
+      if (items++ == 0) first.Keep(record.notes.item_line, item);
+    }
+  });
+  record.notes = read;
+  if (items == 0) return;
+  // The line that the 1000th pair ends inside is cut there, not judged.
+  record.notes.line_items = 0;
+  record.notes.unread_pairs.count = (items + 1) / 2;
+  record.notes.unread_pairs.first = first;
 }
 
 }  // namespace
@@ -135,10 +195,7 @@ bool DataFileAtEnd(DataFileSlot& data_file, FailurePoint where) {
   if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
   RefuseReadsOfDevice(record, where);
-  if (!record.moreData) return true;
-  if (ReadDataByte(record, where) == kDataEnd) return true;
-  UnreadDataByte(record);
-  return false;
+  return RecordAtEnd(record, where);
 }
 
 void ReadDataItems(DataFileSlot& data_file,
@@ -146,16 +203,31 @@ void ReadDataItems(DataFileSlot& data_file,
   if (!data_file.open) RaiseError(kBadFileNameOrNumberError, where);
   DataFile& record = data_file.record;
   RefuseReadsOfDevice(record, where);
-  for (Single* target : targets) {
-    std::string scanned;
-    std::string_view item;
-    if (!TakeItemInBlock(record, item)) {
-      scanned = ScanDataItem(record, where);
-      item = scanned;
+  ReadRecordItems(record, targets, where);
+}
+
+void NoteUnreadData(DataFileSlot& data_file) {
+  if (!data_file.open || data_file.record.handle < 0) return;
+  CountUnreadPairs(data_file.record, IsDiskFile(data_file.record.handle));
+}
+
+DataNotes ScanDataNotes(std::span<const uint8_t> bytes) {
+  DataFile record;
+  record.memory = bytes.data();
+  record.memoryLeft = bytes.size();
+  const FailurePoint where = AtOffset(0);
+  int pairs = 0;
+  // The reading of the dialogue, to its end or its first error.
+  CatchRaisedError([&] {
+    Single x, y;
+    while (pairs < kMaxDataPairs && !RecordAtEnd(record, where)) {
+      ReadRecordItems(record, {&x, &y}, where);
+      ++pairs;
     }
-    // Whatever follows the number in the item is ignored.
-    *target = ParseNumber(item, 0, where).value;
-  }
+  });
+  if (pairs == kMaxDataPairs) CountUnreadPairs(record, true);
+  if (!record.moreData) record.notes.EndData();
+  return record.notes;
 }
 
 void CloseDataFile(DataFileSlot& data_file, FailurePoint where) {
@@ -174,8 +246,15 @@ void DataFileSlot::CloseAtEndOfRun() {
   if (open) ReleaseRecord(*this);
 }
 
-void DataFileSlot::WriteNotes() const {
-  if (opened) NoteLoneLineFeeds(record, name);
+const DataNotes& DataFileSlot::Notes() {
+  if (!record.moreData) record.notes.EndData();
+  return record.notes;
+}
+
+void DataFileSlot::WriteNotes() {
+  if (!opened) return;
+  std::string text = DataNotesText(Notes(), name);
+  if (!text.empty()) WriteAll(kStandardErrorStream, text);
 }
 
 }  // namespace korvat

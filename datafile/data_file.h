@@ -3,12 +3,15 @@
 #define KORVAT_DATAFILE_DATA_FILE_H_
 
 #include <csignal>
+#include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "console/output/output.h"
 #include "datafile/data_file_record.h"
+#include "datafile/data_notes.h"
 #include "errors/arithmetic/single.h"
 #include "errors/program_end/failure_point.h"
 
@@ -30,10 +33,14 @@ class DataFileSlot {
   // calls it too.
   void CloseAtEndOfRun();
 
-  // The notes of the end of the run on standard error: a data file with
-  // line feeds without a carriage return, whose numbers on either side of
-  // each ran together, which no error shows.
-  void WriteNotes() const;
+  // The notes of the end of the run on standard error, one line for each
+  // kind that the reading met (DataNotes): what it did that no error and
+  // no result shows. The data ended ends its last line.
+  void WriteNotes();
+
+  // The notes so far of the data file last opened, its last line ended if
+  // its data has ended.
+  const DataNotes& Notes();
 
   // The record exists while `open` is set; both are read by the end of the
   // run from a signal handler.
@@ -61,6 +68,18 @@ bool DataFileAtEnd(DataFileSlot& data_file, FailurePoint where);
 // One read statement: one numeric item per target, in order.
 void ReadDataItems(DataFileSlot& data_file,
                    std::initializer_list<Single*> targets, FailurePoint where);
+
+// After the last pair the dialogue reads: the pairs that a disk file still
+// holds, counted for the notes and not read; nothing is raised.
+void NoteUnreadData(DataFileSlot& data_file);
+
+// The most pairs the dialogue reads.
+inline constexpr int kMaxDataPairs = 1000;
+
+// The notes that a run reading a data file of `bytes` would give: the
+// dialogue's reading to its end, its first error or its 1000th pair, and
+// the pairs after that. Touches nothing of the host's, and raises nothing.
+DataNotes ScanDataNotes(std::span<const uint8_t> bytes);
 
 // Closes the data file; nothing when it is not open.
 void CloseDataFile(DataFileSlot& data_file, FailurePoint where);

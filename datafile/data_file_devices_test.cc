@@ -22,6 +22,7 @@
 #include "errors/program_end/run_end.h"
 #include "errors/program_end/run_end_host.h"
 #include "tests/unit_kit/fifo_writer.h"
+#include "tests/unit_kit/pseudo_terminal.h"
 #include "tests/unit_kit/web_host.h"
 
 namespace korvat::data_file_test {
@@ -82,6 +83,7 @@ class TerminalTest : public DataFileTest {
       GTEST_SKIP() << "WebAssembly has no pseudo-terminals, processes or "
                       "signals";
     }
+    KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master_, 0);
     ASSERT_EQ(grantpt(master_), 0);
@@ -197,6 +199,7 @@ TEST_F(DataFileTest, AFailingReadOfACharacterDeviceIsADeviceError) {
   if (unit_kit::kWebAssemblyHost) {
     GTEST_SKIP() << "WebAssembly has no pseudo-terminals";
   }
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   // A new pseudo-terminal master, read after its slave side has come and
   // gone: the system fails the read with an I/O error.
   OpenDataFile(data_file_, "/dev/ptmx", kHere);

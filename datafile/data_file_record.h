@@ -2,8 +2,10 @@
 #ifndef KORVAT_DATAFILE_DATA_FILE_RECORD_H_
 #define KORVAT_DATAFILE_DATA_FILE_RECORD_H_
 
+#include <cstddef>
 #include <cstdint>
 
+#include "datafile/data_notes.h"
 #include "host/raw_mode_host.h"
 
 namespace korvat {
@@ -27,9 +29,13 @@ struct DataFile {
   uint16_t bufferPosition = 0;           // index of the next byte to deliver
   uint8_t buffer[kDiskBlockSize] = {};
   RawMode terminal;  // a terminal's settings while it is read raw
-  // The line feeds met without a carriage return before them, for the
-  // note at the end of the run.
-  uint32_t loneLineFeeds = 0;
+  // Bytes read from memory in place of the handle, when `memory` is set
+  // (a scan of a file's bytes alone): what is left of them.
+  const uint8_t* memory = nullptr;
+  size_t memoryLeft = 0;
+  // What the reading did that its results hide, for the notes at the end of
+  // the run.
+  DataNotes notes;
 };
 
 }  // namespace korvat

@@ -74,9 +74,10 @@ void TakeOrdinaryRun(DataFile& file, std::string& item) {
   file.bufferPosition = static_cast<uint16_t>(end);  // within the block
 }
 
-// After a line end that ends an item: an LF right after it is the same
-// line end.
+// After a line end that ends an item, which ends the line: an LF right
+// after it is the same line end.
 void ConsumeLineFeed(DataFile& file, FailurePoint where) {
+  file.notes.EndLine();
   int byte = ReadDataByte(file, where);
   if (byte != kDataEnd && !Delivered(byte, IsLineFeed)) UnreadDataByte(file);
 }
@@ -96,6 +97,90 @@ void ConsumeTrailingSeparators(DataFile& file, FailurePoint where) {
   UnreadDataByte(file);
 }
 
+// The read of a record whose bytes are in memory: the next block of them.
+HostRead ReadMemoryBytes(DataFile& file) {
+  size_t count = std::min<size_t>(file.memoryLeft, file.bufferSize);
+  std::copy_n(file.memory, count, file.buffer);
+  file.memory += count;
+  file.memoryLeft -= count;
+  return {count, 0};
+}
+
+// The bytes of the next item, as ScanDataItem gives it; `joins` counts the
+// lone LFs with a character of the item on either side.
+void ScanItem(DataFile& file, FailurePoint where, std::string& item,
+              uint32_t& joins) {
+  // Blanks before the item are passed over; nothing else is.
+  int byte;
+  do {
+    byte = ReadDataByte(file, where);
+    if (byte == kDataEnd) RaiseError(kInputPastEndOfFileError, where);
+  } while (Delivered(byte, IsBlank));
+  file.notes.BeginItem();
+
+  // The lone LFs met since the item's last character, and whether one came
+  // before them.
+  uint32_t pending = 0;
+  bool characters = false;
+  for (;;) {
+    // A byte here, never the end of the data.
+    const auto current = static_cast<uint8_t>(byte);
+    if (kOrdinaryItemBytes[current] ||
+        (IsEndMark(current) && file.characterDevice)) {
+      // The end mark comes only from a character device, where it is
+      // ordinary.
+      if (pending != 0) [[unlikely]] {
+        if (characters) joins += pending;
+        pending = 0;
+      }
+      characters = true;
+      AppendToItem(item, byte, where);
+      TakeOrdinaryRun(file, item);
+    } else if (IsBlank(current)) {
+      ConsumeTrailingSeparators(file, where);
+      return;
+    } else if (IsLineEnd(current)) {
+      ConsumeLineFeed(file, where);
+      return;
+    } else if (IsComma(current)) {
+      return;
+    } else if (IsLineFeed(current)) {
+      // A lone LF does not end the item: it and the LFs after it belong to
+      // it, and a line end right after them is dropped. Each lone LF and
+      // each dropped line end ends a line as an editor shows it; the LF
+      // right after a dropped line end is part of it.
+      bool lone = true;
+      for (;;) {
+        do {
+          AppendToItem(item, byte, where);
+          if (lone) {
+            ++pending;
+            file.notes.EndLineAtLineFeed();
+          }
+          lone = true;
+          byte = ReadDataByte(file, where);
+        } while (Delivered(byte, IsLineFeed));
+        if (!Delivered(byte, IsLineEnd)) break;
+        file.notes.EndLine();
+        byte = ReadDataByte(file, where);
+        if (!Delivered(byte, IsLineFeed)) break;
+        lone = false;
+      }
+      if (byte == kDataEnd) {
+        ConsumeTrailingSeparators(file, where);
+        return;
+      }
+      continue;  // the byte after them is handled as any other
+    }
+    // A dropped byte goes no further.
+    byte = ReadDataByte(file, where);
+    if (byte == kDataEnd) {
+      ConsumeTrailingSeparators(file, where);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 int ReadDataByte(DataFile& file, FailurePoint where) {
@@ -104,7 +189,10 @@ int ReadDataByte(DataFile& file, FailurePoint where) {
     // The read may wait (a FIFO, a terminal, a serial line): what was
     // printed, the echo of the typed name among it, is shown before.
     if (file.output != nullptr) file.output->Flush();
-    HostRead got = ReadHostBytes(file.handle, file.buffer, file.bufferSize);
+    HostRead got =
+        file.memory != nullptr
+            ? ReadMemoryBytes(file)
+            : ReadHostBytes(file.handle, file.buffer, file.bufferSize);
     if (got.error != 0) {
       RaiseError(TransferFailureError(got.error, file.characterDevice), where);
     }
@@ -129,62 +217,12 @@ void UnreadDataByte(DataFile& file) {
 }
 
 std::string ScanDataItem(DataFile& file, FailurePoint where) {
-  // Blanks before the item are passed over; nothing else is.
-  int byte;
-  do {
-    byte = ReadDataByte(file, where);
-    if (byte == kDataEnd) RaiseError(kInputPastEndOfFileError, where);
-  } while (Delivered(byte, IsBlank));
-
   std::string item;
-  for (;;) {
-    // A byte here, never the end of the data.
-    const auto current = static_cast<uint8_t>(byte);
-    if (kOrdinaryItemBytes[current]) {
-      AppendToItem(item, byte, where);
-      TakeOrdinaryRun(file, item);
-    } else if (IsBlank(current)) {
-      ConsumeTrailingSeparators(file, where);
-      return item;
-    } else if (IsLineEnd(current)) {
-      ConsumeLineFeed(file, where);
-      return item;
-    } else if (IsComma(current)) {
-      return item;
-    } else if (IsLineFeed(current)) {
-      // A lone LF does not end the item: it and the LFs after it belong to
-      // it, and a line end right after them is dropped. Each is counted for
-      // the note at the end of the run, but for one right after such a
-      // dropped line end.
-      bool lone = true;
-      for (;;) {
-        do {
-          AppendToItem(item, byte, where);
-          file.loneLineFeeds += lone;
-          lone = true;
-          byte = ReadDataByte(file, where);
-        } while (Delivered(byte, IsLineFeed));
-        if (!Delivered(byte, IsLineEnd)) break;
-        byte = ReadDataByte(file, where);
-        if (!Delivered(byte, IsLineFeed)) break;
-        lone = false;
-      }
-      if (byte == kDataEnd) {
-        ConsumeTrailingSeparators(file, where);
-        return item;
-      }
-      continue;  // the byte after them is handled as any other
-    } else if (IsEndMark(current)) {
-      // Only from a character device, where it is ordinary.
-      AppendToItem(item, byte, where);
-    }
-    // A dropped byte goes no further.
-    byte = ReadDataByte(file, where);
-    if (byte == kDataEnd) {
-      ConsumeTrailingSeparators(file, where);
-      return item;
-    }
-  }
+  uint32_t joins = 0;
+  ScanItem(file, where, item, joins);
+  if (joins != 0) [[unlikely]]
+    file.notes.joined_line_feeds.Add(file.notes.item_line, item, joins);
+  return item;
 }
 
 bool TakeItemInBlock(DataFile& file, std::string_view& item) {
@@ -206,7 +244,8 @@ bool TakeItemInBlock(DataFile& file, std::string_view& item) {
     while (at < count && IsBlank(block[at])) ++at;
     if (at == count) return false;
   }
-  if (IsLineEnd(block[at])) {
+  const bool line_end = IsLineEnd(block[at]);
+  if (line_end) {
     // The line end and an LF right after it.
     ++at;
     if (at == count || IsEndMark(block[at])) return false;
@@ -218,6 +257,8 @@ bool TakeItemInBlock(DataFile& file, std::string_view& item) {
   }
   item = {reinterpret_cast<const char*>(block + start), end - start};
   file.bufferPosition = static_cast<uint16_t>(at);
+  file.notes.BeginItem();
+  if (line_end) file.notes.EndLine();
   return true;
 }
 

@@ -77,13 +77,17 @@ void AppendComponent(std::string_view component, std::string_view spelling,
   for (char c : component) {
     if (IsForbidden(c)) RaiseError(kBadFileNameError, where);
   }
-  if (component == ".") return;
-  if (component == "..") {
-    if (full.path.empty())
-      RaiseError(kBadFileNameError, where);  // above the root
-    full.path.pop_back();
+  if (component == "." || component == "..") {
+    if (component == "..") {
+      if (full.path.empty())
+        RaiseError(kBadFileNameError, where);  // above the root
+      full.path.pop_back();
+    }
     // The component before the one dropped keeps its separator, so a name
-    // that ends in two dots ends in a separator.
+    // that ends in one dot or two ends in a separator, and is the name of a
+    // directory as one typed with its last separator is: its last
+    // component is the empty one after that separator.
+    if (separator_after == 0) full.path.push_back(NameComponent{});
     return;
   }
   if (!component.empty() && component.front() == '.') {

@@ -183,6 +183,31 @@ TEST(QualifyFileNameTest, AMissingCurrentDirectoryFailsOnlyRelativeNames) {
             (std::variant<std::string, int>("C:\\DATA.TXT")));
 }
 
+// A name whose last component is one dot or two ends in a separator, as a
+// name typed with its last separator does: the same components, the last
+// of them empty.
+TEST(QualifyFileNameTest, ALastDotEndsTheNameInASeparator) {
+  struct Case {
+    const char* dotted;
+    const char* ending_in_separator;
+  } cases[] = {
+      {"g.dat\\.", "g.dat\\"}, {"sub/in.dat/.", "sub/in.dat/"},
+      {"sub\\x\\..", "sub\\"}, {".", "C:"},
+      {"\\.", "\\"},           {"sub\\.\\x", "sub\\x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dotted);
+    FullName dotted = QualifyFileNameIn(c.dotted, &HomeUser, kHere);
+    FullName typed = QualifyFileNameIn(c.ending_in_separator, &HomeUser, kHere);
+    EXPECT_EQ(dotted.Text(), typed.Text());
+    ASSERT_EQ(dotted.path.size(), typed.path.size());
+    for (size_t i = 0; i < typed.path.size(); ++i) {
+      EXPECT_EQ(dotted.path[i].shown, typed.path[i].shown);
+      EXPECT_EQ(dotted.path[i].separatorAfter, typed.path[i].separatorAfter);
+    }
+  }
+}
+
 TEST(QualifyFileNameTest, ComponentsKeepTheirTypedSpelling) {
   FullName full = QualifyFileNameIn("Sub\\..\\Data.Text", &HomeUser, kHere);
   ASSERT_EQ(full.path.size(), 3u);

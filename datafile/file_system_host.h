@@ -52,6 +52,10 @@ int OpenSerialPort(int port, FailurePoint where);
 // Whether `handle` is a character device rather than a disk file.
 bool IsCharacterDevice(int handle);
 
+// Whether `handle` is a file on a disk, which a read to its end cannot keep
+// waiting (no FIFO, pipe or device).
+bool IsDiskFile(int handle);
+
 // What one read brought: `count` bytes (0 at the end of the data), or the
 // host error of a failed read.
 struct HostRead {

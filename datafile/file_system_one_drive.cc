@@ -14,7 +14,9 @@
 #include "console/terminal/utf8_text.h"
 #include "datafile/entry_match.h"
 #include "datafile/file_system_host.h"
+#include "datafile/host_errors_one_drive.h"
 #include "datafile/host_name_form.h"
+#include "datafile/serial_port_one_drive.h"
 #include "errors/program_end/error_numbers.h"
 #include "errors/program_end/run_end.h"
 #include "host/locale.h"
@@ -50,8 +52,6 @@ constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // the data ends when the last writer closes. Opened without waiting, it
 // would read as empty until a writer came.
 constexpr int kFifoOpenFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC;
-
-constexpr const char* kSerialPorts[] = {"/dev/ttyS0", "/dev/ttyS1"};
 
 // A descriptor closed when it goes out of scope, also when an error is
 // raised and caught.
@@ -126,40 +126,6 @@ std::optional<uint8_t> DriveFailureError(int error) {
   }
 }
 
-// The error of a failed open, from the host's errno.
-uint8_t OpenFailureError(int error) {
-  if (std::optional<uint8_t> drive = DriveFailureError(error)) return *drive;
-  switch (error) {
-    case ENOENT:
-      return kFileNotFoundError;
-    case ENOTDIR:
-      return kPathNotFoundError;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return kPathFileAccessError;
-    case EWOULDBLOCK:  // a lease that another program holds
-    case EROFS:
-      return kPermissionDeniedError;
-    case ETIMEDOUT:
-      return kDeviceTimeoutError;
-    default:  // no descriptor left (EMFILE, ENFILE), and anything else
-      return kFileNotFoundError;
-  }
-}
-
-// The error of a failed look-up of a directory on the way to the file.
-uint8_t DirectoryFailureError(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-      return kPathNotFoundError;
-    default:
-      return OpenFailureError(error);
-  }
-}
-
 // The name that the full name shows for a host component: its short name,
 // or null when the name rules refuse it or it cannot be typed.
 std::optional<std::string> ShownHostName(std::string_view host_name) {
@@ -226,6 +192,40 @@ int OpenEntry(int directory, const std::string& name, FailurePoint where) {
 }
 
 }  // namespace
+
+// The error of a failed open, from the host's errno.
+uint8_t OpenFailureError(int error) {
+  if (std::optional<uint8_t> drive = DriveFailureError(error)) return *drive;
+  switch (error) {
+    case ENOENT:
+      return kFileNotFoundError;
+    case ENOTDIR:
+      return kPathNotFoundError;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kPathFileAccessError;
+    case EWOULDBLOCK:  // a lease that another program holds
+    case EROFS:
+      return kPermissionDeniedError;
+    case ETIMEDOUT:
+      return kDeviceTimeoutError;
+    default:  // no descriptor left (EMFILE, ENFILE), and anything else
+      return kFileNotFoundError;
+  }
+}
+
+// The error of a failed look-up of a directory on the way to the file.
+uint8_t DirectoryFailureError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+      return kPathNotFoundError;
+    default:
+      return OpenFailureError(error);
+  }
+}
 
 std::optional<WorkingDirectory> ReadWorkingDirectory() {
   std::string path(256, '\0');
@@ -301,7 +301,11 @@ int OpenHostFile(const QualifiedName& name, FailurePoint where) {
 }
 
 int OpenSerialPort(int port, FailurePoint where) {
-  UniqueFd device(open(kSerialPorts[port], kOpenFlags));
+  return OpenSerialDevice(kSerialPortPaths[port], where);
+}
+
+int OpenSerialDevice(const char* path, FailurePoint where) {
+  UniqueFd device(open(path, kOpenFlags));
   if (!device || !IsCharacterDevice(device.get())) {
     RaiseError(kDeviceUnavailableError, where);
   }
@@ -313,6 +317,11 @@ int OpenSerialPort(int port, FailurePoint where) {
 bool IsCharacterDevice(int handle) {
   struct stat status;
   return fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+bool IsDiskFile(int handle) {
+  struct stat status;
+  return fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 HostRead ReadHostBytes(int handle, uint8_t* buffer, size_t size) {

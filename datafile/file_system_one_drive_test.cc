@@ -1,22 +1,31 @@
 // The one-drive host's files by full name (the POSIX host and Node): the
-// matching of entries, the working directory, FIFOs and the host's refusals.
+// matching of entries, the working directory, FIFOs, locks, the host's
+// refusals and their mapping, and the serial ports.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <variant>
 
 #include "datafile/file_system_host.h"
+#include "datafile/host_errors_one_drive.h"
+#include "datafile/serial_port_one_drive.h"
 #include "errors/program_end/run_end.h"
 #include "tests/unit_kit/fifo_writer.h"
+#include "tests/unit_kit/pseudo_terminal.h"
 #include "tests/unit_kit/temp_tree.h"
+#include "tests/unit_kit/temporary_directory.h"
 #include "tests/unit_kit/web_host.h"
 
 namespace korvat {
@@ -53,6 +62,30 @@ class HostFilesTest : public TempTreeTest {
       bytes.append(block, static_cast<size_t>(got));
     close(fd);
     return bytes;
+  }
+
+  // What Open gives to an ordinary user, whom the permission bits bind: in
+  // a child, which first gives up root's privileges (to the user and group
+  // nobody, 65534) when it has them. The bytes read come back as "read".
+  static Opened OpenAsOrdinaryUser(std::string_view name) {
+    constexpr int kNotDropped = 254;
+    constexpr id_t kNobody = 65534;
+    pid_t child = fork();
+    if (child == 0) {
+      if (geteuid() == 0 &&
+          (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 ||
+           setuid(kNobody) != 0 || geteuid() == 0)) {
+        _exit(kNotDropped);
+      }
+      Opened opened = Open(name);
+      _exit(std::holds_alternative<int>(opened) ? std::get<int>(opened) : 0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+      return "no child";
+    if (WEXITSTATUS(status) == kNotDropped) return "root kept";
+    if (WEXITSTATUS(status) == 0) return "read";
+    return WEXITSTATUS(status);
   }
 
   // Each file holds its own host path, so a test sees which one was opened.
@@ -159,6 +192,41 @@ TEST_F(HostFilesTest, ARemovedWorkingDirectoryFailsOnlyRelativeNames) {
   EXPECT_EQ(Open("/tmp/" + root_.substr(5) + "/data.txt"), Opened("data.txt"));
 }
 
+// The only drive is C: a name on another that continues that drive's
+// current directory finds no drive (68); one from that drive's root is
+// taken as it is and finds no such folder (76).
+TEST_F(HostFilesTest, OnlyDriveCExists) {
+  WriteNamedFiles({"mixed.dat"});
+  EXPECT_EQ(Open("Z:X"), Opened(68));
+  EXPECT_EQ(Open("d:mixed.dat"), Opened(68));
+  EXPECT_EQ(Open("Z:\\X"), Opened(76));
+  EXPECT_EQ(Open("D:/MIXED.DAT"), Opened(76));
+  EXPECT_EQ(Open("c:mixed.dat"), Opened("mixed.dat"));
+}
+
+// Advisory locks bind only those who ask for them: a file that another
+// holds under flock or a write lock of fcntl is read as any other.
+TEST_F(HostFilesTest, AnAdvisoryLockDoesNotStopTheRead) {
+  if (unit_kit::kWebAssemblyHost) {
+    GTEST_SKIP() << "WebAssembly has no processes to hold a lock against";
+  }
+  WriteNamedFiles({"locked.dat"});
+  int holder = open(Path("locked.dat").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  EXPECT_EQ(Open("locked.dat"), Opened("locked.dat"));
+  ASSERT_EQ(flock(holder, LOCK_UN), 0);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(holder, F_SETLK, &whole), 0);
+  // The lock is this process's; a child is another holder.
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(Path("locked.dat").c_str(), 0644), 0);
+  EXPECT_EQ(OpenAsOrdinaryUser("locked.dat"), Opened("read"));
+  close(holder);
+}
+
 TEST_F(HostFilesTest, AFifoWaitsForItsWriterAndEndsAtItsClose) {
   if (unit_kit::kWebAssemblyHost) {
     GTEST_SKIP() << "WebAssembly has no threads for the FIFO's late writer";
@@ -212,16 +280,83 @@ TEST_F(HostFilesTest, HostRefusalsMapToTheirErrors) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
   EXPECT_EQ(no_descriptor, Opened(53));
 
-  // A file that may not be read (the permission bits do not bind root).
+  // A file that may not be read, and a folder that may not be searched,
+  // opened by an ordinary user: the permission bits do not bind root.
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
   ASSERT_EQ(chmod(Path("data.txt").c_str(), 0), 0);
-  if (geteuid() != 0) {
-    EXPECT_EQ(Open("data.txt"), Opened(75));
-  }
-  // A folder that may not be searched.
+  EXPECT_EQ(OpenAsOrdinaryUser("data.txt"), Opened(75));
   WriteNamedFiles({"closed/inside.dat"});
   ASSERT_EQ(chmod(Path("closed").c_str(), 0), 0);
-  if (geteuid() != 0) {
-    EXPECT_EQ(Open("closed\\inside.dat"), Opened(75));
+  EXPECT_EQ(OpenAsOrdinaryUser("closed\\inside.dat"), Opened(75));
+  // The same files are there: root reads them.
+  if (geteuid() == 0) {
+    EXPECT_EQ(Open("data.txt"), Opened("data.txt"));
+  }
+}
+
+// The host errors that a test cannot bring about on this machine (a drive
+// without its medium, a medium it cannot read, a device gone), given to
+// the mapping as the host would give them: an open, a directory on the
+// way, and a read or close of a file or of a character device.
+TEST(HostErrorsTest, EachHostErrorMapsToItsError) {
+  struct Case {
+    int error;
+    uint8_t open, directory, file_transfer, device_transfer;
+  } cases[] = {
+      {ENOENT, 53, 76, 75, 57},      {ENOTDIR, 76, 76, 75, 57},
+      {ELOOP, 53, 76, 75, 57},       {EACCES, 75, 75, 75, 57},
+      {EPERM, 75, 75, 75, 57},       {EISDIR, 75, 75, 75, 57},
+      {EWOULDBLOCK, 70, 70, 75, 57}, {EROFS, 70, 70, 75, 57},
+      {ETIMEDOUT, 24, 24, 75, 24},   {EMFILE, 53, 53, 75, 57},
+      {EIO, 57, 57, 57, 57},         {EBUSY, 70, 70, 70, 57},
+      {ENXIO, 68, 68, 68, 57},       {ENODEV, 68, 68, 68, 57},
+      {ENOMEDIUM, 71, 71, 71, 57},   {EMEDIUMTYPE, 72, 72, 72, 57},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    EXPECT_EQ(OpenFailureError(c.error), c.open);
+    EXPECT_EQ(DirectoryFailureError(c.error), c.directory);
+    EXPECT_EQ(TransferFailureError(c.error, false), c.file_transfer);
+    EXPECT_EQ(TransferFailureError(c.error, true), c.device_transfer);
+  }
+}
+
+// A port that opens, with a pseudo-terminal's slave side standing for its
+// device: the handle comes back with its reads waiting for their bytes (the
+// open itself does not wait for a carrier). A device that is no terminal
+// opens too; a file, a folder or nothing at the path is no port.
+TEST(SerialDeviceTest, APortThatOpensReadsWaitingForItsBytes) {
+  if (unit_kit::kWebAssemblyHost) {
+    GTEST_SKIP() << "WebAssembly has no pseudo-terminals";
+  }
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  for (const char* path :
+       {static_cast<const char*>(ptsname(master)), "/dev/null"}) {
+    SCOPED_TRACE(path);
+    int port = -1;
+    EXPECT_EQ(CatchRaisedError([&] { port = OpenSerialDevice(path, kHere); }),
+              std::nullopt);
+    ASSERT_GE(port, 0);
+    int flags = fcntl(port, F_GETFL);
+    EXPECT_GE(flags, 0);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+    EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
+    EXPECT_TRUE(IsCharacterDevice(port));
+    close(port);
+  }
+  close(master);
+  unit_kit::TemporaryDirectory folder;
+  folder.WriteFile("port", "");
+  for (std::string path :
+       {folder.path() + "/port", folder.path(), folder.path() + "/none"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(
+        CatchRaisedError([&] { close(OpenSerialDevice(path.c_str(), kHere)); }),
+        std::optional<uint8_t>(68));
   }
 }
 

@@ -80,5 +80,30 @@ TEST_F(HostFileOpenTest, DotsMissingEntriesAndFoldersGiveTheirFilesOrErrors) {
   }
 }
 
+// A name that ends in one dot or two opens as the same name typed with its
+// last separator: a file followed by a separator is a missing directory, a
+// directory is no file.
+TEST_F(HostFileOpenTest, ALastDotOpensAsALastSeparator) {
+  WriteNamedFiles({"g.dat", "sub/in.dat"});
+  struct Case {
+    const char* name;
+    Opened result;
+  } const cases[] = {
+      {"g.dat/", 76},
+      {"g.dat/.", 76},
+      {"g.dat\\x\\..", 76},
+      {"sub/in.dat/", 76},
+      {"sub/in.dat/.", 76},
+      {"sub/", 75},
+      {"sub/.", 75},
+      {"sub\\x\\..", 75},
+      {"sub/../g.dat", "g.dat"},
+      {"sub/./in.dat", "sub/in.dat"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Open(c.name), c.result) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace korvat

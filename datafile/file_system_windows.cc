@@ -246,6 +246,10 @@ bool IsCharacterDevice(int handle) {
   return GetFileType(HandleOf(handle)) == FILE_TYPE_CHAR;
 }
 
+bool IsDiskFile(int handle) {
+  return GetFileType(HandleOf(handle)) == FILE_TYPE_DISK;
+}
+
 HostRead ReadHostBytes(int handle, uint8_t* buffer, size_t size) {
   DWORD got = 0;
   if (ReadFile(HandleOf(handle), buffer, static_cast<DWORD>(size), &got,

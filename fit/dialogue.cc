@@ -80,6 +80,8 @@ Single CollectFromFile(Run& run, PointTable& table) {
     ReadDataItems(run.data_file, {&table.x[i], &table.y[i]}, kReadPairPoint);
     counter = Store(counter + kOne, kFileCounterPoint);
   }
+  // What a disk file holds after the 1000th pair is told, not read.
+  NoteUnreadData(run.data_file);
   CloseDataFile(run.data_file, kClosePoint);
   return Store(counter - kOne, kFileCountPoint);
 }

@@ -10,6 +10,7 @@
 #include "fit/dialogue.h"
 #include "fit/run.h"
 #include "host/streams_host.h"
+#include "host/write_all_host.h"
 
 namespace {
 
@@ -54,13 +55,17 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kVersion = "korvat " KORVAT_VERSION "\n";
 
 // Writes `text` on standard output as the whole answer to --help or
-// --version; gives the exit status.
+// --version; gives the exit status. As for the dialogue's output, a write
+// that fails ends nothing at once, and a pipe whose reader has gone is
+// told by the status alone.
 int Answer(std::string_view text) {
-  bool written =
-      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-      std::fflush(stdout) == 0;
-  if (written) return 0;
-  std::fputs("korvat: write error\n", stderr);
+  korvat::IgnoreWriteSignals();
+  korvat::WriteAll(korvat::kStandardOutputStream, text);
+  int error = korvat::StandardOutputWriteError();
+  if (error == 0) return 0;
+  if (!korvat::IsClosedPipeError(error)) {
+    korvat::WriteAll(korvat::kStandardErrorStream, "korvat: write error\n");
+  }
   return kWriteFailedStatus;
 }
 

@@ -21,6 +21,7 @@
 #include "errors/program_end/message_table.h"
 #include "errors/program_end/run_end.h"
 #include "errors/program_end/run_end_host.h"
+#include "tests/unit_kit/pseudo_terminal.h"
 #include "tests/unit_kit/standard_output.h"
 #include "tests/unit_kit/temporary_directory.h"
 
@@ -34,8 +35,9 @@ constexpr FailurePoint kHere = AtOffset(0x0412);
 constexpr std::string_view kKeyPrompt =
     "\r\nHit any key to return to system\r\n";
 constexpr std::string_view kAnswersNote =
-    "korvat: standard input: answers end at a carriage return, not at a line "
-    "feed\n";
+    "korvat: standard input: 1 line feed without a carriage return, passed "
+    "over: an answer ends only at a carriage return, so the text on either "
+    "side of each line feed was one answer (see korvat(1), TYPING ANSWERS)\n";
 
 EndOfRun ErrorEnd(uint8_t number) {
   return EndOfRun{EndOfRun::Kind::kError, number, kHere};
@@ -201,8 +203,9 @@ TEST_F(RunDeathTest, TheNotesComeAfterEverythingElse) {
   std::string data_file = DataFile("1\n2 3\r\n");
   std::string data_note = "korvat: " + UpperCase(data_file) +
                           ": 1 line feed without a carriage return; the "
-                          "numbers on either side ran together (see "
-                          "korvat(1), DATA FILES)\n";
+                          "numbers on either side ran together; the first "
+                          "on line 1: \"1\\n2\" (see korvat(1), DATA "
+                          "FILES)\n";
   EXPECT_EXIT(
       {
         StartChild();
@@ -242,6 +245,7 @@ TEST_F(RunDeathTest, TheNotesComeAfterEverythingElse) {
 // terminal read as the data file has its settings back.
 TEST_F(RunDeathTest, FinishGivesBackTheInputAndTheDataFilesTerminal) {
   GiveAnswers("5\r7\r");
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   OpenTerminal();
   EXPECT_EXIT(
       {
@@ -264,6 +268,7 @@ TEST_F(RunDeathTest, FinishGivesBackTheInputAndTheDataFilesTerminal) {
 // the process then ends by the signal.
 TEST_F(RunDeathTest, ASignalThatEndsTheRunGivesEverythingBack) {
   GiveAnswers("5\r7\r");
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   OpenTerminal();
   EXPECT_EXIT(
       {

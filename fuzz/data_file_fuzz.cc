@@ -4,7 +4,8 @@
 // run longer than the item limit; the record's buffer stays consistent.
 // Then the same bytes item by item twice, by the byte rules alone and with
 // items taken in place from the block where they lie whole: the same items,
-// errors and positions.
+// errors and positions. The notes of the reading, the run's and those of
+// the bytes alone, are held to a count of their own.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +14,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "console/number_text/parse_number.h"
 #include "console/output/output.h"
 #include "console/terminal/console_flags.h"
 #include "console/terminal/key_source.h"
@@ -23,6 +26,7 @@
 #include "console/terminal/terminal.h"
 #include "datafile/data_file.h"
 #include "datafile/data_item.h"
+#include "datafile/data_notes.h"
 #include "errors/program_end/run_end.h"
 
 namespace {
@@ -95,6 +99,160 @@ std::string ReadItems(bool in_block) {
   return steps;
 }
 
+// The notes of the dialogue's reading, counted apart from the reader: the
+// item rules byte by byte over the bytes before the end mark, each item's
+// start line and its line feeds between two characters, the items begun
+// on each line, and the items after the 1000th pair. Each kind's count and
+// first line; `stopped` when ParseNumber's error ended the reading, whose
+// last line the reader judges by where its reads stood.
+struct ModelNotes {
+  uint32_t counts[5] = {};
+  uint32_t first_lines[5] = {};
+  bool stopped = false;
+  void Add(int kind, uint32_t line, uint32_t times = 1) {
+    if (counts[kind] == 0) first_lines[kind] = line;
+    counts[kind] += times;
+  }
+};
+enum { kNotNumber, kDropped, kOddLine, kJoined, kUnread };
+
+ModelNotes CountNotes(const uint8_t* data, size_t size) {
+  ModelNotes notes;
+  size_t n = 0;
+  while (n < size && data[n] != korvat::kEndMark) ++n;
+  size_t i = 0;
+  uint32_t line = 1, line_items = 0;
+  bool after_lf = false, counting = true;
+  auto end_line = [&](bool at_lf) {
+    if (!at_lf && counting && line_items != 0 && line_items != 2 && !after_lf) {
+      notes.Add(kOddLine, line);
+    }
+    line_items = 0;
+    after_lf = at_lf;
+    ++line;
+  };
+  auto next_item = [&](std::string& item, uint32_t& item_line) {
+    while (i < n && data[i] == ' ') ++i;
+    if (i == n) return false;
+    item_line = line;
+    ++line_items;
+    uint32_t pending = 0, joins = 0;
+    bool characters = false;
+    while (i < n) {
+      const uint8_t c = data[i++];
+      if (c == ' ') {
+        while (i < n && data[i] == ' ') ++i;
+        if (i < n && data[i] == ',') {
+          ++i;
+        } else if (i < n && data[i] == 13) {
+          ++i;
+          end_line(false);
+          if (i < n && data[i] == 10) ++i;
+        }
+        break;
+      }
+      if (c == 13) {
+        end_line(false);
+        if (i < n && data[i] == 10) ++i;
+        break;
+      }
+      if (c == ',') break;
+      if (c == 0) continue;
+      if (c == 10) {
+        item += '\n';
+        ++pending;
+        end_line(true);
+        for (;;) {
+          while (i < n && data[i] == 10) {
+            item += '\n';
+            ++pending;
+            end_line(true);
+            ++i;
+          }
+          if (i == n || data[i] != 13) break;
+          ++i;
+          end_line(false);
+          if (i == n || data[i] != 10) break;
+          item += '\n';
+          ++i;
+        }
+        continue;
+      }
+      if (pending != 0 && characters) joins += pending;
+      pending = 0;
+      characters = true;
+      item += static_cast<char>(c);
+    }
+    if (joins != 0 && counting) notes.Add(kJoined, item_line, joins);
+    return true;
+  };
+  int pairs = 0;
+  bool ended = false;  // the data ended before a pair or an item
+  while (!ended && pairs < 1000) {
+    if (i == n) break;
+    for (int k = 0; k < 2 && !ended; ++k) {
+      std::string item;
+      uint32_t item_line = 0;
+      if (!next_item(item, item_line)) {
+        ended = true;
+        break;
+      }
+      korvat::ParsedNumber parsed;
+      if (korvat::CatchRaisedError([&] {
+            parsed = korvat::ParseNumber(item, 0, korvat::AtOffset(0));
+          })) {
+        notes.stopped = true;
+        return notes;
+      }
+      size_t end = parsed.terminator == korvat::kEndOfText ? item.size()
+                                                           : parsed.next - 1;
+      bool digit = parsed.value.value() != 0.0f;
+      for (size_t d = 0; d < end && !digit; ++d) {
+        digit = item[d] >= '0' && item[d] <= '9';
+      }
+      if (!digit) {
+        notes.Add(kNotNumber, item_line);
+      } else if (parsed.terminator != korvat::kEndOfText) {
+        notes.Add(kDropped, item_line);
+      }
+    }
+    if (!ended) ++pairs;
+  }
+  if (pairs == 1000 && i < n) {
+    counting = false;
+    uint32_t items = 0, first = 0;
+    std::string item;
+    uint32_t item_line = 0;
+    while (next_item(item, item_line)) {
+      if (items++ == 0) first = item_line;
+      item.clear();
+    }
+    if (items != 0) {
+      notes.counts[kUnread] = (items + 1) / 2;
+      notes.first_lines[kUnread] = first;
+      return notes;
+    }
+    counting = true;
+  }
+  if (line_items != 0) end_line(false);
+  return notes;
+}
+
+bool SameNotes(const ModelNotes& model, const korvat::DataNotes& notes) {
+  const korvat::NoteCount* kinds[] = {
+      &notes.not_numbers, &notes.text_dropped, &notes.odd_lines,
+      &notes.joined_line_feeds, &notes.unread_pairs};
+  for (int k = 0; k < 5; ++k) {
+    // Where ParseNumber's error ended the reading, the last line is judged
+    // by where the reads stood, which the bytes alone do not say.
+    if (k == kOddLine && model.stopped) continue;
+    if (kinds[k]->count != model.counts[k]) return false;
+    if (kinds[k]->count != 0 && kinds[k]->first.line != model.first_lines[k])
+      return false;
+  }
+  return true;
+}
+
 // No key is ever read: the data file is read, not the keyboard.
 class NoKeys final : public korvat::KeySource {
  public:
@@ -138,7 +296,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
+  // The notes: the run's, those of the bytes alone, and the independent
+  // count agree (where no item grew too long, which the count does not
+  // follow).
+  if (!error) korvat::NoteUnreadData(data_file);
   korvat::CloseDataFile(data_file, where);
+  const korvat::DataNotes scanned =
+      korvat::ScanDataNotes(std::span<const uint8_t>(data, size));
+  if (error != 5 && !HoldsOverlongRun(data, size)) {
+    const korvat::DataNotes& run_notes = data_file.Notes();
+    if (!SameNotes(CountNotes(data, size), run_notes) ||
+        !SameNotes(CountNotes(data, size), scanned)) {
+      std::abort();
+    }
+  }
   if (ReadItems(true) != ReadItems(false)) std::abort();
   return 0;
 }

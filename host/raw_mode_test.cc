@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/raw_mode_host.h"
+#include "tests/unit_kit/pseudo_terminal.h"
 
 namespace korvat {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 class RawModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master_, 0);
     ASSERT_EQ(grantpt(master_), 0);

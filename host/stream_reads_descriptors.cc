@@ -17,11 +17,12 @@ bool StreamIsRegularFile(int stream) {
   return fstat(stream, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-size_t ReadStream(int stream, uint8_t* buffer, size_t size) {
+size_t ReadStream(int stream, uint8_t* buffer, size_t size, int* error) {
   ssize_t got;
   do {
     got = read(stream, buffer, size);
   } while (got < 0 && errno == EINTR);
+  if (error != nullptr) *error = got < 0 ? errno : 0;
   return got > 0 ? static_cast<size_t>(got) : 0;
 }
 

@@ -25,8 +25,10 @@ bool StreamIsTerminal(int stream);
 bool StreamIsRegularFile(int stream);
 
 // Reads up to `size` bytes as one read, again after an interruption; 0 at
-// the end of the stream and after a read error, which ends it as well.
-size_t ReadStream(int stream, uint8_t* buffer, size_t size);
+// the end of the stream and after a read error, which ends it as well, and
+// then the host's error in `error` when it is given (0 at the end).
+size_t ReadStream(int stream, uint8_t* buffer, size_t size,
+                  int* error = nullptr);
 
 // Moves the offset of a regular file back by `count` bytes.
 // Async-signal-safe.

@@ -25,10 +25,16 @@ bool StreamIsRegularFile(int stream) {
 }
 
 // A pipe whose writer has gone reads as its end.
-size_t ReadStream(int stream, uint8_t* buffer, size_t size) {
+size_t ReadStream(int stream, uint8_t* buffer, size_t size, int* error) {
   DWORD got = 0;
+  if (error != nullptr) *error = 0;
   if (!ReadFile(HandleOf(stream), buffer, static_cast<DWORD>(size), &got,
                 nullptr)) {
+    DWORD code = GetLastError();
+    if (error != nullptr && code != ERROR_BROKEN_PIPE &&
+        code != ERROR_HANDLE_EOF) {
+      *error = static_cast<int>(code);
+    }
     return 0;
   }
   return got;

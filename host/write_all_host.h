@@ -26,7 +26,8 @@ int StandardOutputWriteError();
 // Whether host error `error` is a pipe whose reader has gone.
 bool IsClosedPipeError(int error);
 
-// The host's text for write error `error`, as "No space left on device".
+// The host's text for error `error` of a write or a read, as "No space left
+// on device".
 std::string WriteErrorText(int error);
 
 }  // namespace korvat

@@ -1,4 +1,5 @@
 // WriteAll on the POSIX host: write again until every byte is out.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,12 @@ void WriteAll(int stream, std::string_view bytes) {
     ssize_t written = write(stream, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Another holder of the descriptor made it non-blocking: wait until
+        // it takes more, as a blocking write would have.
+        pollfd ready{stream, POLLOUT, 0};
+        if (poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       if (stream == kStandardOutputStream && output_write_error == 0) {
         output_write_error = errno;
       }

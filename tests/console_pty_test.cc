@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/program_kit/program_run.h"
+#include "tests/unit_kit/pseudo_terminal.h"
 
 namespace korvat {
 namespace {
@@ -58,6 +59,7 @@ PtyRun RunOnPty(const std::vector<std::string>& arguments,
 const std::vector<std::string> kSteps = {"s:? ", "n:", "s:? ", "n:", "s:? "};
 
 TEST(ConsoleOnPty, AnyKeysEndInOrder) {
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   // Bytes that make up keys and sequences, with the break key rare.
   static const char kPieces[][8] = {
       "a",         "7",       " ",      ",",       "\"",   "\x1b", "[",
@@ -95,6 +97,7 @@ TEST(ConsoleOnPty, AnyKeysEndInOrder) {
 }
 
 TEST(ConsoleOnPty, CursorShapesAndBeeps) {
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   // Overwrite mode shows an underline, Ins a block, and the end of the line
   // gives the terminal's own shape back; Up beeps.
   PtyRun run = RunOnPty({"s:? "}, {"a\x1b[2~b\x1b[A\r"});
@@ -119,6 +122,7 @@ TEST(ConsoleOnPty, CursorShapesAndBeeps) {
 }
 
 TEST(ConsoleOnPty, BeepOfARefusedKeyFollowsTheEchoOfPendingText) {
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   // Pasted at once, a is held in the pending group when € (beyond 255)
   // comes: a is entered and shown first, then € beeps, then b.
   RunOptions options;
@@ -146,6 +150,7 @@ TEST(ConsoleOnPty, BeepOfARefusedKeyFollowsTheEchoOfPendingText) {
 }
 
 TEST(ConsoleOnPty, NoTerminalModeTurnedOn) {
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   // Nothing asks the terminal anything or turns on a mode it does not need
   // (bracketed paste, mouse, application keys).
   PtyRun run = RunOnPty({"s:? "}, {"x\r"});

@@ -206,9 +206,14 @@ TEST(RedirectedConsole, PipeInputReadsTheSame) {
   EXPECT_EQ(run.exit_status, 0);
 }
 
-TEST(RedirectedConsole, InputFileLeftJustAfterTheLastByteUsed) {
+// A redirected file is left at the next line after the last answer, the
+// LF of its CR LF taken with it, as (korvat; cat) < file needs; a break
+// leaves it just after the byte that broke.
+TEST(RedirectedConsole, InputFileLeftJustAfterTheLastLineUsed) {
   ProgramRun run = AskString("n\r\nrest of the file\r\n");
-  EXPECT_EQ(run.input_left, "\nrest of the file\r\n");
+  EXPECT_EQ(run.input_left, "rest of the file\r\n");
+  run = AskString("n\rrest of the file\r\n");
+  EXPECT_EQ(run.input_left, "rest of the file\r\n");
   run = RunDriver({"s:" + kPrompt},
                   "ab\x03"
                   "cd\r");

@@ -19,6 +19,7 @@
 
 #include "tests/program_kit/korvat_program.h"
 #include "tests/program_kit/program_run.h"
+#include "tests/unit_kit/pseudo_terminal.h"
 
 namespace korvat {
 namespace {
@@ -120,7 +121,19 @@ struct Seen {
   bool fault_applied = true;  // a terminal fault came while keys were awaited
   bool terminal_kept = true;  // the terminal's settings and screen restored
   long small_run_memory_kb = -1;
+  // Why the run could not be made here (no pseudo-terminal); empty when it
+  // was.
+  std::string not_run = {};
 };
+
+// The Seen of a terminal run that cannot be made here, or none.
+std::optional<Seen> WithoutTerminal() {
+  std::optional<std::string> reason = unit_kit::NoPseudoTerminal();
+  if (!reason) return std::nullopt;
+  Seen seen;
+  seen.not_run = *reason;
+  return seen;
+}
 
 // --- The faults.
 
@@ -156,6 +169,7 @@ Seen OutputBeyondTheFileSizeLimit() {
 Seen InputFrom(InputKind kind) {
   RunOptions options = ProgramOptions("");
   options.input_kind = kind;
+  options.capture_error_output = true;
   return {RunProgram(options)};
 }
 
@@ -257,6 +271,7 @@ bool ScreenRestored(const std::string& screen) {
 // with "ab" typed, then applies `fault`.
 template <typename Fault>
 Seen WhileEditing(SessionLeader leader, Fault fault) {
+  if (std::optional<Seen> not_run = WithoutTerminal()) return *not_run;
   TerminalRun terminal(TerminalOptions(), leader);
   Seen seen;
   seen.fault_applied = terminal.WaitForKeyWait(kSourcePrompt, 10'000);
@@ -285,6 +300,7 @@ Seen SignalAtKeyPrompt() {
   TemporaryDirectory directory;
   RunOptions options = TerminalOptions();
   options.directory = directory.path();
+  if (std::optional<Seen> not_run = WithoutTerminal()) return *not_run;
   TerminalRun terminal(options);
   Seen seen;
   seen.fault_applied = terminal.WaitForKeyWait(kSourcePrompt, 10'000);
@@ -302,6 +318,7 @@ Seen SignalAtKeyPrompt() {
 // A terminal whose other side never sends anything: the program must come
 // to its prompt and wait for keys, not for an answer. Then it is ended.
 Seen TerminalThatAnswersNothing() {
+  if (std::optional<Seen> not_run = WithoutTerminal()) return *not_run;
   TerminalRun terminal(TerminalOptions());
   Seen seen;
   seen.fault_applied = terminal.WaitForKeyWait(kSourcePrompt, 10'000);
@@ -364,10 +381,20 @@ const FaultCase kFaults[] = {
      .ends = {ExitedWith(1)},  // no death by SIGXFSZ
      .reads_all_input = true,
      .error_output = "korvat: write error: File too large\n"},
+    // Input that cannot be read ends as its end does, and standard error
+    // names the failure.
     {.name = "input_closed",
      .run = [] { return InputFrom(InputKind::kClosed); },
      .ends = {kInputEndedStatus},
-     .outputs = {kInputEnded}},
+     .outputs = {kInputEnded},
+     .error_output =
+         "korvat: standard input: cannot be read: Bad file descriptor\n"},
+    {.name = "input_a_directory",
+     .run = [] { return InputFrom(InputKind::kDirectory); },
+     .ends = {kInputEndedStatus},
+     .outputs = {kInputEnded},
+     .error_output =
+         "korvat: standard input: cannot be read: Is a directory\n"},
     {.name = "input_empty_file",
      .run = [] { return InputFrom(InputKind::kFile); },
      .ends = {kInputEndedStatus},
@@ -497,6 +524,7 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
 TEST_P(FaultTest, EndsAsExpected) {
   const FaultCase& fault = GetParam();
   Seen seen = fault.run();
+  if (!seen.not_run.empty()) GTEST_SKIP() << seen.not_run;
   const ProgramRun& run = seen.run;
   ASSERT_FALSE(run.timed_out) << "the run hung";
   EXPECT_TRUE(seen.fault_applied) << "the fault did not come while editing";

@@ -13,6 +13,7 @@
 
 #include "tests/program_kit/korvat_program.h"
 #include "tests/program_kit/program_run.h"
+#include "tests/unit_kit/pseudo_terminal.h"
 #include "tests/unit_kit/temporary_directory.h"
 
 namespace korvat {
@@ -38,6 +39,7 @@ class Session : public ::testing::Test {
     if (!ProgramLauncher().empty()) {
       GTEST_SKIP() << "KORVAT_LAUNCHER is set: terminal runs stay native";
     }
+    KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
     directory_.WriteFile("ABCD", "1 3\r\n2 5\r\n3 7\r\n");
   }
 

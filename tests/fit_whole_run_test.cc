@@ -248,54 +248,140 @@ TEST(WholeRunInput, PipeReadsAsAFile) {
   EXPECT_EQ(run.output, kThreeTyped);
 }
 
-// Unix line ends, which the reading takes as it always has, are named on
-// standard error at the end of the run; standard output and the status are
-// those of the same run without the note.
-TEST(WholeRunInput, UnixLineEndsAreNotedOnStandardError) {
-  const std::string kDataNote =
-      " without a carriage return; the numbers on either side ran together "
-      "(see korvat(1), DATA FILES)\n";
+// What the reading did that its results hide is told on standard error at
+// the end of the run, one line a kind, with the first place; standard
+// output and the status are those of the run without the notes. Each file
+// that a spreadsheet or Unix makes stands beside its clean twin, which
+// gives no note.
+TEST(WholeRunInput, WhatTheDataDidIsToldOnStandardError) {
+  const std::string kSee = " (see korvat(1), DATA FILES)\n";
   const std::string kAnswersNote =
-      "korvat: standard input: answers end at a carriage return, not at a "
-      "line feed\n";
+      " without a carriage return, passed over: an answer ends only at a "
+      "carriage return, so the text on either side of each line feed was one "
+      "answer (see korvat(1), TYPING ANSWERS)\n";
+  std::string thousand;
+  for (int i = 1; i <= 1000; ++i) {
+    thousand += std::to_string(i) + " " + std::to_string(2 * i + 1) + "\r\n";
+  }
+  const std::string kThousandRead =
+      "Number of points read =  1000 \r\n" + Results(" .9939142", " 2.000012");
   struct NoteCase {
     const char* name;
     std::string input;
-    std::string data;  // of LF.DAT
+    std::string data;  // of the file D.DAT
     std::string output;
     int status;
     std::string error_output;
   } cases[] = {
-      {"data file of LF lines", "\r\nlf.dat\r\n", "1 3\n2 5\n3 7\n",
-       FileDialogue("lf.dat") + "Number of points read =  2 \r\n" +
-           Results(" 32.48077", "-.4807692"),
-       0, "korvat: LF.DAT: 3 line feeds" + kDataNote},
-      {"one LF, at the end", "\r\nLf.Dat\r\n", "1 3\r\n2 5\r\n3 7\n",
-       FileDialogue("Lf.Dat") + "Number of points read =  3 \r\n" +
+      {"a header line", "\r\nd.dat\r\n", "x,y\r\n1,3\r\n2,5\r\n3,7\r\n",
+       FileDialogue("d.dat") + "Number of points read =  4 \r\n" +
+           Results(" .3000001", " 2.3"),
+       0,
+       "korvat: D.DAT: 2 items that are not numbers, read as 0; the first on "
+       "line 1: \"x\"" +
+           kSee},
+      {"its twin", "\r\nd.dat\r\n", "1,3\r\n2,5\r\n3,7\r\n",
+       FileDialogue("d.dat") + "Number of points read =  3 \r\n" +
            Results(" 1", " 2"),
-       0, "korvat: LF.DAT: 1 line feed" + kDataNote},
-      {"an LF right after a dropped CR is no lone one", "\r\nlf.dat\r\n",
+       0, ""},
+      {"semicolons", "\r\nD.DAT\r\n", "1;3\r\n2;5\r\n3;7\r\n4;9\r\n",
+       FileDialogue("D.DAT") + "Number of points read =  2 \r\n" +
+           Results(" 1", " 1"),
+       0,
+       "korvat: D.DAT: 4 items with text after their number, which was "
+       "dropped; the first on line 1: \"1;3\"" +
+           kSee +
+           "korvat: D.DAT: 4 lines of other than two items, so the pairs do "
+           "not follow the lines; the first is line 1, with 1 item" +
+           kSee},
+      {"its twin", "\r\nD.DAT\r\n", "1 3\r\n2 5\r\n3 7\r\n4 9\r\n",
+       FileDialogue("D.DAT") + "Number of points read =  4 \r\n" +
+           Results(" 1", " 2"),
+       0, ""},
+      {"decimal commas", "\r\nD.DAT\r\n", "1,5 3,5\r\n1,5 3,5\r\n1,5 3,5\r\n",
+       FileDialogue("D.DAT") + "Number of points read =  6 \r\n" +
+           Results(" 5", " 0"),
+       0,
+       "korvat: D.DAT: 3 lines of other than two items, so the pairs do not "
+       "follow the lines; the first is line 1, with 4 items" +
+           kSee},
+      {"its twin", "\r\nD.DAT\r\n", "1.5 3.5\r\n2.5 5.5\r\n3.5 7.5\r\n",
+       FileDialogue("D.DAT") + "Number of points read =  3 \r\n" +
+           Results(" .5", " 2"),
+       0, ""},
+      {"missing values", "\r\nD.DAT\r\n", "1 3\r\n2 -\r\nNaN 7\r\n",
+       FileDialogue("D.DAT") + "Number of points read =  3 \r\n" +
+           Results(" 6.833333", "-3.5"),
+       0,
+       "korvat: D.DAT: 2 items that are not numbers, read as 0; the first on "
+       "line 2: \"-\"" +
+           kSee},
+      {"an empty line between data lines", "\r\nD.DAT\r\n",
+       "1 3\r\n\r\n2 5\r\n3 7\r\n",
+       FileDialogue("D.DAT") + Report("Input past end of file", "1C4F:06F1"),
+       62,
+       "korvat: D.DAT: 1 item that is not a number, read as 0; the first on "
+       "line 2: \"\"" +
+           kSee +
+           "korvat: D.DAT: 1 line of other than two items, so the pairs do "
+           "not follow the lines; the first is line 2, with 1 item" +
+           kSee},
+      {"1001 pairs", "\r\nD.DAT\r\n", thousand + "1001 2003\r\n",
+       FileDialogue("D.DAT") + kThousandRead, 0,
+       "korvat: D.DAT: 1 pair after the 1000th, not read; the first on line "
+       "1001: \"1001\"" +
+           kSee},
+      {"its twin of 1000", "\r\nD.DAT\r\n", thousand,
+       FileDialogue("D.DAT") + kThousandRead, 0, ""},
+      {"LF lines", "\r\nd.dat\r\n", "1 3\n2 5\n3 7\n",
+       FileDialogue("d.dat") + "Number of points read =  2 \r\n" +
+           Results(" 32.48077", "-.4807692"),
+       0,
+       "korvat: D.DAT: 2 line feeds without a carriage return; the numbers "
+       "on either side ran together; the first on line 1: \"3\\n2\"" +
+           kSee},
+      {"a final LF joins nothing", "\r\nD.DAT\r\n", "1 3\r\n2 5\r\n3 7\n",
+       FileDialogue("D.DAT") + "Number of points read =  3 \r\n" +
+           Results(" 1", " 2"),
+       0, ""},
+      {"an LF before a blank joins nothing", "\r\nD.DAT\r\n",
+       "1 3\n 2 5\r\n3 7\r\n",
+       FileDialogue("D.DAT") + "Number of points read =  3 \r\n" +
+           Results(" 1", " 2"),
+       0, ""},
+      {"an LF right after a dropped CR is no lone one", "\r\nD.DAT\r\n",
        "1 3\r\n2 5\n\r\n7\r\n",  // 5, LF, LF and 7 read as 57
-       FileDialogue("lf.dat") + "Number of points read =  2 \r\n" +
+       FileDialogue("D.DAT") + "Number of points read =  2 \r\n" +
            Results("-51", " 54"),
-       0, "korvat: LF.DAT: 1 line feed" + kDataNote},
+       0,
+       "korvat: D.DAT: 1 line feed without a carriage return; the numbers on "
+       "either side ran together; the first on line 2: \"5\\n\\n7\"" +
+           kSee},
       {"answers of LF lines", "n\n1\n3\n\n2\n5\n\n3\n7\nn\n", "",
        program_kit::kBanner + program_kit::kSourcePrompt +
            Report("Input past end of file", "1C4F:0614"),
-       62, kAnswersNote},
-      {"both, the data file's first", "\r\nlf.dat\n\r", "1 3\n2 5\n3 7\n",
-       FileDialogue("lf.dat") + "Number of points read =  2 \r\n" +
+       62, "korvat: standard input: 10 line feeds" + kAnswersNote},
+      {"a stray LF in CR LF answers joins two",
+       "n\r\n1\n3\r\n5\r\n\r\n2\r\n5\r\ny\r\n3\r\n7\r\nN\r\n", "",
+       kKeyboardDialogue +
+           "x(1) = 13\r\ny(1) = 5\r\nMore data (Y/n)? \r\n"
+           "x(2) = 2\r\ny(2) = 5\r\nMore data (Y/n)? y\r\n"
+           "x(3) = 3\r\ny(3) = 7\r\nMore data (Y/n)? N\r\n"
+           "Number of points read =  3 \r\n" +
+           Results(" 6.153153", "-8.108104E-02"),
+       0, "korvat: standard input: 1 line feed" + kAnswersNote},
+      {"both, the data file's first", "\r\nd.dat\n\r", "1 3\n2 5\n3 7\n",
+       FileDialogue("d.dat") + "Number of points read =  2 \r\n" +
            Results(" 32.48077", "-.4807692"),
-       0, "korvat: LF.DAT: 3 line feeds" + kDataNote + kAnswersNote},
-      {"CR LF everywhere", "\r\nlf.dat\r\n", "1 3\r\n2 5\r\n3 7\r\n",
-       FileDialogue("lf.dat") + "Number of points read =  3 \r\n" +
-           Results(" 1", " 2"),
-       0, ""},
+       0,
+       "korvat: D.DAT: 2 line feeds without a carriage return; the numbers "
+       "on either side ran together; the first on line 1: \"3\\n2\"" +
+           kSee + "korvat: standard input: 1 line feed" + kAnswersNote},
   };
   for (const NoteCase& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryDirectory directory;
-    directory.WriteFile("LF.DAT", c.data);
+    directory.WriteFile("D.DAT", c.data);
     program_kit::RunOptions options =
         program_kit::ProgramOptions(c.input, directory.path());
     options.capture_error_output = true;
@@ -372,6 +458,52 @@ TEST(CommandLine, HelpIsTheUsageOnStandardOutput) {
   EXPECT_TRUE(FitsTheScreen(help.run.output)) << help.run.output;
   EXPECT_EQ(help.error, "");
   EXPECT_EQ(help.run.input_left, "n\r\n");
+}
+
+// An answer that cannot be written ends with status 1, as the dialogue's
+// output does, and never by SIGPIPE or SIGXFSZ: with its line on standard
+// error, but for a pipe whose reader has gone.
+TEST(CommandLine, AnAnswerNotWrittenEndsWithStatus1) {
+  struct AnswerCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    program_kit::OutputKind output;
+    long file_size_limit;
+    std::string error_output;
+  } cases[] = {
+      {"help, closed pipe",
+       {"--help"},
+       program_kit::OutputKind::kClosedPipe,
+       -1,
+       ""},
+      {"version, closed pipe",
+       {"--version"},
+       program_kit::OutputKind::kClosedPipe,
+       -1,
+       ""},
+      // Beyond 64 bytes the answer fails and the line still fits.
+      {"help, file size limit",
+       {"--help"},
+       program_kit::OutputKind::kNamedFile,
+       64,
+       "korvat: write error\n"},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    program_kit::RunOptions options =
+        program_kit::ProgramOptions("n\r\n", directory.path());
+    options.arguments = c.arguments;
+    options.output_kind = c.output;
+    options.output_file = directory / "out.txt";
+    options.file_size_limit = c.file_size_limit;
+    options.capture_error_output = true;
+    ProgramRun run = program_kit::RunProgram(options);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.error_output, c.error_output);
+  }
 }
 
 TEST(CommandLine, VersionIsTheProjectVersion) {

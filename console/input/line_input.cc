@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "console/input/echo.h"
 #include "console/input/line_editor.h"
@@ -190,11 +191,21 @@ EditedLine ReadEditedLine(ConsoleOutput& output, RedirectedFeed& feed,
   return accepted;
 }
 
+void NoteReadFailure(const RedirectedInput& input) {
+  if (input.ReadError() == 0) return;
+  WriteAll(kStandardErrorStream, "korvat: standard input: cannot be read: " +
+                                     WriteErrorText(input.ReadError()) + "\n");
+}
+
 void NoteLoneLineFeeds(const RedirectedFeed& feed) {
-  if (feed.lone_line_feeds == 0) return;
+  const size_t count = feed.lone_line_feeds;
+  if (count == 0) return;
   WriteAll(kStandardErrorStream,
-           "korvat: standard input: answers end at a carriage return, not at "
-           "a line feed\n");
+           "korvat: standard input: " + std::to_string(count) +
+               (count == 1 ? " line feed" : " line feeds") +
+               " without a carriage return, passed over: an answer ends only"
+               " at a carriage return, so the text on either side of each"
+               " line feed was one answer (see korvat(1), TYPING ANSWERS)\n");
 }
 
 }  // namespace korvat

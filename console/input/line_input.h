@@ -7,6 +7,7 @@
 
 #include "console/input/line_editor.h"
 #include "console/output/output.h"
+#include "console/terminal/redirected_input.h"
 #include "errors/program_end/failure_point.h"
 
 namespace korvat {
@@ -32,9 +33,15 @@ EditedLine ReadEditedLine(ConsoleOutput& output, RedirectedFeed& feed,
                           FailurePoint where);
 
 // The note of the end of the run for redirected answers with lone line
-// feeds, which end no answer: a run that stops at its first question says
-// why. Nothing when there were none.
+// feeds, which end no answer: answers in LF alone never end, and one stray
+// LF in CR LF answers joins the text on either side of it into one answer
+// ("1 LF 3" is 13). Nothing when there were none.
 void NoteLoneLineFeeds(const RedirectedFeed& feed);
+
+// The note of the end of the run for redirected standard input whose read
+// failed (a directory, a closed descriptor), which ends the input as its
+// end does: the host's reason. Nothing when no read failed.
+void NoteReadFailure(const RedirectedInput& input);
 
 }  // namespace korvat
 

@@ -69,7 +69,10 @@ void ConsoleInput::PromptedInput(std::string_view prompt, Single& target,
 void ConsoleInput::ReleaseKeyboard() { output_.terminal().LeaveRawMode(); }
 
 void ConsoleInput::WriteNotes() const {
-  if (!output_.terminal().InputIsConsole()) NoteLoneLineFeeds(feed_);
+  Terminal& terminal = output_.terminal();
+  if (terminal.InputIsConsole()) return;
+  NoteLoneLineFeeds(feed_);
+  NoteReadFailure(terminal.StandardInput());
 }
 
 }  // namespace korvat

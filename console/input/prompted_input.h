@@ -47,7 +47,8 @@ class ConsoleInput {
   void ReleaseKeyboard();
 
   // The notes of the end of the run on standard error: redirected answers
-  // with line feeds without a carriage return.
+  // with line feeds without a carriage return, and redirected standard
+  // input that could not be read.
   void WriteNotes() const;
 
  private:

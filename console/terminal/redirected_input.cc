@@ -10,6 +10,7 @@ int RedirectedInput::NextByte() {
   std::span<const uint8_t> bytes = BufferedBytes();
   if (bytes.empty()) return -1;
   start_ = start_ + 1;
+  last_taken_ = bytes[0];
   return bytes[0];
 }
 
@@ -20,7 +21,7 @@ std::span<const uint8_t> RedirectedInput::BufferedBytes() {
       regular_file_ = StreamIsRegularFile(stream_) ? 1 : 0;
       checked_ = true;
     }
-    size_t got = ReadStream(stream_, buffer_, sizeof(buffer_));
+    size_t got = ReadStream(stream_, buffer_, sizeof(buffer_), &read_error_);
     if (got == 0) {
       ended_ = true;  // the end, or a read error, which ends it as well
       return {};
@@ -34,11 +35,27 @@ std::span<const uint8_t> RedirectedInput::BufferedBytes() {
 }
 
 void RedirectedInput::GiveBackUnusedBytes() {
+  constexpr uint8_t kLineEnd = 13;
+  constexpr uint8_t kLineFeed = 10;
   sig_atomic_t unused = end_ - start_;
-  if (regular_file_ && unused > 0) {
-    MoveStreamOffsetBack(stream_, static_cast<size_t>(unused));
+  if (regular_file_) {
+    // The LF of the last line's CR LF belongs to that line.
+    if (last_taken_ == kLineEnd) {
+      if (unused > 0) {
+        if (buffer_[start_] == kLineFeed) --unused;
+      } else if (!ended_) {
+        // The LF, if any, is the first byte beyond the block read: one read
+        // of a regular file, which never waits, takes it or puts it back.
+        uint8_t next = 0;
+        if (ReadStream(stream_, &next, 1) == 1 && next != kLineFeed) {
+          MoveStreamOffsetBack(stream_, 1);
+        }
+      }
+    }
+    if (unused > 0) MoveStreamOffsetBack(stream_, static_cast<size_t>(unused));
   }
   start_ = end_;
+  last_taken_ = -1;
 }
 
 }  // namespace korvat

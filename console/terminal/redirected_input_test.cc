@@ -36,18 +36,39 @@ TEST(RedirectedInput, BytesInOrderThenTheEnd) {
   close(fd);
 }
 
-TEST(RedirectedInput, RegularFileOffsetJustAfterTheLastByteUsed) {
-  unit_kit::TemporaryDirectory folder;
-  int fd = OpenInput(folder, "n\r\nthe rest");
-  ASSERT_GE(fd, 0);
-  RedirectedInput input(fd);
-  EXPECT_EQ(input.NextByte(), 'n');
-  EXPECT_EQ(input.NextByte(), '\r');
-  input.GiveBackUnusedBytes();
-  EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 2);
-  input.GiveBackUnusedBytes();  // once only
-  EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 2);
-  close(fd);
+// The offset stands just after the last byte used, and after the LF of a
+// CR LF whose CR was the last: the next reader starts at the next line,
+// also where that LF is the first byte beyond the block read ahead.
+TEST(RedirectedInput, RegularFileOffsetJustAfterTheLastLineUsed) {
+  const std::string block(4095, 'x');
+  struct Case {
+    std::string text;
+    size_t taken;  // bytes taken by NextByte
+    off_t offset;
+  } cases[] = {
+      {"n\r\nthe rest", 2, 3},
+      {"n\rthe rest", 2, 2},
+      {"n\r\r\nthe rest", 2, 2},
+      {"n\r\nthe rest", 1, 1},
+      {"n\r", 2, 2},
+      {block + "\r\nthe rest", 4096, 4097},
+      {block + "\rthe rest", 4096, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 8) + " " + std::to_string(c.taken));
+    unit_kit::TemporaryDirectory folder;
+    int fd = OpenInput(folder, c.text);
+    ASSERT_GE(fd, 0);
+    RedirectedInput input(fd);
+    for (size_t i = 0; i < c.taken; ++i) {
+      EXPECT_EQ(input.NextByte(), static_cast<uint8_t>(c.text[i]));
+    }
+    input.GiveBackUnusedBytes();
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), c.offset);
+    input.GiveBackUnusedBytes();  // once only
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), c.offset);
+    close(fd);
+  }
 }
 
 TEST(RedirectedInput, PipeIsLeftAsItIs) {

@@ -50,6 +50,12 @@ class RunSignals {
 // they keep; `run` lives until the process ends.
 void InstallSignalHandlers(RunSignals& run);
 
+// Makes a write that fails, to a pipe without a reader or beyond the file
+// size limit, an error of that write rather than the end of the process:
+// SIGPIPE and SIGXFSZ ignored where the host has them. For the answer to
+// --help or --version, which runs no dialogue and installs no handlers.
+void IgnoreWriteSignals();
+
 }  // namespace korvat
 
 #endif  // KORVAT_ERRORS_PROGRAM_END_RUN_END_HOST_H_

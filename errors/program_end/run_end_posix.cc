@@ -214,6 +214,10 @@ void InstallSignalHandlers(RunSignals& run) {
   sigaction(SIGCONT, &continued, nullptr);
   // A write that fails, on a pipe without a reader or beyond the file size
   // limit, is an error of that write, and the run goes on.
+  IgnoreWriteSignals();
+}
+
+void IgnoreWriteSignals() {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
 }

@@ -34,4 +34,7 @@ void AwaitOneKey(bool) {
 // with it, and under Node the process ends without the program's help.
 void InstallSignalHandlers(RunSignals&) {}
 
+// A failed write in the browser or under Node is only that write's error.
+void IgnoreWriteSignals() {}
+
 }  // namespace korvat

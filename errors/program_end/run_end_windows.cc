@@ -68,4 +68,7 @@ void InstallSignalHandlers(RunSignals& run) {
   SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE);
 }
 
+// A failed write on Windows is only that write's error.
+void IgnoreWriteSignals() {}
+
 }  // namespace korvat

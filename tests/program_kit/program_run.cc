@@ -234,6 +234,10 @@ ProgramRun RunProgramOnce(const RunOptions& options) {
       break;
     case InputKind::kClosed:
       break;
+    case InputKind::kDirectory:
+      input = open(options.directory.empty() ? "." : options.directory.c_str(),
+                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      break;
   }
   int output = -1;
   switch (options.output_kind) {

@@ -16,10 +16,11 @@ namespace korvat::program_kit {
 
 // Where standard input comes from.
 enum class InputKind {
-  kFile,     // a regular file holding `input`
-  kPipe,     // a pipe that `input` is written into, then closed
-  kDevNull,  // /dev/null
-  kClosed,   // no standard input at all
+  kFile,       // a regular file holding `input`
+  kPipe,       // a pipe that `input` is written into, then closed
+  kDevNull,    // /dev/null
+  kClosed,     // no standard input at all
+  kDirectory,  // a directory, which opens but cannot be read
 };
 
 // Where standard output goes.

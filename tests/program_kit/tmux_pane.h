@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/program_kit/program_run.h"
+#include "tests/unit_kit/pseudo_terminal.h"
 
 namespace korvat::program_kit {
 
@@ -84,6 +85,7 @@ class TmuxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxPane::Installed()) GTEST_SKIP() << "tmux is not installed";
+    KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   }
 };
 
