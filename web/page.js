@@ -282,6 +282,7 @@
     if (link) {
       const anchor = document.createElement('a');
       anchor.href = link.href;
+      anchor.target = '_blank'; // the manual beside the run, not instead of it
       anchor.textContent = link.text;
       status.append(' ', anchor, '.');
     }
@@ -382,7 +383,7 @@
     }
     hidePlot();
     const keys = new KeyQueue();
-    const thisRun = {keys, over: false, module: null, ended: false, exitStatus: null};
+    const thisRun = {keys, over: false, module: null, ended: false, exitStatus: null, typed: false};
     run = thisRun;
     setStatus('Running.');
     const host = {
@@ -451,8 +452,18 @@
   });
 
   function typeKeys(data) {
-    if (run && !run.ended) run.keys.push(typeof data === 'string' ? encoder.encode(data) : data);
+    if (!run || run.ended) return;
+    run.typed = true;
+    run.keys.push(typeof data === 'string' ? encoder.encode(data) : data);
   }
+
+  // A run that has had keys and has not ended is lost with the page: the
+  // browser asks before it goes.
+  window.addEventListener('beforeunload', (event) => {
+    if (!run || run.ended || !run.typed) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 
   // Copy and paste as in other terminals: Ctrl+C (or Ctrl+Shift+C) copies a
   // selection instead of breaking, Ctrl+V (or Ctrl+Shift+V) lets the

@@ -15,35 +15,35 @@ import {gzipSync} from 'node:zlib';
 import {Page} from './page.mjs';
 
 const require = createRequire(import.meta.url);
-const kFirstPrompt = 'Read data from a file (Y/n)? ';
-const kFilePrompt = 'Filename containing x-y data in 2-column format: ';
-const kSample = '1 3\r\n2 5\r\n3 7\r\n';
+export const kFirstPrompt = 'Read data from a file (Y/n)? ';
+export const kFilePrompt = 'Filename containing x-y data in 2-column format: ';
+export const kSample = '1 3\r\n2 5\r\n3 7\r\n';
 
-async function openPage(browser, url, options = {}) {
+export async function openPage(browser, url, options = {}) {
   const context = await browser.newContext(options);
   const page = await Page.open(context, url);
   page.context = context;
   return page;
 }
 
-async function closePage(page) {
+export async function closePage(page) {
   assert.deepEqual(page.errors, [], 'errors on the page');
   await page.context.close();
 }
 
 // The rows of a run's results, from the count on.
-function results(screen) {
+export function results(screen) {
   const start = screen.rows.findIndex((row) => row.startsWith('Number of points read ='));
   assert.notEqual(start, -1, 'no count row:\n' + screen.rows.join('\n'));
   return screen.rows.slice(start, start + 3);
 }
 
-async function readFile(page, name) {
+export async function readFile(page, name) {
   await page.answer(kFirstPrompt, '');
   await page.answer(kFilePrompt, name);
 }
 
-async function typeSample(page) {
+export async function typeSample(page) {
   await page.answer(kFirstPrompt, 'n');
   for (const [i, [x, y]] of [
     [1, 3],
@@ -61,12 +61,12 @@ async function typeSample(page) {
 // quiet after it.
 const kEscapeQuiet = 200;
 
-const kSampleResults = ['Number of points read =  3', 'intercept =  1', 'slope =      2'];
+export const kSampleResults = ['Number of points read =  3', 'intercept =  1', 'slope =      2'];
 
 // The key that ends a run at the key prompt. Keys typed before the
 // prompt's pause is over are discarded.
 const kPromptPause = 200;
-async function endAtKeyPrompt(page, key) {
+export async function endAtKeyPrompt(page, key) {
   await page.shows('Hit any key to return to system');
   await page.page.waitForTimeout(kPromptPause + 150);
   await page.page.keyboard.press(key);
@@ -87,11 +87,11 @@ async function stillScreen(page) {
   }
 }
 
-async function statusText(page) {
+export async function statusText(page) {
   return page.page.textContent('#status');
 }
 
-async function clickInItem(page, fileName, buttonText) {
+export async function clickInItem(page, fileName, buttonText) {
   await page.page
     .locator('#files > li', {has: page.page.locator('.file-name', {hasText: fileName})})
     .getByRole('button', {name: buttonText})
@@ -188,7 +188,7 @@ async function plotPixel(page, points) {
 }
 
 // The serious and critical violations that axe-core finds on the page.
-async function axeViolations(page) {
+export async function axeViolations(page) {
   await page.page.addScriptTag({path: require.resolve('axe-core/axe.min.js')});
   return page.page.evaluate(async () =>
     (await window.axe.run(document, {resultTypes: ['violations']})).violations
@@ -593,11 +593,12 @@ export const kChecks = [
       await endAtKeyPrompt(page, 'Enter');
       assert.match(await statusText(page), /^Ended with error 53: File not found\. What error 53 means\./);
       assert.equal(await page.page.isVisible('#plot'), false);
-      await page.page.click('#status a');
-      await page.page.waitForURL(/manual\.html#error-53$/);
-      assert.match(await page.page.textContent('#error-53'), /^53 File not found$/);
-      await page.page.goBack();
-      await page.page.waitForFunction(() => window.korvatPage !== undefined);
+      // The entry opens beside the run.
+      const [entry] = await Promise.all([page.context.waitForEvent('page'), page.page.click('#status a')]);
+      await entry.waitForURL(/manual\.html#error-53$/);
+      assert.match(await entry.textContent('#error-53'), /^53 File not found$/);
+      await entry.close();
+      await page.restart();
       await page.answer(kFirstPrompt, 'n');
       await page.atPrompt('x(1) = ');
       await page.key('Break');
