@@ -201,6 +201,8 @@
       screenReader.checked = settings.read('screenReader', true);
       sound.checked = settings.read('sound', false);
       terminal.options.screenReaderMode = screenReader.checked;
+      // The program's texts, for the words of the status line.
+      nameRules();
     });
   }
 
@@ -289,23 +291,93 @@
     if (after) status.append(' ', after);
   }
 
-  // The end of a run in words. An error report's message is the line that
-  // the program wrote before " in module".
-  function describeEnd(code) {
-    if (code === 0) return {text: 'The fit is done.'};
-    if (code === 130) return {text: 'Ended by the break key (Ctrl+C).'};
-    const rows = [];
+  // What an error means on the page, and what to do about it, for the
+  // errors that the page's files and names can bring; the manual's entry
+  // says the rest.
+  const kErrorAdvice = {
+    5: 'A data item is too long, or the device named has no data (KYBD:).',
+    6: 'The fit cannot be made: no points, all x equal, or a number beyond the single-precision range.',
+    11: 'Equal x values leave no line to fit.',
+    13: 'A number in the data file has a wrong type mark, such as 1.5%.',
+    52: 'No name was typed: type a name shown in the list of data files.',
+    53: 'No file of that name: add it with Choose files (or drop it on the page), or type a name shown in the list of data files.',
+    54: 'That device cannot be read: type the name of a data file.',
+    62: 'The data file ended inside a pair: an odd count of numbers, a heading line or an empty last line. See the notes for the file in the list.',
+    64: 'The name breaks the file name rules: type the name shown in the list, or rename the file there.',
+    68: 'The page has drive C: alone and no serial port: type a name shown in the list of data files.',
+    76: 'The page keeps its files in C:\\ itself, in no folder: type the name alone.',
+  };
+
+  // The screen's rows, without the rows that scrolled off.
+  function screenRows() {
     const buffer = terminal.buffer.active;
-    for (let y = 0; y < buffer.length; ++y) rows.push(buffer.getLine(y).translateToString(true));
-    const report = rows
+    const rows = [];
+    for (let y = 0; y < terminal.rows; ++y) rows.push(buffer.getLine(buffer.baseY + y).translateToString(true));
+    return rows;
+  }
+
+  // The error report on the screen: its message and number (0 when the
+  // program's texts are not there yet).
+  function errorReport() {
+    const report = screenRows()
       .map((row) => /^(.+?) in module KORVAT /.exec(row))
       .filter(Boolean)
       .pop();
-    const message = report ? `: ${report[1]}` : '';
+    if (!report) return null;
+    return {message: report[1], number: programTexts ? programTexts.errorNumber(report[1]) : 0};
+  }
+
+  function errorWords(heading, number, message) {
+    const advice = kErrorAdvice[number];
     return {
-      text: `Ended with error ${code}${message}.`,
-      link: {href: `manual.html#error-${code}`, text: `What error ${code} means`},
+      text: `${heading} ${number}: ${message}.` + (advice ? ' ' + advice : ''),
+      link: {href: `manual.html#error-${number}`, text: `What error ${number} means`},
     };
+  }
+
+  // The results of a fit in words, in the program's own text: "3 points:
+  // intercept 1, slope 2".
+  function resultWords() {
+    const rows = screenRows();
+    const value = (label) =>
+      rows
+        .map((row) => new RegExp(`^${label} = +(\\S+)`).exec(row))
+        .filter(Boolean)
+        .pop()?.[1];
+    const [count, intercept, slope] = ['Number of points read', 'intercept', 'slope'].map(value);
+    if (slope === undefined) return 'The fit is done.';
+    return `The fit is done. ${count} points: intercept ${intercept}, slope ${slope}.`;
+  }
+
+  // The end of a run in words. An error report's message is the line that
+  // the program wrote before " in module".
+  function describeEnd(code) {
+    if (code === 0) return {text: resultWords()};
+    if (code === 130) return {text: 'Ended by the break key (Ctrl+C).'};
+    const report = errorReport();
+    return errorWords('Ended with error', code, report ? report.message : 'an error');
+  }
+
+  // An error report or the break, said as soon as the program shows it and
+  // waits at the key prompt for the key that ends the run.
+  function sayKeyPrompt(thisRun) {
+    if (!terminal || !programTexts || thisRun.said) return;
+    terminal.write('', () => {
+      if (thisRun.over || thisRun.ended || thisRun.said) return;
+      const rows = screenRows();
+      const at = terminal.buffer.active.cursorY;
+      if (rows[at] !== programTexts.keyPrompt) return;
+      thisRun.said = true;
+      const after = 'Any key ends the run.';
+      if (rows.slice(0, at).some((row) => row.endsWith(programTexts.breakText))) {
+        setStatus('The run was broken off by the break key (Ctrl+C).', null, after);
+        return;
+      }
+      const report = errorReport();
+      if (!report || report.number === 0) return;
+      const words = errorWords('Error', report.number, report.message);
+      setStatus(words.text, words.link, after);
+    });
   }
 
   function failToLoad(error) {
@@ -367,11 +439,28 @@
           answerFor: (name) => ask('korvat_answer_for', name),
           reachableName: (name) => ask('korvat_reachable_name', name),
           exists: (name) => module.FS.analyzePath('/' + name).exists,
+          // The program's own texts (page_texts.cc).
+          keyPrompt: module.ccall('korvat_key_prompt', 'string', [], []),
+          breakText: module.ccall('korvat_break_text', 'string', [], []),
+          errorNumber: (message) => module.ccall('korvat_error_number', 'number', ['string'], [message]),
+          numberText(value) {
+            const size = module.ccall('korvat_number_text_size', 'number', [], []);
+            const out = module._malloc(size);
+            module.ccall('korvat_number_text', null, ['number', 'number'], [value, out]);
+            const text = module.UTF8ToString(out);
+            module._free(out);
+            return text;
+          },
         };
       });
     });
+    programNames.then((rules) => {
+      programTexts = rules;
+    });
     return programNames;
   }
+  // The same, once they are there.
+  let programTexts = null;
 
   function startRun() {
     if (run) run.over = true;
@@ -383,7 +472,7 @@
     }
     hidePlot();
     const keys = new KeyQueue();
-    const thisRun = {keys, over: false, module: null, ended: false, exitStatus: null, typed: false};
+    const thisRun = {keys, over: false, module: null, ended: false, exitStatus: null, typed: false, said: false};
     run = thisRun;
     setStatus('Running.');
     const host = {
@@ -404,6 +493,7 @@
       // A run in the browser has no end of input: the keyboard never ends.
       readBytes(most, milliseconds) {
         startEmulatorSoon();
+        if (keys.bytes.length === 0) sayKeyPrompt(thisRun);
         return keys.read(most, milliseconds);
       },
       bytesWaiting: () => keys.bytes.length,
@@ -432,10 +522,13 @@
           thisRun.ended = true;
           thisRun.exitStatus = code;
           if (thisRun.over) return;
-          startEmulator().then(() => {
-            const end = describeEnd(code);
-            setStatus(end.text, end.link, 'Restart runs the program again.');
-          });
+          startEmulator().then(() =>
+            terminal.write('', () => {
+              if (thisRun.over) return;
+              const end = describeEnd(code);
+              setStatus(end.text, end.link, 'Restart runs the program again.');
+            }),
+          );
         },
       }).then((module) => {
         thisRun.module = module;

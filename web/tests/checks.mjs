@@ -591,7 +591,10 @@ export const kChecks = [
       await page.page.waitForFunction(() => !document.getElementById('screen').classList.contains('bell'));
       await readFile(page, 'nothere.dat');
       await endAtKeyPrompt(page, 'Enter');
-      assert.match(await statusText(page), /^Ended with error 53: File not found\. What error 53 means\./);
+      assert.match(
+        await statusText(page),
+        /^Ended with error 53: File not found\. No file of that name: add it with Choose files.* What error 53 means\./,
+      );
       assert.equal(await page.page.isVisible('#plot'), false);
       // The entry opens beside the run.
       const [entry] = await Promise.all([page.context.waitForEvent('page'), page.page.click('#status a')]);

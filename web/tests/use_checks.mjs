@@ -4,7 +4,20 @@
 // list's Rename. Each check gets what those of checks.mjs get.
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
-import {closePage, kFirstPrompt, kSample, openPage} from './checks.mjs';
+import {closePage, kFirstPrompt, kSample, openPage, readFile, results, typeSample} from './checks.mjs';
+
+// Waits until the status line's text matches `pattern`; the text then.
+async function statusMatches(page, pattern) {
+  const handle = await page.page.waitForFunction(
+    ([source, flags]) => {
+      const text = document.getElementById('status').textContent;
+      return new RegExp(source, flags).test(text) && text;
+    },
+    [pattern.source, pattern.flags],
+    {timeout: 10000},
+  );
+  return handle.jsonValue();
+}
 
 export const kUseChecks = [
   {
@@ -65,6 +78,46 @@ export const kUseChecks = [
       assert.match(await manual.textContent('body > p'), /tab that opened this manual/);
       await manual.close();
       await closePage(oneFile);
+    },
+  },
+  {
+    name: 'an error and the break said at once, with what to do; the results in the status',
+    async run({browser, url}) {
+      const page = await openPage(browser, url);
+      await page.pick('points.dat', kSample);
+      await readFile(page, 'nothere.dat');
+      await page.shows('Hit any key to return to system');
+      // No key yet: the run waits at the key prompt.
+      await statusMatches(
+        page,
+        /^Error 53: File not found\. No file of that name: add it with Choose files.*list of data files\. What error 53 means\. Any key ends the run\.$/,
+      );
+      assert.equal((await page.screen()).ended, false);
+      await page.restart();
+      await page.answer(kFirstPrompt, 'n');
+      await page.atPrompt('x(1) = ');
+      await page.key('Break');
+      await page.shows('Hit any key to return to system');
+      await statusMatches(page, /^The run was broken off by the break key \(Ctrl\+C\)\. Any key ends the run\.$/);
+      // The results in the program's own text, in the order it shows them.
+      await page.restart();
+      await typeSample(page);
+      await page.shows('slope =', {ended: true});
+      await statusMatches(page, /^The fit is done\. 3 points: intercept 1, slope 2\./);
+      await page.restart();
+      await page.pick('small.dat', '1 1.999\r\n2 3.999\r\n3 5.999\r\n4 7.999\r\n');
+      await readFile(page, 'small.dat');
+      const [count, intercept, slope] = results(await page.shows('slope =', {ended: true})).map(
+        (row) => /= +(\S+)$/.exec(row)[1],
+      );
+      assert.match(intercept, /E-0/, 'an intercept in E notation');
+      await statusMatches(
+        page,
+        new RegExp(
+          `^The fit is done\\. ${count} points: intercept ${intercept.replace(/[.+]/g, '\\$&')}, slope ${slope.replace(/[.+]/g, '\\$&')}\\.`,
+        ),
+      );
+      await closePage(page);
     },
   },
 ];
