@@ -465,7 +465,10 @@
   function startRun() {
     if (run) run.over = true;
     if (terminal) {
+      // The emulator's reset leaves the cursor as the end of a run hid it.
       terminal.reset();
+      terminal.write('\x1b[?25h');
+      terminal.options.cursorBlink = true;
     } else {
       firstScreen.reset();
       korvatFirstScreen.draw(firstScreen, firstScreenElement);
@@ -526,7 +529,11 @@
             terminal.write('', () => {
               if (thisRun.over) return;
               const end = describeEnd(code);
-              setStatus(end.text, end.link, 'Restart runs the program again.');
+              setStatus(end.text, end.link, 'Enter in the terminal, or Restart, runs the program again.');
+              // Nothing reads keys now: no cursor that looks for them.
+              terminal.write('\x1b[?25l', () => {
+                if (!thisRun.over) terminal.options.cursorBlink = false;
+              });
             }),
           );
         },
@@ -544,7 +551,12 @@
     if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
   });
 
+  // Keys for the run; after its end, Enter starts a new one.
   function typeKeys(data) {
+    if (run?.ended && data === '\r') {
+      startRun();
+      return;
+    }
     if (!run || run.ended) return;
     run.typed = true;
     run.keys.push(typeof data === 'string' ? encoder.encode(data) : data);

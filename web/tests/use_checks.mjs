@@ -120,4 +120,47 @@ export const kUseChecks = [
       await closePage(page);
     },
   },
+  {
+    name: 'the end of a run: no live cursor, how to run again, Enter runs again',
+    async run({browser, url}) {
+      const page = await openPage(browser, url);
+      // Waits until the cursor blinks and is drawn, or neither.
+      const cursor = async (live) => {
+        const handle = await page.page.waitForFunction(
+          (wanted) => {
+            const blinks = window.korvatPage.terminal.options.cursorBlink;
+            const drawn = document.querySelector('#terminal .xterm-rows .xterm-cursor') !== null;
+            return blinks === wanted && drawn === wanted && {blinks, drawn};
+          },
+          live,
+          {timeout: 10000},
+        );
+        return handle.jsonValue();
+      };
+      await typeSample(page);
+      const ended = await page.shows('slope =', {ended: true});
+      await statusMatches(page, /Enter in the terminal, or Restart, runs the program again\.$/);
+      assert.deepEqual(await cursor(false), {blinks: false, drawn: false});
+      // Keys but Enter do nothing; Enter starts a fresh run.
+      await page.text('n');
+      assert.deepEqual((await page.screen()).rows, ended.rows);
+      await page.key('Enter');
+      let screen = await page.atPrompt(kFirstPrompt);
+      assert.equal(screen.rows[6], '', 'the new run is on a fresh screen');
+      assert.equal(screen.ended, false);
+      assert.deepEqual(await cursor(true), {blinks: true, drawn: true});
+      // The Enter that ends a run at the key prompt starts none.
+      await readFile(page, 'nothere.dat');
+      await page.shows('Hit any key to return to system');
+      await page.page.waitForTimeout(400);
+      await page.key('Enter');
+      await page.shows('File not found', {ended: true});
+      await page.page.waitForTimeout(200);
+      assert.equal((await page.screen()).ended, true, 'the Enter at the key prompt started a run');
+      await page.key('Enter');
+      screen = await page.atPrompt(kFirstPrompt);
+      assert.ok(!screen.rows.some((row) => row.includes('File not found')), 'no new run');
+      await closePage(page);
+    },
+  },
 ];
