@@ -117,8 +117,14 @@
     document.querySelector('aside').classList.remove('waiting');
   }
 
+  // The loading bar over the terminal, until the program writes or fails.
+  function endLoading() {
+    document.getElementById('loading')?.remove();
+  }
+
   // The program's output, to the emulator or the first screen.
   function show(bytes) {
+    endLoading();
     if (terminal) {
       terminal.write(bytes);
     } else if (firstScreen.write(bytes)) {
@@ -381,12 +387,22 @@
   }
 
   function failToLoad(error) {
-    const fromDisk = location.protocol === 'file:';
-    const text = fromDisk
-      ? 'This page cannot load its program from your disk: browsers refuse a page the files beside it. ' +
+    endLoading();
+    const fromDisk = location.protocol === 'file:' && !window.korvatWasm;
+    let text;
+    if (error.noWebAssembly) {
+      text =
+        'WebAssembly is turned off in this browser, and the program is WebAssembly: it cannot run here. ' +
+        "Allow WebAssembly (or JavaScript optimisation) for this page in the browser's settings, " +
+        'or ask whoever manages the browser to, or open the page in another browser.';
+    } else if (fromDisk) {
+      text =
+        'This page cannot load its program from your disk: browsers refuse a page the files beside it. ' +
         'Open korvat.html, the page as one file, instead, or serve this folder ' +
-        '(python3 -m http.server in it, then http://localhost:8000/).'
-      : `The program could not be loaded (${error.message}). Reload the page.`;
+        '(python3 -m http.server in it, then http://localhost:8000/).';
+    } else {
+      text = `The program could not be loaded (${error.message}). Check the connection and reload the page.`;
+    }
     setStatus(text);
     startEmulator().then(() => terminal.write(text.replace(/(.{1,78})(\s|$)/g, '$1\r\n')));
   }
@@ -477,7 +493,7 @@
     const keys = new KeyQueue();
     const thisRun = {keys, over: false, module: null, ended: false, exitStatus: null, typed: false, said: false};
     run = thisRun;
-    setStatus('Running.');
+    setStatus('Loading the program.');
     const host = {
       // The keyboard and the screen are the terminal emulator.
       isTerminal: (stream) => stream === 0 || stream === 1,
@@ -514,6 +530,7 @@
         failToLoad(program.error);
         return;
       }
+      setStatus('Running.');
       instance(program, {
         korvatHost: host,
         preRun: [

@@ -3,7 +3,10 @@
 // scroll off, the plot's numbers, the reader's settings and the file
 // list's Rename. Each check gets what those of checks.mjs get.
 import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
+import {chromium} from 'playwright-core';
+import {kChromium, Page} from './page.mjs';
 import {closePage, kFirstPrompt, kSample, openPage, readFile, results, typeSample} from './checks.mjs';
 
 // Waits until the status line's text matches `pattern`; the text then.
@@ -161,6 +164,86 @@ export const kUseChecks = [
       screen = await page.atPrompt(kFirstPrompt);
       assert.ok(!screen.rows.some((row) => row.includes('File not found')), 'no new run');
       await closePage(page);
+    },
+  },
+  {
+    name: 'a slow network shows the loading with its progress; no WebAssembly says so and what to do',
+    async run({browser, url, buildFolder}) {
+      // The program's files held back, as a slow network does: the
+      // WebAssembly first, then the script that runs it.
+      const context = await browser.newContext();
+      const holds = {};
+      const held = (name) => {
+        holds[name] = {};
+        holds[name].done = new Promise((resolve) => {
+          holds[name].letGo = resolve;
+        });
+      };
+      held('js');
+      held('wasm');
+      await context.route(/korvat\.(js|wasm)$/, async (route) => {
+        await holds[route.request().url().endsWith('.js') ? 'js' : 'wasm'].done;
+        await route.continue();
+      });
+      const page = new Page(await context.newPage());
+      page.context = context;
+      await page.page.goto(url, {waitUntil: 'commit'});
+      const loading = page.page.locator('#terminal #loading');
+      await loading.waitFor({state: 'visible'});
+      assert.match(await loading.textContent(), /Loading the program/);
+      assert.equal(await page.page.getByRole('progressbar', {name: /Loading the program/}).count(), 1);
+      assert.equal(
+        await page.page.evaluate(() => document.getElementById('loading-bar').max),
+        1,
+        'progress unknown yet',
+      );
+      // The bar fills as the WebAssembly comes.
+      holds.wasm.letGo();
+      const size = readFileSync(join(buildFolder, 'korvat.wasm')).length;
+      await page.page.waitForFunction(
+        (bytes) => {
+          const bar = document.getElementById('loading-bar');
+          return bar.max === bytes && bar.value === bytes;
+        },
+        size,
+        {timeout: 10000},
+      );
+      holds.js.letGo();
+      await page.page.waitForFunction(() => window.korvatPage !== undefined);
+      await page.atPrompt(kFirstPrompt);
+      assert.equal(await loading.count(), 0, 'the loading bar outlives the load');
+      const bar = await page.page.evaluate(() => document.getElementById('loading-bar'));
+      assert.equal(bar, null);
+      await closePage(page);
+
+      // A browser without WebAssembly (V8 without its compilers has none).
+      const plain = await chromium.launch({
+        executablePath: kChromium,
+        headless: true,
+        args: ['--disable-gpu', '--js-flags=--jitless'],
+      });
+      try {
+        for (const address of [url, 'file://' + join(buildFolder, 'korvat.html')]) {
+          const bare = new Page(await plain.newPage());
+          await bare.page.goto(address);
+          await bare.page.waitForFunction(() => /WebAssembly/.test(document.getElementById('status').textContent));
+          const status = await bare.page.textContent('#status');
+          assert.match(
+            status,
+            /^WebAssembly is turned off in this browser.*Allow WebAssembly.*another browser\./,
+            address,
+          );
+          assert.doesNotMatch(status, /Reload/);
+          assert.equal(await bare.page.locator('#loading').count(), 0, address);
+          await bare.page.waitForFunction(() =>
+            document.getElementById('terminal').textContent.includes('WebAssembly is turned off'),
+          );
+          assert.deepEqual(bare.errors, [], `errors on ${address}`);
+          await bare.page.close();
+        }
+      } finally {
+        await plain.close();
+      }
     },
   },
 ];
