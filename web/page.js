@@ -141,7 +141,9 @@
       // A terminal's output side turns a line feed into CR LF; the program
       // relies on it as on any terminal.
       convertEol: true,
-      scrollback: 0,
+      // The rows that scroll off the top are kept, to be read again with
+      // the wheel or the scroll bar; the program's screen is the last 25.
+      scrollback: 1000,
       cursorBlink: true,
       fontFamily: kFontFamily,
       fontSize,
@@ -1016,7 +1018,7 @@
           for (let y = 0; y < terminal.rows; ++y) {
             rows.push(
               buffer
-                .getLine(buffer.viewportY + y)
+                .getLine(buffer.baseY + y)
                 .translateToString(true)
                 .trimEnd(),
             );

@@ -246,4 +246,40 @@ export const kUseChecks = [
       }
     },
   },
+  {
+    name: "the rows that scroll off are kept and shown by the wheel; the screen stays the program's",
+    async run({browser, url}) {
+      const page = await openPage(browser, url);
+      await page.answer(kFirstPrompt, 'n');
+      for (let i = 1; i <= 12; ++i) {
+        if (i > 1) await page.answer('More data (Y/n)? ', '');
+        await page.answer(`x(${i}) = `, String(i));
+        await page.answer(`y(${i}) = `, String(2 * i + 1));
+      }
+      const screen = await page.atPrompt('More data (Y/n)? ');
+      assert.ok(!screen.rows.includes('Find the least squares linear fit***'), 'the banner is still on the screen');
+      const shownRows = () =>
+        page.page.$$eval('#terminal .xterm-rows > div', (rows) => rows.map((row) => row.textContent.trimEnd()));
+      const box = await page.page.locator('#terminal .xterm-screen').boundingBox();
+      await page.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      for (let i = 0; i < 10; ++i) await page.page.mouse.wheel(0, -400);
+      await page.page.waitForFunction(() =>
+        [...document.querySelectorAll('#terminal .xterm-rows > div')].some((row) =>
+          row.textContent.startsWith('Find the least squares linear fit***'),
+        ),
+      );
+      assert.equal((await shownRows())[0], '************************************');
+      // What the program's screen holds is unchanged by the scroll, and a
+      // key brings the screen back.
+      assert.deepEqual(await page.screen(), screen);
+      await page.key('Enter');
+      await page.atPrompt('x(13) = ');
+      await page.page.waitForFunction(() =>
+        [...document.querySelectorAll('#terminal .xterm-rows > div')].some((row) =>
+          row.textContent.startsWith('x(13) ='),
+        ),
+      );
+      await closePage(page);
+    },
+  },
 ];
