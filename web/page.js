@@ -523,7 +523,10 @@
       },
       // The points of the fit as the program stored them, and its results.
       showFit(x, y, intercept, slope) {
-        if (!thisRun.over) drawPlot(Float32Array.from(x), Float32Array.from(y), intercept, slope);
+        const [xs, ys] = [Float32Array.from(x), Float32Array.from(y)];
+        nameRules().then((texts) => {
+          if (!thisRun.over) drawPlot(xs, ys, intercept, slope, texts);
+        });
       },
     };
     window.korvatProgram.then((program) => {
@@ -896,12 +899,6 @@
     return [low - margin, high + margin];
   }
 
-  // A Single as the program prints it: at most 7 significant digits, no 0
-  // before the point.
-  function shown(value) {
-    return String(Number(value.toPrecision(7))).replace(/^(-?)0\./, '$1.');
-  }
-
   function element(name, attributes, text) {
     const node = document.createElementNS(kSvg, name);
     for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
@@ -909,7 +906,10 @@
     return node;
   }
 
-  function drawPlot(x, y, intercept, slope) {
+  // The points, the line and the labels, the numbers in the program's own
+  // text (a Single's free format without its sign's blank).
+  function drawPlot(x, y, intercept, slope, texts) {
+    const shown = (value) => texts.numberText(Math.fround(value)).trim();
     const {width, height, left, right, top, bottom} = kPlot;
     const [x0, x1] = span(x);
     const lineY = [intercept + slope * x0, intercept + slope * x1];
@@ -926,6 +926,7 @@
       'font-family': 'sans-serif',
       'font-size': 12,
     });
+    svg.append(element('title', {}, svg.getAttribute('aria-label')));
     svg.append(element('rect', {x: 0, y: 0, width, height, fill: '#fff'}));
     const axes = element('g', {stroke: '#444', fill: 'none'});
     axes.append(element('path', {d: `M${left},${top} V${height - bottom} H${width - right}`}));
@@ -957,11 +958,6 @@
     svg.lastChild.append(
       element('rect', {x: left, y: top, width: width - left - right, height: height - top - bottom}),
     );
-    const dots = element('g', {fill: '#1f5fa8', class: 'points', 'clip-path': 'url(#plot-area)'});
-    for (let i = 0; i < x.length; ++i) {
-      dots.append(element('circle', {cx: px(x[i]).toFixed(2), cy: py(y[i]).toFixed(2), r: 3}));
-    }
-    svg.append(dots);
     svg.append(
       element('line', {
         class: 'fit',
@@ -974,6 +970,12 @@
         'clip-path': 'url(#plot-area)',
       }),
     );
+    // The dots over the line, which would hide them.
+    const dots = element('g', {fill: '#1f5fa8', class: 'points', 'clip-path': 'url(#plot-area)'});
+    for (let i = 0; i < x.length; ++i) {
+      dots.append(element('circle', {cx: px(x[i]).toFixed(2), cy: py(y[i]).toFixed(2), r: 3}));
+    }
+    svg.append(dots);
     svg.append(
       element(
         'text',
@@ -991,6 +993,11 @@
     );
     plotFigure.replaceChildren(svg);
     plotSection.hidden = false;
+    // On a phone the plot comes below the fold: it is brought into view.
+    if (matchMedia('(max-width: 600px), (pointer: coarse)').matches) {
+      const reduced = matchMedia('(prefers-reduced-motion: reduce)').matches;
+      plotSection.scrollIntoView({block: 'nearest', behavior: reduced ? 'auto' : 'smooth'});
+    }
   }
 
   document.getElementById('download-svg').addEventListener('click', () => {

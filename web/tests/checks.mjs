@@ -657,8 +657,10 @@ export const kChecks = [
       const low = [...ys.keys()].filter((i) => ys[i] - (4.5 - 1.25 * xs[i]) < -10).slice(0, 3);
       const pixels = await plotPixel(page, [
         ...low.map((i) => toScreen(scales, xs[i], ys[i])),
-        toScreen(scales, 10, a + b * 10),
-        toScreen(scales, -40, a + b * -40),
+        // The dots are drawn over the line: it is looked for beyond the
+        // first and the last point, in the plot's margins.
+        toScreen(scales, -54, a + b * -54),
+        toScreen(scales, 91, a + b * 91),
       ]);
       const isDot = ([r, g, bl]) => r < 90 && g > 60 && g < 130 && bl > 130;
       const isLine = ([r, g, bl]) => r > 150 && g < 110 && bl < 110;

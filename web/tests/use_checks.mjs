@@ -282,4 +282,44 @@ export const kUseChecks = [
       await closePage(page);
     },
   },
+  {
+    name: "the plot: the program's number text, the dots over the line, a title, in view on a phone",
+    async run({browser, url}) {
+      for (const options of [{}, {viewport: {width: 390, height: 844}, isMobile: true, hasTouch: true}]) {
+        const page = await openPage(browser, url, options);
+        await page.pick('small.dat', '1 1.999\r\n2 3.999\r\n3 5.999\r\n4 7.999\r\n');
+        await readFile(page, 'small.dat');
+        const [count, intercept, slope] = results(await page.shows('slope =', {ended: true})).map(
+          (row) => /= +(\S+)$/.exec(row)[1],
+        );
+        await page.page.waitForSelector('#plot svg');
+        const plot = await page.page.evaluate(() => {
+          const svg = document.querySelector('#plot svg');
+          const children = [...svg.children];
+          const box = svg.getBoundingClientRect();
+          return {
+            results: svg.querySelector('.results').textContent,
+            title: svg.firstElementChild.tagName === 'title' ? svg.firstElementChild.textContent : null,
+            dotsOverLine: children.indexOf(svg.querySelector('.points')) > children.indexOf(svg.querySelector('.fit')),
+            inView: box.top >= 0 && box.top < innerHeight,
+          };
+        });
+        assert.equal(plot.results, `intercept = ${intercept}   slope = ${slope}   (${count} points)`);
+        assert.equal(plot.title, `The ${count} points and the line y = ${intercept} + ${slope}*x`);
+        assert.ok(plot.dotsOverLine, 'the line is drawn over the dots');
+        // The tick labels are the program's text too: no 0 before a point.
+        const ticks = await page.page.$$eval('#plot .y-tick, #plot .x-tick', (labels) =>
+          labels.map((label) => label.textContent),
+        );
+        assert.ok(ticks.length > 4 && ticks.every((tick) => !/^-?0\./.test(tick)), ticks.join(' '));
+        if (options.isMobile) {
+          await page.page.waitForFunction(() => {
+            const box = document.querySelector('#plot svg').getBoundingClientRect();
+            return box.top >= 0 && box.top < innerHeight;
+          });
+        }
+        await closePage(page);
+      }
+    },
+  },
 ];
