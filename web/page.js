@@ -144,7 +144,9 @@
       // The rows that scroll off the top are kept, to be read again with
       // the wheel or the scroll bar; the program's screen is the last 25.
       scrollback: 1000,
-      cursorBlink: true,
+      // The cursor blinks by the page's timer (blinkCursor), not by the
+      // emulator's endless CSS animation, which restyles every frame.
+      cursorBlink: false,
       fontFamily: kFontFamily,
       fontSize,
       // Turned on once the emulator shows the screen (enableScreenReader).
@@ -159,6 +161,13 @@
     terminal.onBell(ringBell);
     terminal.onData(typeKeys);
     terminal.attachCustomKeyEventHandler(handleKey);
+    // The program's cursor shape (CSI Ps SP q) is taken, but not its blink,
+    // which is the page's.
+    terminal.parser.registerCsiHandler({intermediates: ' ', final: 'q'}, (params) => {
+      const shape = ['block', 'block', 'block', 'underline', 'underline', 'bar', 'bar'][params[0] || 0];
+      if (shape) terminal.options.cursorStyle = shape;
+      return true;
+    });
     // An on-screen keyboard types by input events with no key press before
     // them, which the emulator passes over in its screen reader mode: they
     // are typed here then.
@@ -175,6 +184,7 @@
       pressed = false;
       if (typed && terminal.options.screenReaderMode) typeKeys(event.data);
     });
+    if (!run.ended) blinkCursor(true);
     window.korvatPage = testHooks();
     return new Promise((resolve) =>
       terminal.write(Uint8Array.from(firstScreen.bytes), () => {
@@ -188,6 +198,20 @@
       }),
     );
   }
+
+  // The cursor's blink: twice a second a class hides it, while a run reads
+  // keys, unless the reader asks for less motion; a key shows it at once.
+  const kBlinkMilliseconds = 600;
+  const lessMotion = matchMedia('(prefers-reduced-motion: reduce)');
+  let blinkTimer = null;
+  function blinkCursor(on) {
+    clearInterval(blinkTimer);
+    blinkTimer = null;
+    terminalElement.classList.remove('cursor-off');
+    if (!on || lessMotion.matches) return;
+    blinkTimer = setInterval(() => terminalElement.classList.toggle('cursor-off'), kBlinkMilliseconds);
+  }
+  lessMotion.addEventListener('change', () => blinkCursor(run !== null && !run.ended));
 
   // A window that changes width gets the font that fits it.
   let refitting = false;
@@ -486,12 +510,12 @@
       // The emulator's reset leaves the cursor as the end of a run hid it.
       terminal.reset();
       terminal.write('\x1b[?25h');
-      terminal.options.cursorBlink = true;
     } else {
       firstScreen.reset();
       korvatFirstScreen.draw(firstScreen, firstScreenElement);
     }
     hidePlot();
+    if (terminal) blinkCursor(true);
     const keys = new KeyQueue();
     const thisRun = {keys, over: false, module: null, ended: false, exitStatus: null, typed: false, said: false};
     run = thisRun;
@@ -553,9 +577,8 @@
               const end = describeEnd(code);
               setStatus(end.text, end.link, 'Enter in the terminal, or Restart, runs the program again.');
               // Nothing reads keys now: no cursor that looks for them.
-              terminal.write('\x1b[?25l', () => {
-                if (!thisRun.over) terminal.options.cursorBlink = false;
-              });
+              terminal.write('\x1b[?25l');
+              blinkCursor(false);
             }),
           );
         },
@@ -580,6 +603,7 @@
       return;
     }
     if (!run || run.ended) return;
+    if (blinkTimer !== null) blinkCursor(true);
     run.typed = true;
     run.keys.push(typeof data === 'string' ? encoder.encode(data) : data);
   }

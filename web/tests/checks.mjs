@@ -187,12 +187,14 @@ async function plotPixel(page, points) {
   }, points);
 }
 
-// The serious and critical violations that axe-core finds on the page.
+// The moderate, serious and critical violations that axe-core finds on
+// the page (of `page`, a Page, or `page.page`, a page of playwright's).
 export async function axeViolations(page) {
-  await page.page.addScriptTag({path: require.resolve('axe-core/axe.min.js')});
-  return page.page.evaluate(async () =>
+  const tab = page.page ?? page;
+  await tab.addScriptTag({path: require.resolve('axe-core/axe.min.js')});
+  return tab.evaluate(async () =>
     (await window.axe.run(document, {resultTypes: ['violations']})).violations
-      .filter((violation) => ['serious', 'critical'].includes(violation.impact))
+      .filter((violation) => ['moderate', 'serious', 'critical'].includes(violation.impact))
       .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`),
   );
 }
@@ -510,7 +512,7 @@ export const kChecks = [
     },
   },
   {
-    name: 'accessible: no serious or critical axe-core violation, the end announced, a key out of the terminal',
+    name: 'accessible: no moderate, serious or critical axe-core violation, the end announced, a key out of the terminal',
     async run({browser, url}) {
       const page = await openPage(browser, url);
       await page.atPrompt(kFirstPrompt);
@@ -691,7 +693,7 @@ export const kChecks = [
       page.context = context;
       await page.page.goto(url + 'manual.html');
       const manual = await page.page.evaluate(() => ({
-        first: document.querySelector('body > section').className,
+        first: document.querySelector('main > section').className,
         options: document.getElementById('OPTIONS').parentElement.className,
         note: document.querySelector('.not-on-page .note')?.textContent,
         errors: [...document.querySelectorAll('dt[id^="error-"]')].map((entry) => entry.id),

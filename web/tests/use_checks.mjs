@@ -7,7 +7,7 @@ import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {chromium} from 'playwright-core';
 import {kChromium, Page} from './page.mjs';
-import {closePage, kFirstPrompt, kSample, openPage, readFile, results, typeSample} from './checks.mjs';
+import {axeViolations, closePage, kFirstPrompt, kSample, openPage, readFile, results, typeSample} from './checks.mjs';
 
 // Waits until the status line's text matches `pattern`; the text then.
 async function statusMatches(page, pattern) {
@@ -78,7 +78,7 @@ export const kUseChecks = [
         anchors.map((anchor) => anchor.getAttribute('href')).filter((href) => !href.startsWith('#')),
       );
       assert.deepEqual(links, [], 'links out of the carried manual');
-      assert.match(await manual.textContent('body > p'), /tab that opened this manual/);
+      assert.match(await manual.textContent('body > header'), /tab that opened this manual/);
       await manual.close();
       await closePage(oneFile);
     },
@@ -127,14 +127,22 @@ export const kUseChecks = [
     name: 'the end of a run: no live cursor, how to run again, Enter runs again',
     async run({browser, url}) {
       const page = await openPage(browser, url);
-      // Waits until the cursor blinks and is drawn, or neither.
+      // Waits until the cursor is drawn and blinks (its class comes and
+      // goes), or neither.
       const cursor = async (live) => {
         const handle = await page.page.waitForFunction(
-          (wanted) => {
-            const blinks = window.korvatPage.terminal.options.cursorBlink;
-            const drawn = document.querySelector('#terminal .xterm-rows .xterm-cursor') !== null;
-            return blinks === wanted && drawn === wanted && {blinks, drawn};
-          },
+          (wanted) =>
+            new Promise((resolve) => {
+              let blinked = false;
+              const look = setInterval(() => {
+                blinked ||= document.getElementById('terminal').classList.contains('cursor-off');
+              }, 50);
+              setTimeout(() => {
+                clearInterval(look);
+                const drawn = document.querySelector('#terminal .xterm-rows .xterm-cursor') !== null;
+                resolve(blinked === wanted && drawn === wanted && {blinks: blinked, drawn});
+              }, 1500);
+            }),
           live,
           {timeout: 10000},
         );
@@ -318,6 +326,88 @@ export const kUseChecks = [
             return box.top >= 0 && box.top < innerHeight;
           });
         }
+        await closePage(page);
+      }
+    },
+  },
+  {
+    name: "the reader's settings: dark and light, less motion, no idle restyling, 44 px targets; axe-core clean",
+    async run({browser, url}) {
+      const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+      for (const [device, size] of [
+        ['desktop', {}],
+        ['phone', phone],
+      ]) {
+        for (const colorScheme of ['light', 'dark']) {
+          const where = `${device}, ${colorScheme}`;
+          const page = await openPage(browser, url, {...size, colorScheme});
+          await page.atPrompt(kFirstPrompt);
+          const look = await page.page.evaluate(() => ({
+            background: getComputedStyle(document.body).backgroundColor,
+            scheme: getComputedStyle(document.documentElement).colorScheme,
+          }));
+          assert.equal(look.scheme, 'light dark', where);
+          const dark = look.background === 'rgb(23, 24, 26)';
+          assert.equal(dark, colorScheme === 'dark', `${where}: background ${look.background}`);
+          await page.pick('unix.dat', '1 3\n2 5\n3 7\n');
+          await page.pick('calibration.data', kSample);
+          await typeSample(page);
+          await page.shows('slope =', {ended: true});
+          await page.page.waitForSelector('#plot svg');
+          assert.deepEqual(await axeViolations(page), [], `the page, ${where}`);
+          if (device === 'phone') {
+            // Every button, field and labelled check box is 44 px high at least.
+            const small = await page.page.$$eval('button, input, #controls label', (targets) =>
+              targets
+                .filter((target) => target.offsetParent !== null && target.type !== 'checkbox')
+                .map((target) => [
+                  target.id || target.textContent.trim() || target.tagName,
+                  target.getBoundingClientRect(),
+                ])
+                .filter(([, box]) => box.height < 44 || (box.width < 44 && box.width > 0))
+                .map(([name, box]) => `${name} ${Math.round(box.width)}x${Math.round(box.height)}`),
+            );
+            assert.deepEqual(small, [], `${where}: targets under 44 px`);
+          }
+          const manual = await page.context.newPage();
+          await manual.goto(url + 'manual.html');
+          assert.equal(await manual.locator('main').count(), 1, 'the manual has one main landmark');
+          assert.deepEqual(await axeViolations(manual), [], `the manual, ${where}`);
+          await manual.close();
+          await closePage(page);
+        }
+      }
+      // At the idle prompt the page restyles only for the cursor's blink,
+      // about twice a second; with less motion the cursor does not blink.
+      for (const reducedMotion of ['no-preference', 'reduce']) {
+        const page = await openPage(browser, url, {reducedMotion});
+        await page.atPrompt(kFirstPrompt);
+        // Once the emulator has taken over and the page has settled.
+        await page.page.waitForFunction(() => !document.getElementById('first-screen'));
+        await page.page.waitForTimeout(1500);
+        const session = await page.context.newCDPSession(page.page);
+        await session.send('Performance.enable');
+        const restyles = async () =>
+          (await session.send('Performance.getMetrics')).metrics.find((metric) => metric.name === 'RecalcStyleCount')
+            .value;
+        const before = await restyles();
+        await page.page.waitForTimeout(3000);
+        const count = (await restyles()) - before;
+        assert.ok(count <= 20, `${count} style recalculations in 3 s at the idle prompt (${reducedMotion})`);
+        const blinked = await page.page.evaluate(
+          () =>
+            new Promise((resolve) => {
+              let seen = false;
+              const look = setInterval(() => {
+                seen ||= document.getElementById('terminal').classList.contains('cursor-off');
+              }, 50);
+              setTimeout(() => {
+                clearInterval(look);
+                resolve(seen);
+              }, 3000);
+            }),
+        );
+        assert.equal(blinked, reducedMotion === 'no-preference', `the cursor blinks with ${reducedMotion}`);
         await closePage(page);
       }
     },
