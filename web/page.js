@@ -479,6 +479,15 @@
             }
           },
           answerFor: (name) => ask('korvat_answer_for', name),
+          // The answer for a file not yet there, as it would be.
+          answerForNew(name) {
+            module.FS.writeFile('/' + name, new Uint8Array(0));
+            try {
+              return ask('korvat_answer_for', name);
+            } finally {
+              module.FS.unlink('/' + name);
+            }
+          },
           reachableName: (name) => ask('korvat_reachable_name', name),
           exists: (name) => module.FS.analyzePath('/' + name).exists,
           // The program's own texts (page_texts.cc).
@@ -778,16 +787,31 @@
     const field = document.createElement('input');
     field.value = rules.reachableName(name);
     field.setAttribute('aria-label', `New name for ${name}`);
-    const rename = button('Rename', () => {
+    const refuse = (why) => {
+      field.setCustomValidity(why);
+      field.reportValidity();
+    };
+    const rename = button('Rename', async () => {
       const wanted = field.value.trim();
       if (wanted === '' || wanted === name) return;
+      if (wanted.includes('/')) {
+        refuse('The files are in one folder: a name holds no /.');
+        return;
+      }
       if (files.has(wanted) || rules.exists(wanted)) {
-        field.setCustomValidity('A file of that name is there already.');
-        field.reportValidity();
+        refuse('A file of that name is there already.');
+        return;
+      }
+      // The new name must be one that the program can open.
+      if (rules.answerForNew(wanted) === null) {
+        refuse(`No name typed at the program opens ${wanted}: try ${rules.reachableName(wanted)}.`);
         return;
       }
       storeFile(wanted, data, name);
-      showFiles();
+      await showFiles();
+      // The focus stays with the file, under its new name.
+      const renamed = [...fileList.querySelectorAll('.file-name')].find((title) => title.textContent === wanted);
+      renamed?.focus();
     });
     field.addEventListener('input', () => field.setCustomValidity(''));
     field.addEventListener('keydown', (event) => {
@@ -806,6 +830,7 @@
       const item = document.createElement('li');
       const title = document.createElement('span');
       title.className = 'file-name';
+      title.tabIndex = -1; // where the focus goes after a rename
       title.textContent = name;
       item.append(title, ` (${data.length} bytes)`);
       if (rules) item.append(': ', ...howToOpen(name, data, rules));

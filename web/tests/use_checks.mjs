@@ -412,4 +412,37 @@ export const kUseChecks = [
       }
     },
   },
+  {
+    name: 'Rename refuses a name that the program cannot open; the focus stays with the file',
+    async run({browser, url}) {
+      const page = await openPage(browser, url);
+      await page.atPrompt(kFirstPrompt);
+      await page.pick('measurements.txt', kSample);
+      const item = page.page.locator('#files > li', {has: page.page.locator('.file-name', {hasText: 'measurements'})});
+      const field = item.getByRole('textbox');
+      for (const unreachable of ['measurements.txt2', 'a+b.dat', '.hidden']) {
+        await field.fill(unreachable);
+        await item.getByRole('button', {name: 'Rename'}).click();
+        assert.match(await field.evaluate((input) => input.validationMessage), /^No name typed at the program opens/);
+        assert.deepEqual(
+          (await page.listedFiles()).map((file) => [file.name, file.typed]),
+          [['measurements.txt', null]],
+          unreachable,
+        );
+      }
+      await field.fill('measure.txt');
+      await field.press('Enter');
+      await page.waitForListed('measure.txt');
+      assert.deepEqual(
+        (await page.listedFiles()).map((file) => [file.name, file.typed]),
+        [['measure.txt', 'measure.txt']],
+      );
+      await page.page.waitForFunction(() => document.activeElement.textContent === 'measure.txt');
+      assert.equal(await page.page.evaluate(() => document.activeElement.className), 'file-name');
+      await page.page.click('#terminal');
+      await readFile(page, 'measure.txt');
+      await page.shows('slope =', {ended: true});
+      await closePage(page);
+    },
+  },
 ];
