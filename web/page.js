@@ -155,6 +155,8 @@
     });
     firstScreenElement.classList.add('covering');
     terminal.open(terminalElement);
+    // A screen reader says, with the terminal's input, the keys that leave it.
+    terminal.textarea.setAttribute('aria-describedby', 'terminal-keys');
     // The keys go to the emulator from now on, unless another part of the
     // page has taken the focus meanwhile.
     if (document.activeElement === document.body) terminal.focus();
@@ -627,8 +629,8 @@
 
   // Copy and paste as in other terminals: Ctrl+C (or Ctrl+Shift+C) copies a
   // selection instead of breaking, Ctrl+V (or Ctrl+Shift+V) lets the
-  // browser paste into the terminal. Ctrl+F6 leaves the terminal, whose Tab
-  // is the program's.
+  // browser paste into the terminal. Ctrl+F6 (or Ctrl+Shift+L) leaves the
+  // terminal, whose Tab is the program's.
   async function copySelection() {
     const text = terminal.getSelection();
     terminal.clearSelection();
@@ -644,7 +646,55 @@
       terminal.focus();
     }
   }
+  // The keys that leave the terminal, and those that say how to read it:
+  // the second of each needs no Fn key.
+  function leavesTerminal(event) {
+    const ctrl = event.ctrlKey && !event.altKey && !event.metaKey;
+    return ctrl && (event.key === 'F6' || (event.shiftKey && event.code === 'KeyL'));
+  }
+  function asksHelp(event) {
+    const alt = event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey;
+    const ctrlShift = event.ctrlKey && event.shiftKey && !event.altKey && !event.metaKey;
+    return (alt && event.key === 'F1') || (ctrlShift && event.code === 'KeyH');
+  }
+  const kHelp =
+    'The terminal of the program, 80 columns and 25 rows. Keys go to the program; Tab is its key. ' +
+    'Ctrl+F6 or Ctrl+Shift+L moves the focus out of the terminal. ' +
+    "With a screen reader, read the screen's rows with its reading or review keys; " +
+    'the status line after the terminal says how a run ended, and a link there leads to an error in the manual. ' +
+    'Alt+F1 or Ctrl+Shift+H says this again.';
+  function announce(text) {
+    const region = document.getElementById('announce');
+    region.textContent = '';
+    // A new text in a cleared region is announced even when it is the same.
+    setTimeout(() => {
+      region.textContent = text;
+    }, 50);
+  }
+
   function handleKey(event) {
+    if (leavesTerminal(event)) {
+      if (event.type === 'keydown') {
+        event.preventDefault();
+        document.getElementById('touch-keys').offsetParent
+          ? document.querySelector('#touch-keys button').focus()
+          : document.getElementById('key-line').focus();
+      }
+      return false;
+    }
+    if (asksHelp(event)) {
+      if (event.type === 'keydown') {
+        event.preventDefault();
+        announce(kHelp);
+      }
+      return false;
+    }
+    // Tab and Shift+Tab are the program's: the browser does not move the
+    // focus with them.
+    if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      if (event.type === 'keydown') event.preventDefault();
+      return true;
+    }
     const ctrl = event.ctrlKey && !event.altKey && !event.metaKey;
     if (!ctrl) return true;
     const letter = event.key.toLowerCase();
@@ -656,15 +706,6 @@
       return false;
     }
     if (letter === 'v') return false; // the browser's paste event follows
-    if (event.key === 'F6') {
-      if (event.type === 'keydown') {
-        event.preventDefault();
-        document.getElementById('touch-keys').offsetParent
-          ? document.querySelector('#touch-keys button').focus()
-          : document.getElementById('key-line').focus();
-      }
-      return false;
-    }
     return true;
   }
 

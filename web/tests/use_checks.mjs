@@ -445,4 +445,54 @@ export const kUseChecks = [
       await closePage(page);
     },
   },
+  {
+    name: 'keys stay in the terminal; the keys that leave it shown and described; a help key',
+    async run({browser, url}) {
+      const page = await openPage(browser, url);
+      await page.atPrompt(kFirstPrompt);
+      const focused = () => page.page.evaluate(() => document.activeElement.id || document.activeElement.className);
+      // The keys that leave are beside the terminal, and describe its input.
+      const described = await page.page.evaluate(() => {
+        const input = document.querySelector('#terminal textarea');
+        const hint = document.getElementById(input.getAttribute('aria-describedby'));
+        const [frame, box] = [document.getElementById('screen'), hint].map((node) => node.getBoundingClientRect());
+        return {text: hint.textContent, gap: box.top - frame.bottom, visible: hint.offsetParent !== null};
+      });
+      assert.match(described.text, /Ctrl\+F6.*Ctrl\+Shift\+L.*leaves.*Alt\+F1/s);
+      assert.ok(described.visible && described.gap >= 0 && described.gap < 60, `the hint is ${described.gap} px below`);
+      // With a selection, Tab and Shift+Tab are the program's.
+      const box = await page.page.locator('#terminal .xterm-screen').boundingBox();
+      const row = box.y + (box.height / 25) * 1.5;
+      await page.page.mouse.move(box.x + 2, row);
+      await page.page.mouse.down();
+      await page.page.mouse.move(box.x + box.width / 4, row, {steps: 5});
+      await page.page.mouse.up();
+      assert.ok(await page.page.evaluate(() => window.korvatPage.terminal.hasSelection()));
+      for (const key of ['Tab', 'Shift+Tab']) {
+        await page.page.keyboard.press(key);
+        assert.equal(await focused(), 'xterm-helper-textarea', `${key} left the terminal`);
+      }
+      await page.page.waitForFunction(() => window.korvatPage.terminal.buffer.active.cursorX === 37);
+      // The help is announced, and types nothing.
+      const before = await page.screen();
+      for (const key of ['Alt+F1', 'Control+Shift+H']) {
+        await page.page.evaluate(() => {
+          document.getElementById('announce').textContent = '';
+        });
+        await page.page.keyboard.press(key);
+        await page.page.waitForFunction(() => document.getElementById('announce').textContent.includes('Ctrl+F6'));
+        assert.equal(await page.page.getAttribute('#announce', 'aria-live'), 'assertive');
+        assert.equal(await focused(), 'xterm-helper-textarea');
+      }
+      assert.deepEqual(await page.screen(), before, 'the help key typed');
+      // Each of the keys that leave does.
+      for (const key of ['Control+F6', 'Control+Shift+L']) {
+        await page.page.click('#terminal');
+        await page.page.keyboard.press(key);
+        assert.equal(await focused(), 'key-line', key);
+      }
+      assert.deepEqual(await page.screen(), before, 'a key that leaves typed');
+      await closePage(page);
+    },
+  },
 ];
