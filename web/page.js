@@ -9,9 +9,15 @@
   const kKeyLineKey = '\x14'; // Ctrl-T, which the browser keeps for itself
   const kFontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
   // The terminal's font shrinks to fit 80 columns into the window, down to
-  // this size; below it the terminal scrolls sideways inside its frame.
+  // a size still easy to read; below it the terminal scrolls sideways
+  // inside its frame. On a touch screen it shrinks to fit 25 rows and the
+  // key row into the visible height too (a phone in landscape, the
+  // on-screen keyboard open), down to the smallest size. The reader may
+  // choose a size instead (#font-size).
   const kLargestFont = 16;
+  const kReadableFont = 12;
   const kSmallestFont = 9;
+  const kRowHeight = 1.2; // of the font's size, at most
   const kFramePadding = 16; // #terminal's padding and #screen's border, both sides
 
   const settings = {
@@ -48,16 +54,40 @@
   // even so needs no layout of the page to know it.
   const kPageMargins = 120;
   function fittingFontSize() {
+    if (chosenFont) return chosenFont;
+    return Math.min(widthFit(), heightFit());
+  }
+  // The browser's zoom: the fit is made for the window as it is unzoomed,
+  // so that zooming in makes the text larger, the terminal scrolling in its
+  // frame when 80 columns no longer fit (a pinch on a phone zooms the
+  // visual viewport alone, which no fit follows).
+  const loadedRatio = window.devicePixelRatio || 1;
+  const zoom = () => (window.devicePixelRatio || 1) / loadedRatio;
+  function widthFit() {
     const widest = kColumns * kLargestFont * kWidestColumn;
-    if (window.innerWidth - kPageMargins - kFramePadding >= widest) return kLargestFont;
-    const available = document.querySelector('main').clientWidth - kFramePadding;
+    if ((window.innerWidth - kPageMargins - kFramePadding) * zoom() >= widest) return kLargestFont;
+    const available = (document.querySelector('main').clientWidth - kFramePadding) * zoom();
     if (available >= widest) return kLargestFont;
     const context = document.createElement('canvas').getContext('2d');
     context.font = `${kLargestFont}px ${kFontFamily}`;
     const columnWidth = context.measureText('0'.repeat(kColumns)).width / kLargestFont;
     const size = Math.floor((2 * available) / columnWidth) / 2;
+    return Math.max(kReadableFont, Math.min(kLargestFont, size));
+  }
+  const touchScreen = matchMedia('(pointer: coarse)');
+  function heightFit() {
+    if (!touchScreen.matches) return kLargestFont;
+    const viewport = window.visualViewport;
+    const height = viewport ? viewport.height * viewport.scale : window.innerHeight;
+    const keys = document.getElementById('touch-keys').offsetHeight;
+    const available = height - keys - kFramePadding - 8;
+    const size = Math.floor((2 * available) / (kRows * kRowHeight)) / 2;
     return Math.max(kSmallestFont, Math.min(kLargestFont, size));
   }
+  // The size the reader chose, or null for the fit; remembered, and read
+  // with the other settings after the first prompt.
+  let chosenFont = null;
+  const fontChoice = document.getElementById('font-size');
 
   // The settings are read after the first prompt: the first look into the
   // browser's storage takes some milliseconds.
@@ -215,9 +245,10 @@
   }
   lessMotion.addEventListener('change', () => blinkCursor(run !== null && !run.ended));
 
-  // A window that changes width gets the font that fits it.
+  // A window that changes size, or a visible viewport that the on-screen
+  // keyboard shrinks, gets the font that fits it.
   let refitting = false;
-  window.addEventListener('resize', () => {
+  function refit() {
     if (refitting) return;
     refitting = true;
     requestAnimationFrame(() => {
@@ -226,12 +257,34 @@
       firstScreenElement.style.fontSize = fontSize + 'px';
       if (terminal && fontSize !== terminal.options.fontSize) terminal.options.fontSize = fontSize;
     });
+  }
+  window.addEventListener('resize', refit);
+  window.visualViewport?.addEventListener('resize', refit);
+  fontChoice.addEventListener('change', () => {
+    chosenFont = Number(fontChoice.value) || null;
+    try {
+      localStorage.setItem('korvat.fontSize', fontChoice.value);
+    } catch {
+      // not remembered, still applied
+    }
+    refit();
   });
 
   // The settings and the screen reader's copy of the screen, which cost
   // some milliseconds, once the emulator shows the screen.
   function enableScreenReader() {
     setTimeout(() => {
+      let remembered = null;
+      try {
+        remembered = localStorage.getItem('korvat.fontSize');
+      } catch {
+        // storage refused: the fit
+      }
+      if (remembered && [...fontChoice.options].some((option) => option.value === remembered)) {
+        fontChoice.value = remembered;
+        chosenFont = Number(remembered) || null;
+        refit();
+      }
       screenReader.checked = settings.read('screenReader', true);
       sound.checked = settings.read('sound', false);
       terminal.options.screenReaderMode = screenReader.checked;

@@ -474,7 +474,7 @@ export const kChecks = [
     },
   })),
   {
-    name: 'narrow and wide windows: the font fits 80 columns, the page never scrolls sideways',
+    name: 'narrow and wide windows: the font fits 80 columns down to 12 px, the page never scrolls sideways',
     async run({browser, url}) {
       for (const width of [1280, 800, 600, 420]) {
         const page = await openPage(browser, url, {viewport: {width, height: 700}});
@@ -487,13 +487,14 @@ export const kChecks = [
           frameScrolls: document.getElementById('screen').scrollWidth,
         }));
         assert.ok(layout.pageWidth <= width, `${width}: the page is ${layout.pageWidth} px wide`);
-        if (layout.font > 9) {
+        if (layout.font > 12) {
           assert.ok(layout.frameScrolls <= layout.frame, `${width}: the terminal scrolls at font ${layout.font}`);
         } else {
           assert.ok(layout.frameScrolls > layout.frame, `${width}: 80 columns fit at the smallest font?`);
         }
         if (width === 1280) assert.equal(layout.font, 16);
-        if (width === 420) assert.equal(layout.font, 9);
+        // Below 12 px the terminal scrolls in its frame instead.
+        if (width === 420) assert.equal(layout.font, 12);
         await closePage(page);
       }
       // A window made narrower takes a smaller font, and a wider one the
@@ -507,7 +508,7 @@ export const kChecks = [
       const narrow = await font();
       await page.page.setViewportSize({width: 1280, height: 700});
       await page.page.waitForFunction(() => window.korvatPage.terminal.options.fontSize === 16);
-      assert.ok(narrow > 9 && narrow < 16, `font ${narrow} at 640 px`);
+      assert.ok(narrow >= 12 && narrow < 16, `font ${narrow} at 640 px`);
       await closePage(page);
     },
   },

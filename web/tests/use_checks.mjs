@@ -7,7 +7,17 @@ import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {chromium} from 'playwright-core';
 import {kChromium, Page} from './page.mjs';
-import {axeViolations, closePage, kFirstPrompt, kSample, openPage, readFile, results, typeSample} from './checks.mjs';
+import {
+  axeViolations,
+  closePage,
+  kFilePrompt,
+  kFirstPrompt,
+  kSample,
+  openPage,
+  readFile,
+  results,
+  typeSample,
+} from './checks.mjs';
 
 // Waits until the status line's text matches `pattern`; the text then.
 async function statusMatches(page, pattern) {
@@ -492,6 +502,107 @@ export const kUseChecks = [
         assert.equal(await focused(), 'key-line', key);
       }
       assert.deepEqual(await page.screen(), before, 'a key that leaves typed');
+      await closePage(page);
+    },
+  },
+  {
+    name: 'a phone in landscape and with its keyboard open: the terminal and the key row in view',
+    async run({browser, url}) {
+      const page = await openPage(browser, url, {
+        viewport: {width: 844, height: 390},
+        deviceScaleFactor: 3,
+        isMobile: true,
+        hasTouch: true,
+      });
+      await page.atPrompt(kFirstPrompt);
+      await page.page.tap('#terminal');
+      // The frame holds 25 rows and the key row under it in the visible
+      // height, and the key row stays at the bottom of the window.
+      const layout = () =>
+        page.page.evaluate(() => {
+          const frame = document.getElementById('screen').getBoundingClientRect();
+          const keys = document.getElementById('touch-keys').getBoundingClientRect();
+          return {
+            frame: frame.height,
+            keysTop: keys.top,
+            keysBottom: keys.bottom,
+            visible: window.visualViewport.height,
+            font: window.korvatPage.terminal.options.fontSize,
+          };
+        });
+      let seen = await layout();
+      assert.ok(seen.frame + (seen.keysBottom - seen.keysTop) <= seen.visible, JSON.stringify(seen));
+      assert.ok(
+        seen.keysBottom <= seen.visible && seen.keysTop >= 0,
+        `the key row is off screen: ${JSON.stringify(seen)}`,
+      );
+      await closePage(page);
+      // A phone of 360x640 whose on-screen keyboard takes 300 px: the font
+      // shrinks to fit, and the key row stays above the keyboard.
+      const phone = await openPage(browser, url, {
+        viewport: {width: 360, height: 640},
+        deviceScaleFactor: 3,
+        isMobile: true,
+        hasTouch: true,
+      });
+      await phone.atPrompt(kFirstPrompt);
+      await phone.page.tap('#terminal');
+      const before = await phone.page.evaluate(() => window.korvatPage.terminal.options.fontSize);
+      await phone.page.setViewportSize({width: 360, height: 340});
+      await phone.page.waitForFunction((size) => window.korvatPage.terminal.options.fontSize < size, before);
+      await phone.page.evaluate(() => document.getElementById('screen').scrollIntoView());
+      const keys = await phone.page.evaluate(() => {
+        const frame = document.getElementById('screen').getBoundingClientRect();
+        const row = document.getElementById('touch-keys').getBoundingClientRect();
+        return {frame: frame.height, top: row.top, bottom: row.bottom, visible: window.visualViewport.height};
+      });
+      assert.ok(keys.bottom <= keys.visible && keys.top >= 0, `the key row is off screen: ${JSON.stringify(keys)}`);
+      assert.ok(keys.frame + keys.bottom - keys.top <= keys.visible, JSON.stringify(keys));
+      await phone.page.tap('#touch-keys button[data-key="enter"]');
+      await phone.atPrompt(kFilePrompt);
+      await closePage(phone);
+    },
+  },
+  {
+    name: "zoom makes the text larger; a text size of the reader's, remembered; the frame scrolls, not the page",
+    async run({browser, url}) {
+      const page = await openPage(browser, url, {viewport: {width: 1280, height: 720}});
+      await page.atPrompt(kFirstPrompt);
+      const layout = () =>
+        page.page.evaluate(() => {
+          const frame = document.getElementById('screen');
+          return {
+            font: window.korvatPage.terminal.options.fontSize,
+            pageScrolls: document.documentElement.scrollWidth > innerWidth,
+            frameScrolls: frame.scrollWidth > frame.clientWidth,
+          };
+        });
+      assert.equal((await layout()).font, 16);
+      // The browser's zoom, as it is to a page: fewer CSS pixels, each of
+      // more device pixels.
+      const session = await page.context.newCDPSession(page.page);
+      for (const factor of [2, 4]) {
+        await session.send('Emulation.setDeviceMetricsOverride', {
+          width: 1280 / factor,
+          height: 720 / factor,
+          deviceScaleFactor: factor,
+          mobile: false,
+        });
+        await page.page.waitForFunction((ratio) => devicePixelRatio === ratio, factor);
+        await page.page.waitForTimeout(300);
+        assert.deepEqual(await layout(), {font: 16, pageScrolls: false, frameScrolls: true}, `zoom ${factor}`);
+      }
+      await session.send('Emulation.clearDeviceMetricsOverride');
+      await page.page.waitForFunction(() => devicePixelRatio === 1);
+      // The reader's size wins over the fit, and is remembered.
+      await page.page.selectOption('#font-size', '32');
+      await page.page.waitForFunction(() => window.korvatPage.terminal.options.fontSize === 32);
+      assert.deepEqual(await layout(), {font: 32, pageScrolls: false, frameScrolls: true});
+      await page.page.reload();
+      await page.page.waitForFunction(() => window.korvatPage?.terminal.options.fontSize === 32);
+      assert.equal(await page.page.inputValue('#font-size'), '32');
+      await page.page.selectOption('#font-size', '');
+      await page.page.waitForFunction(() => window.korvatPage.terminal.options.fontSize === 16);
       await closePage(page);
     },
   },
