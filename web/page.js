@@ -506,33 +506,44 @@
   // The program's own answers for the files (page_names.cc), from an
   // instance of it that never runs: a run's instance is not there before
   // the program is loaded nor once the run has ended, and while it runs it
-  // sleeps in a read of the keys. Made when the first file comes, not to
-  // delay the first prompt. Its current directory holds an empty file for
-  // each of the page's files, beside the runtime's own folders, as a run's
-  // holds the files themselves.
+  // sleeps in a read of the keys. Made once the first prompt is shown, or
+  // when the first file comes, not to delay that prompt. Its current
+  // directory holds the page's files, beside the runtime's own folders, as
+  // a run's does.
   let programNames = null;
   function nameRules() {
     programNames ??= window.korvatProgram.then((program) => {
       if (program.error) return null;
       return instance(program, {noInitialRun: true}).then((module) => {
-        const held = new Set();
+        const held = new Map(); // name: the data written for it
         // A null reply is the empty text (ccall's conversion); no answer
         // and no name is empty.
         const ask = (rule, name) => module.ccall(rule, 'string', ['string'], [name]) || null;
         return {
           // The directory's files made the page's.
           update() {
-            for (const name of held) {
+            for (const name of held.keys()) {
               if (files.has(name)) continue;
               module.FS.unlink('/' + name);
               held.delete(name);
             }
-            for (const name of files.keys()) {
-              if (held.has(name)) continue;
-              module.FS.writeFile('/' + name, new Uint8Array(0));
-              held.add(name);
+            for (const [name, data] of files) {
+              if (held.get(name) === data) continue;
+              module.FS.writeFile('/' + name, data);
+              held.set(name, data);
             }
           },
+          // What the program reads of the file (page_data.cc).
+          checkData(name) {
+            const text = module.ccall('korvat_check_data', 'number', ['string'], [name]);
+            if (!text) return null;
+            try {
+              return JSON.parse(module.UTF8ToString(text));
+            } finally {
+              module._free(text);
+            }
+          },
+          errorText: (number) => module.ccall('korvat_error_text', 'string', ['number'], [number]),
           answerFor: (name) => ask('korvat_answer_for', name),
           // The answer for a file not yet there, as it would be.
           answerForNew(name) {
@@ -873,7 +884,13 @@
       const code = document.createElement('code');
       code.className = 'typed-name';
       code.textContent = typed;
-      return ['type ', code];
+      // The name typed into the program's prompt, as the keys would.
+      const type = button('Type it', () => {
+        typeKeys(typed);
+        terminal?.focus();
+      });
+      type.setAttribute('aria-label', `Type it: ${typed}`);
+      return ['type ', code, ' ', type];
     }
     const warning = document.createElement('span');
     warning.className = 'unreachable';
@@ -914,6 +931,55 @@
     return [warning, field, ' ', rename];
   }
 
+  // What the program reads of a file, as it says (page_data.cc): the first
+  // pairs and items, and as problems the error that would end the reading
+  // and the pairs past the 1000th, which it leaves without a word.
+  const kShownPairs = 5;
+  function addReading(item, problems, reading, rules) {
+    if (reading.answer !== null) {
+      const pairs = document.createElement('p');
+      pairs.className = 'pairs';
+      const shown = reading.pairs.map(([x, y]) => `(${x}, ${y})`).join(' ');
+      const more = reading.count > kShownPairs ? ' …' : '';
+      pairs.textContent =
+        reading.count === 0
+          ? 'The program reads no pair from it.'
+          : `The program reads ${reading.count} ${reading.count === 1 ? 'pair' : 'pairs'}: ${shown}${more}`;
+      item.append(pairs);
+      const problem = (text) => {
+        const entry = document.createElement('li');
+        entry.textContent = text;
+        problems.append(entry);
+      };
+      if (reading.error) {
+        const advice = kErrorAdvice[reading.error];
+        problem(
+          `Then the run ends with error ${reading.error}, ${rules.errorText(reading.error)}.` +
+            (advice ? ' ' + advice : ''),
+        );
+      }
+      if (reading.beyond) problem('More than 1000 pairs: the program reads the first 1000 and leaves the rest.');
+    }
+    const items = document.createElement('p');
+    items.className = 'items';
+    items.append('Its first items: ');
+    for (const text of reading.items) {
+      const code = document.createElement('code');
+      code.textContent = text;
+      items.append(code, ' ');
+    }
+    if (reading.items.length === 0) items.append('none.');
+    item.append(items);
+  }
+
+  // Takes a file out of the list and out of the running program's
+  // directory.
+  function removeFile(name) {
+    files.delete(name);
+    const fs = run && run.module && !run.ended ? run.module.FS : null;
+    if (fs && fs.analyzePath('/' + name).exists) fs.unlink('/' + name);
+  }
+
   // The list is drawn once the program's rules can be asked; without them
   // (the program could not be loaded) it has the files alone.
   async function showFiles() {
@@ -928,6 +994,15 @@
       title.textContent = name;
       item.append(title, ` (${data.length} bytes)`);
       if (rules) item.append(': ', ...howToOpen(name, data, rules));
+      item.append(
+        ' ',
+        button('Remove', () => {
+          removeFile(name);
+          showFiles();
+          document.getElementById('choose-files').focus();
+        }),
+      );
+      const reading = rules?.checkData(name);
       const problems = document.createElement('ul');
       problems.className = 'problems';
       if (hasBareLineFeed(data)) {
@@ -952,6 +1027,7 @@
         );
         problems.append(problem);
       }
+      if (reading) addReading(item, problems, reading, rules);
       if (problems.childElementCount > 0) item.append(problems);
       fileList.append(item);
     }

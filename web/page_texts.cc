@@ -46,6 +46,12 @@ EMSCRIPTEN_KEEPALIVE int korvat_error_number(const char* message) {
   return 0;
 }
 
+// The message of run-time error `number`, as its report shows it.
+EMSCRIPTEN_KEEPALIVE const char* korvat_error_text(int number) {
+  // The messages are string literals, whose views end in a NUL.
+  return korvat::ErrorText(static_cast<uint8_t>(number)).data();
+}
+
 // `value` as the program prints a Single, into `out` (room for
 // korvat_number_text_size() bytes) with a NUL after it: its sign character
 // (a blank for a number not below 0) and at most 7 significant digits.

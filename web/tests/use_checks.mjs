@@ -606,4 +606,86 @@ export const kUseChecks = [
       await closePage(page);
     },
   },
+  {
+    name: 'each file as the program will read it: its first pairs, items and problems; removed; its name typed',
+    async run({browser, url}) {
+      const page = await openPage(browser, url);
+      await page.atPrompt(kFirstPrompt);
+      const many = Array.from({length: 1001}, (_, i) => `${i} ${2 * i + 1}\r\n`).join('');
+      const cases = [
+        // name, data, the pairs line, the problems
+        ['points.dat', kSample, 'The program reads 3 pairs: (1, 3) (2, 5) (3, 7)', []],
+        [
+          'header.csv',
+          'x,y\r\n' + kSample.replace(/ /g, ','),
+          'The program reads 4 pairs: (0, 0) (1, 3) (2, 5) (3, 7)',
+          [],
+        ],
+        // A whole line is one item: two lines, one pair, whose fit then
+        // overflows; three lines leave an item without its partner.
+        ['semi.csv', '1;3\r\n2;5\r\n', 'The program reads 1 pair: (1, 2)', []],
+        [
+          'semi3.csv',
+          '1;3\r\n2;5\r\n3;7\r\n',
+          'The program reads 1 pair: (1, 2)',
+          [/^Then the run ends with error 62, Input past end of file\./],
+        ],
+        [
+          'empty.dat',
+          kSample + '\r\n',
+          'The program reads 3 pairs: (1, 3) (2, 5) (3, 7)',
+          [/^Then the run ends with error 62, Input past end of file\. The data file ended inside a pair/],
+        ],
+        [
+          'many.dat',
+          many,
+          'The program reads 1000 pairs: (0, 1) (1, 3) (2, 5) (3, 7) (4, 9) …',
+          [/^More than 1000 pairs/],
+        ],
+      ];
+      for (const [name, data] of cases) await page.pick(name, data);
+      const items = await page.page.$$eval('#files > li', (list) =>
+        list.map((item) => ({
+          name: item.querySelector('.file-name').textContent,
+          pairs: item.querySelector('.pairs')?.textContent,
+          items: [...item.querySelectorAll('.items code')].map((code) => code.textContent),
+          problems: [...item.querySelectorAll('.problems li')].map((problem) => problem.textContent),
+        })),
+      );
+      for (const [name, , pairs, problems] of cases) {
+        const listed = items.find((item) => item.name === name);
+        assert.equal(listed.pairs, pairs, name);
+        assert.equal(listed.problems.length, problems.length, `${name}: ${listed.problems}`);
+        problems.forEach((pattern, i) =>
+          assert.match(listed.problems[i], pattern, `${name}: ${listed.pairs} ${listed.items}`),
+        );
+      }
+      // The items as the scanner gives them: a heading's words, a whole
+      // line of semicolons.
+      assert.deepEqual(items.find((item) => item.name === 'header.csv').items.slice(0, 4), ['x', 'y', '1', '3']);
+      assert.deepEqual(items.find((item) => item.name === 'semi.csv').items.slice(0, 2), ['1;3', '2;5']);
+      // What the list says is what the program does.
+      await page.page.getByRole('button', {name: 'Type it: header.csv'}).click();
+      await page.atPrompt(kFirstPrompt + 'header.csv');
+      for (let i = 0; i < 'header.csv'.length; ++i) await page.key('Backspace');
+      await readFile(page, 'header.csv');
+      assert.deepEqual(results(await page.shows('slope =', {ended: true})), [
+        'Number of points read =  4',
+        'intercept =  .3000001',
+        'slope =      2.3',
+      ]);
+      // A file removed is gone from the list and from the program.
+      await page.key('Enter');
+      await page.atPrompt(kFirstPrompt);
+      await page.page
+        .locator('#files > li', {has: page.page.locator('.file-name', {hasText: 'points.dat'})})
+        .getByRole('button', {name: 'Remove'})
+        .click();
+      assert.ok(!(await page.listedFiles()).some((file) => file.name === 'points.dat'));
+      await page.page.click('#terminal');
+      await readFile(page, 'points.dat');
+      await page.shows('File not found');
+      await closePage(page);
+    },
+  },
 ];
