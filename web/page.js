@@ -9,9 +9,15 @@
   const kKeyLineKey = '\x14'; // Ctrl-T, which the browser keeps for itself
   const kFontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
   // The terminal's font shrinks to fit 80 columns into the window, down to
-  // this size; below it the terminal scrolls sideways inside its frame.
+  // a size still easy to read; below it the terminal scrolls sideways
+  // inside its frame. On a touch screen it shrinks to fit 25 rows and the
+  // key row into the visible height too (a phone in landscape, the
+  // on-screen keyboard open), down to the smallest size. The reader may
+  // choose a size instead (#font-size).
   const kLargestFont = 16;
+  const kReadableFont = 12;
   const kSmallestFont = 9;
+  const kRowHeight = 1.2; // of the font's size, at most
   const kFramePadding = 16; // #terminal's padding and #screen's border, both sides
 
   const settings = {
@@ -48,16 +54,40 @@
   // even so needs no layout of the page to know it.
   const kPageMargins = 120;
   function fittingFontSize() {
+    if (chosenFont) return chosenFont;
+    return Math.min(widthFit(), heightFit());
+  }
+  // The browser's zoom: the fit is made for the window as it is unzoomed,
+  // so that zooming in makes the text larger, the terminal scrolling in its
+  // frame when 80 columns no longer fit (a pinch on a phone zooms the
+  // visual viewport alone, which no fit follows).
+  const loadedRatio = window.devicePixelRatio || 1;
+  const zoom = () => (window.devicePixelRatio || 1) / loadedRatio;
+  function widthFit() {
     const widest = kColumns * kLargestFont * kWidestColumn;
-    if (window.innerWidth - kPageMargins - kFramePadding >= widest) return kLargestFont;
-    const available = document.querySelector('main').clientWidth - kFramePadding;
+    if ((window.innerWidth - kPageMargins - kFramePadding) * zoom() >= widest) return kLargestFont;
+    const available = (document.querySelector('main').clientWidth - kFramePadding) * zoom();
     if (available >= widest) return kLargestFont;
     const context = document.createElement('canvas').getContext('2d');
     context.font = `${kLargestFont}px ${kFontFamily}`;
     const columnWidth = context.measureText('0'.repeat(kColumns)).width / kLargestFont;
     const size = Math.floor((2 * available) / columnWidth) / 2;
+    return Math.max(kReadableFont, Math.min(kLargestFont, size));
+  }
+  const touchScreen = matchMedia('(pointer: coarse)');
+  function heightFit() {
+    if (!touchScreen.matches) return kLargestFont;
+    const viewport = window.visualViewport;
+    const height = viewport ? viewport.height * viewport.scale : window.innerHeight;
+    const keys = document.getElementById('touch-keys').offsetHeight;
+    const available = height - keys - kFramePadding - 8;
+    const size = Math.floor((2 * available) / (kRows * kRowHeight)) / 2;
     return Math.max(kSmallestFont, Math.min(kLargestFont, size));
   }
+  // The size the reader chose, or null for the fit; remembered, and read
+  // with the other settings after the first prompt.
+  let chosenFont = null;
+  const fontChoice = document.getElementById('font-size');
 
   // The settings are read after the first prompt: the first look into the
   // browser's storage takes some milliseconds.
@@ -117,8 +147,14 @@
     document.querySelector('aside').classList.remove('waiting');
   }
 
+  // The loading bar over the terminal, until the program writes or fails.
+  function endLoading() {
+    document.getElementById('loading')?.remove();
+  }
+
   // The program's output, to the emulator or the first screen.
   function show(bytes) {
+    endLoading();
     if (terminal) {
       terminal.write(bytes);
     } else if (firstScreen.write(bytes)) {
@@ -135,8 +171,12 @@
       // A terminal's output side turns a line feed into CR LF; the program
       // relies on it as on any terminal.
       convertEol: true,
-      scrollback: 0,
-      cursorBlink: true,
+      // The rows that scroll off the top are kept, to be read again with
+      // the wheel or the scroll bar; the program's screen is the last 25.
+      scrollback: 1000,
+      // The cursor blinks by the page's timer (blinkCursor), not by the
+      // emulator's endless CSS animation, which restyles every frame.
+      cursorBlink: false,
       fontFamily: kFontFamily,
       fontSize,
       // Turned on once the emulator shows the screen (enableScreenReader).
@@ -145,12 +185,21 @@
     });
     firstScreenElement.classList.add('covering');
     terminal.open(terminalElement);
+    // A screen reader says, with the terminal's input, the keys that leave it.
+    terminal.textarea.setAttribute('aria-describedby', 'terminal-keys');
     // The keys go to the emulator from now on, unless another part of the
     // page has taken the focus meanwhile.
     if (document.activeElement === document.body) terminal.focus();
     terminal.onBell(ringBell);
     terminal.onData(typeKeys);
     terminal.attachCustomKeyEventHandler(handleKey);
+    // The program's cursor shape (CSI Ps SP q) is taken, but not its blink,
+    // which is the page's.
+    terminal.parser.registerCsiHandler({intermediates: ' ', final: 'q'}, (params) => {
+      const shape = ['block', 'block', 'block', 'underline', 'underline', 'bar', 'bar'][params[0] || 0];
+      if (shape) terminal.options.cursorStyle = shape;
+      return true;
+    });
     // An on-screen keyboard types by input events with no key press before
     // them, which the emulator passes over in its screen reader mode: they
     // are typed here then.
@@ -167,6 +216,7 @@
       pressed = false;
       if (typed && terminal.options.screenReaderMode) typeKeys(event.data);
     });
+    if (!run.ended) blinkCursor(true);
     window.korvatPage = testHooks();
     return new Promise((resolve) =>
       terminal.write(Uint8Array.from(firstScreen.bytes), () => {
@@ -181,9 +231,24 @@
     );
   }
 
-  // A window that changes width gets the font that fits it.
+  // The cursor's blink: twice a second a class hides it, while a run reads
+  // keys, unless the reader asks for less motion; a key shows it at once.
+  const kBlinkMilliseconds = 600;
+  const lessMotion = matchMedia('(prefers-reduced-motion: reduce)');
+  let blinkTimer = null;
+  function blinkCursor(on) {
+    clearInterval(blinkTimer);
+    blinkTimer = null;
+    terminalElement.classList.remove('cursor-off');
+    if (!on || lessMotion.matches) return;
+    blinkTimer = setInterval(() => terminalElement.classList.toggle('cursor-off'), kBlinkMilliseconds);
+  }
+  lessMotion.addEventListener('change', () => blinkCursor(run !== null && !run.ended));
+
+  // A window that changes size, or a visible viewport that the on-screen
+  // keyboard shrinks, gets the font that fits it.
   let refitting = false;
-  window.addEventListener('resize', () => {
+  function refit() {
     if (refitting) return;
     refitting = true;
     requestAnimationFrame(() => {
@@ -192,15 +257,39 @@
       firstScreenElement.style.fontSize = fontSize + 'px';
       if (terminal && fontSize !== terminal.options.fontSize) terminal.options.fontSize = fontSize;
     });
+  }
+  window.addEventListener('resize', refit);
+  window.visualViewport?.addEventListener('resize', refit);
+  fontChoice.addEventListener('change', () => {
+    chosenFont = Number(fontChoice.value) || null;
+    try {
+      localStorage.setItem('korvat.fontSize', fontChoice.value);
+    } catch {
+      // not remembered, still applied
+    }
+    refit();
   });
 
   // The settings and the screen reader's copy of the screen, which cost
   // some milliseconds, once the emulator shows the screen.
   function enableScreenReader() {
     setTimeout(() => {
+      let remembered = null;
+      try {
+        remembered = localStorage.getItem('korvat.fontSize');
+      } catch {
+        // storage refused: the fit
+      }
+      if (remembered && [...fontChoice.options].some((option) => option.value === remembered)) {
+        fontChoice.value = remembered;
+        chosenFont = Number(remembered) || null;
+        refit();
+      }
       screenReader.checked = settings.read('screenReader', true);
       sound.checked = settings.read('sound', false);
       terminal.options.screenReaderMode = screenReader.checked;
+      // The program's texts, for the words of the status line.
+      nameRules();
     });
   }
 
@@ -282,38 +371,119 @@
     if (link) {
       const anchor = document.createElement('a');
       anchor.href = link.href;
+      anchor.target = '_blank'; // the manual beside the run, not instead of it
       anchor.textContent = link.text;
       status.append(' ', anchor, '.');
     }
     if (after) status.append(' ', after);
   }
 
-  // The end of a run in words. An error report's message is the line that
-  // the program wrote before " in module".
-  function describeEnd(code) {
-    if (code === 0) return {text: 'The fit is done.'};
-    if (code === 130) return {text: 'Ended by the break key (Ctrl+C).'};
-    const rows = [];
+  // What an error means on the page, and what to do about it, for the
+  // errors that the page's files and names can bring; the manual's entry
+  // says the rest.
+  const kErrorAdvice = {
+    5: 'A data item is too long, or the device named has no data (KYBD:).',
+    6: 'The fit cannot be made: no points, all x equal, or a number beyond the single-precision range.',
+    11: 'Equal x values leave no line to fit.',
+    13: 'A number in the data file has a wrong type mark, such as 1.5%.',
+    52: 'No name was typed: type a name shown in the list of data files.',
+    53: 'No file of that name: add it with Choose files (or drop it on the page), or type a name shown in the list of data files.',
+    54: 'That device cannot be read: type the name of a data file.',
+    62: 'The data file ended inside a pair: an odd count of numbers, a heading line or an empty last line. See the notes for the file in the list.',
+    64: 'The name breaks the file name rules: type the name shown in the list, or rename the file there.',
+    68: 'The page has drive C: alone and no serial port: type a name shown in the list of data files.',
+    76: 'The page keeps its files in C:\\ itself, in no folder: type the name alone.',
+  };
+
+  // The screen's rows, without the rows that scrolled off.
+  function screenRows() {
     const buffer = terminal.buffer.active;
-    for (let y = 0; y < buffer.length; ++y) rows.push(buffer.getLine(y).translateToString(true));
-    const report = rows
+    const rows = [];
+    for (let y = 0; y < terminal.rows; ++y) rows.push(buffer.getLine(buffer.baseY + y).translateToString(true));
+    return rows;
+  }
+
+  // The error report on the screen: its message and number (0 when the
+  // program's texts are not there yet).
+  function errorReport() {
+    const report = screenRows()
       .map((row) => /^(.+?) in module KORVAT /.exec(row))
       .filter(Boolean)
       .pop();
-    const message = report ? `: ${report[1]}` : '';
+    if (!report) return null;
+    return {message: report[1], number: programTexts ? programTexts.errorNumber(report[1]) : 0};
+  }
+
+  function errorWords(heading, number, message) {
+    const advice = kErrorAdvice[number];
     return {
-      text: `Ended with error ${code}${message}.`,
-      link: {href: `manual.html#error-${code}`, text: `What error ${code} means`},
+      text: `${heading} ${number}: ${message}.` + (advice ? ' ' + advice : ''),
+      link: {href: `manual.html#error-${number}`, text: `What error ${number} means`},
     };
   }
 
+  // The results of a fit in words, in the program's own text: "3 points:
+  // intercept 1, slope 2".
+  function resultWords() {
+    const rows = screenRows();
+    const value = (label) =>
+      rows
+        .map((row) => new RegExp(`^${label} = +(\\S+)`).exec(row))
+        .filter(Boolean)
+        .pop()?.[1];
+    const [count, intercept, slope] = ['Number of points read', 'intercept', 'slope'].map(value);
+    if (slope === undefined) return 'The fit is done.';
+    return `The fit is done. ${count} points: intercept ${intercept}, slope ${slope}.`;
+  }
+
+  // The end of a run in words. An error report's message is the line that
+  // the program wrote before " in module".
+  function describeEnd(code) {
+    if (code === 0) return {text: resultWords()};
+    if (code === 130) return {text: 'Ended by the break key (Ctrl+C).'};
+    const report = errorReport();
+    return errorWords('Ended with error', code, report ? report.message : 'an error');
+  }
+
+  // An error report or the break, said as soon as the program shows it and
+  // waits at the key prompt for the key that ends the run.
+  function sayKeyPrompt(thisRun) {
+    if (!terminal || !programTexts || thisRun.said) return;
+    terminal.write('', () => {
+      if (thisRun.over || thisRun.ended || thisRun.said) return;
+      const rows = screenRows();
+      const at = terminal.buffer.active.cursorY;
+      if (rows[at] !== programTexts.keyPrompt) return;
+      thisRun.said = true;
+      const after = 'Any key ends the run.';
+      if (rows.slice(0, at).some((row) => row.endsWith(programTexts.breakText))) {
+        setStatus('The run was broken off by the break key (Ctrl+C).', null, after);
+        return;
+      }
+      const report = errorReport();
+      if (!report || report.number === 0) return;
+      const words = errorWords('Error', report.number, report.message);
+      setStatus(words.text, words.link, after);
+    });
+  }
+
   function failToLoad(error) {
-    const fromDisk = location.protocol === 'file:';
-    const text = fromDisk
-      ? 'This page cannot load its program from your disk: browsers refuse a page the files beside it. ' +
+    endLoading();
+    const fromDisk = location.protocol === 'file:' && !window.korvatWasm;
+    let text;
+    if (error.noWebAssembly) {
+      text =
+        'WebAssembly is turned off in this browser, and the program is WebAssembly: it cannot run here. ' +
+        "Allow WebAssembly (or JavaScript optimisation) for this page in the browser's settings, " +
+        'or ask whoever manages the browser to, or open the page in another browser.';
+    } else if (fromDisk) {
+      text =
+        'This page cannot load its program from your disk: browsers refuse a page the files beside it. ' +
         'Open korvat.html, the page as one file, instead, or serve this folder ' +
-        '(python3 -m http.server in it, then http://localhost:8000/).'
-      : `The program could not be loaded (${error.message}). Reload the page.`;
+        '(python3 -m http.server in it, then http://localhost:8000/).';
+    } else {
+      text = `The program could not be loaded (${error.message}). Check the connection and reload the page.`;
+    }
     setStatus(text);
     startEmulator().then(() => terminal.write(text.replace(/(.{1,78})(\s|$)/g, '$1\r\n')));
   }
@@ -336,55 +506,95 @@
   // The program's own answers for the files (page_names.cc), from an
   // instance of it that never runs: a run's instance is not there before
   // the program is loaded nor once the run has ended, and while it runs it
-  // sleeps in a read of the keys. Made when the first file comes, not to
-  // delay the first prompt. Its current directory holds an empty file for
-  // each of the page's files, beside the runtime's own folders, as a run's
-  // holds the files themselves.
+  // sleeps in a read of the keys. Made once the first prompt is shown, or
+  // when the first file comes, not to delay that prompt. Its current
+  // directory holds the page's files, beside the runtime's own folders, as
+  // a run's does.
   let programNames = null;
   function nameRules() {
     programNames ??= window.korvatProgram.then((program) => {
       if (program.error) return null;
       return instance(program, {noInitialRun: true}).then((module) => {
-        const held = new Set();
+        const held = new Map(); // name: the data written for it
         // A null reply is the empty text (ccall's conversion); no answer
         // and no name is empty.
         const ask = (rule, name) => module.ccall(rule, 'string', ['string'], [name]) || null;
         return {
           // The directory's files made the page's.
           update() {
-            for (const name of held) {
+            for (const name of held.keys()) {
               if (files.has(name)) continue;
               module.FS.unlink('/' + name);
               held.delete(name);
             }
-            for (const name of files.keys()) {
-              if (held.has(name)) continue;
-              module.FS.writeFile('/' + name, new Uint8Array(0));
-              held.add(name);
+            for (const [name, data] of files) {
+              if (held.get(name) === data) continue;
+              module.FS.writeFile('/' + name, data);
+              held.set(name, data);
             }
           },
+          // What the program reads of the file (page_data.cc).
+          checkData(name) {
+            const text = module.ccall('korvat_check_data', 'number', ['string'], [name]);
+            if (!text) return null;
+            try {
+              return JSON.parse(module.UTF8ToString(text));
+            } finally {
+              module._free(text);
+            }
+          },
+          errorText: (number) => module.ccall('korvat_error_text', 'string', ['number'], [number]),
           answerFor: (name) => ask('korvat_answer_for', name),
+          // The answer for a file not yet there, as it would be.
+          answerForNew(name) {
+            module.FS.writeFile('/' + name, new Uint8Array(0));
+            try {
+              return ask('korvat_answer_for', name);
+            } finally {
+              module.FS.unlink('/' + name);
+            }
+          },
           reachableName: (name) => ask('korvat_reachable_name', name),
           exists: (name) => module.FS.analyzePath('/' + name).exists,
+          // The program's own texts (page_texts.cc).
+          keyPrompt: module.ccall('korvat_key_prompt', 'string', [], []),
+          breakText: module.ccall('korvat_break_text', 'string', [], []),
+          errorNumber: (message) => module.ccall('korvat_error_number', 'number', ['string'], [message]),
+          numberText(value) {
+            const size = module.ccall('korvat_number_text_size', 'number', [], []);
+            const out = module._malloc(size);
+            module.ccall('korvat_number_text', null, ['number', 'number'], [value, out]);
+            const text = module.UTF8ToString(out);
+            module._free(out);
+            return text;
+          },
         };
       });
     });
+    programNames.then((rules) => {
+      programTexts = rules;
+    });
     return programNames;
   }
+  // The same, once they are there.
+  let programTexts = null;
 
   function startRun() {
     if (run) run.over = true;
     if (terminal) {
+      // The emulator's reset leaves the cursor as the end of a run hid it.
       terminal.reset();
+      terminal.write('\x1b[?25h');
     } else {
       firstScreen.reset();
       korvatFirstScreen.draw(firstScreen, firstScreenElement);
     }
     hidePlot();
+    if (terminal) blinkCursor(true);
     const keys = new KeyQueue();
-    const thisRun = {keys, over: false, module: null, ended: false, exitStatus: null};
+    const thisRun = {keys, over: false, module: null, ended: false, exitStatus: null, typed: false, said: false};
     run = thisRun;
-    setStatus('Running.');
+    setStatus('Loading the program.');
     const host = {
       // The keyboard and the screen are the terminal emulator.
       isTerminal: (stream) => stream === 0 || stream === 1,
@@ -403,6 +613,7 @@
       // A run in the browser has no end of input: the keyboard never ends.
       readBytes(most, milliseconds) {
         startEmulatorSoon();
+        if (keys.bytes.length === 0) sayKeyPrompt(thisRun);
         return keys.read(most, milliseconds);
       },
       bytesWaiting: () => keys.bytes.length,
@@ -411,7 +622,10 @@
       },
       // The points of the fit as the program stored them, and its results.
       showFit(x, y, intercept, slope) {
-        if (!thisRun.over) drawPlot(Float32Array.from(x), Float32Array.from(y), intercept, slope);
+        const [xs, ys] = [Float32Array.from(x), Float32Array.from(y)];
+        nameRules().then((texts) => {
+          if (!thisRun.over) drawPlot(xs, ys, intercept, slope, texts);
+        });
       },
     };
     window.korvatProgram.then((program) => {
@@ -420,6 +634,7 @@
         failToLoad(program.error);
         return;
       }
+      setStatus('Running.');
       instance(program, {
         korvatHost: host,
         preRun: [
@@ -431,10 +646,16 @@
           thisRun.ended = true;
           thisRun.exitStatus = code;
           if (thisRun.over) return;
-          startEmulator().then(() => {
-            const end = describeEnd(code);
-            setStatus(end.text, end.link, 'Restart runs the program again.');
-          });
+          startEmulator().then(() =>
+            terminal.write('', () => {
+              if (thisRun.over) return;
+              const end = describeEnd(code);
+              setStatus(end.text, end.link, 'Enter in the terminal, or Restart, runs the program again.');
+              // Nothing reads keys now: no cursor that looks for them.
+              terminal.write('\x1b[?25l');
+              blinkCursor(false);
+            }),
+          );
         },
       }).then((module) => {
         thisRun.module = module;
@@ -450,14 +671,30 @@
     if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
   });
 
+  // Keys for the run; after its end, Enter starts a new one.
   function typeKeys(data) {
-    if (run && !run.ended) run.keys.push(typeof data === 'string' ? encoder.encode(data) : data);
+    if (run?.ended && data === '\r') {
+      startRun();
+      return;
+    }
+    if (!run || run.ended) return;
+    if (blinkTimer !== null) blinkCursor(true);
+    run.typed = true;
+    run.keys.push(typeof data === 'string' ? encoder.encode(data) : data);
   }
+
+  // A run that has had keys and has not ended is lost with the page: the
+  // browser asks before it goes.
+  window.addEventListener('beforeunload', (event) => {
+    if (!run || run.ended || !run.typed) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 
   // Copy and paste as in other terminals: Ctrl+C (or Ctrl+Shift+C) copies a
   // selection instead of breaking, Ctrl+V (or Ctrl+Shift+V) lets the
-  // browser paste into the terminal. Ctrl+F6 leaves the terminal, whose Tab
-  // is the program's.
+  // browser paste into the terminal. Ctrl+F6 (or Ctrl+Shift+L) leaves the
+  // terminal, whose Tab is the program's.
   async function copySelection() {
     const text = terminal.getSelection();
     terminal.clearSelection();
@@ -473,7 +710,55 @@
       terminal.focus();
     }
   }
+  // The keys that leave the terminal, and those that say how to read it:
+  // the second of each needs no Fn key.
+  function leavesTerminal(event) {
+    const ctrl = event.ctrlKey && !event.altKey && !event.metaKey;
+    return ctrl && (event.key === 'F6' || (event.shiftKey && event.code === 'KeyL'));
+  }
+  function asksHelp(event) {
+    const alt = event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey;
+    const ctrlShift = event.ctrlKey && event.shiftKey && !event.altKey && !event.metaKey;
+    return (alt && event.key === 'F1') || (ctrlShift && event.code === 'KeyH');
+  }
+  const kHelp =
+    'The terminal of the program, 80 columns and 25 rows. Keys go to the program; Tab is its key. ' +
+    'Ctrl+F6 or Ctrl+Shift+L moves the focus out of the terminal. ' +
+    "With a screen reader, read the screen's rows with its reading or review keys; " +
+    'the status line after the terminal says how a run ended, and a link there leads to an error in the manual. ' +
+    'Alt+F1 or Ctrl+Shift+H says this again.';
+  function announce(text) {
+    const region = document.getElementById('announce');
+    region.textContent = '';
+    // A new text in a cleared region is announced even when it is the same.
+    setTimeout(() => {
+      region.textContent = text;
+    }, 50);
+  }
+
   function handleKey(event) {
+    if (leavesTerminal(event)) {
+      if (event.type === 'keydown') {
+        event.preventDefault();
+        document.getElementById('touch-keys').offsetParent
+          ? document.querySelector('#touch-keys button').focus()
+          : document.getElementById('key-line').focus();
+      }
+      return false;
+    }
+    if (asksHelp(event)) {
+      if (event.type === 'keydown') {
+        event.preventDefault();
+        announce(kHelp);
+      }
+      return false;
+    }
+    // Tab and Shift+Tab are the program's: the browser does not move the
+    // focus with them.
+    if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      if (event.type === 'keydown') event.preventDefault();
+      return true;
+    }
     const ctrl = event.ctrlKey && !event.altKey && !event.metaKey;
     if (!ctrl) return true;
     const letter = event.key.toLowerCase();
@@ -485,15 +770,6 @@
       return false;
     }
     if (letter === 'v') return false; // the browser's paste event follows
-    if (event.key === 'F6') {
-      if (event.type === 'keydown') {
-        event.preventDefault();
-        document.getElementById('touch-keys').offsetParent
-          ? document.querySelector('#touch-keys button').focus()
-          : document.getElementById('key-line').focus();
-      }
-      return false;
-    }
     return true;
   }
 
@@ -608,7 +884,13 @@
       const code = document.createElement('code');
       code.className = 'typed-name';
       code.textContent = typed;
-      return ['type ', code];
+      // The name typed into the program's prompt, as the keys would.
+      const type = button('Type it', () => {
+        typeKeys(typed);
+        terminal?.focus();
+      });
+      type.setAttribute('aria-label', `Type it: ${typed}`);
+      return ['type ', code, ' ', type];
     }
     const warning = document.createElement('span');
     warning.className = 'unreachable';
@@ -616,22 +898,86 @@
     const field = document.createElement('input');
     field.value = rules.reachableName(name);
     field.setAttribute('aria-label', `New name for ${name}`);
-    const rename = button('Rename', () => {
+    const refuse = (why) => {
+      field.setCustomValidity(why);
+      field.reportValidity();
+    };
+    const rename = button('Rename', async () => {
       const wanted = field.value.trim();
       if (wanted === '' || wanted === name) return;
+      if (wanted.includes('/')) {
+        refuse('The files are in one folder: a name holds no /.');
+        return;
+      }
       if (files.has(wanted) || rules.exists(wanted)) {
-        field.setCustomValidity('A file of that name is there already.');
-        field.reportValidity();
+        refuse('A file of that name is there already.');
+        return;
+      }
+      // The new name must be one that the program can open.
+      if (rules.answerForNew(wanted) === null) {
+        refuse(`No name typed at the program opens ${wanted}: try ${rules.reachableName(wanted)}.`);
         return;
       }
       storeFile(wanted, data, name);
-      showFiles();
+      await showFiles();
+      // The focus stays with the file, under its new name.
+      const renamed = [...fileList.querySelectorAll('.file-name')].find((title) => title.textContent === wanted);
+      renamed?.focus();
     });
     field.addEventListener('input', () => field.setCustomValidity(''));
     field.addEventListener('keydown', (event) => {
       if (event.key === 'Enter') rename.click();
     });
     return [warning, field, ' ', rename];
+  }
+
+  // What the program reads of a file, as it says (page_data.cc): the first
+  // pairs and items, and as problems the error that would end the reading
+  // and the pairs past the 1000th, which it leaves without a word.
+  const kShownPairs = 5;
+  function addReading(item, problems, reading, rules) {
+    if (reading.answer !== null) {
+      const pairs = document.createElement('p');
+      pairs.className = 'pairs';
+      const shown = reading.pairs.map(([x, y]) => `(${x}, ${y})`).join(' ');
+      const more = reading.count > kShownPairs ? ' …' : '';
+      pairs.textContent =
+        reading.count === 0
+          ? 'The program reads no pair from it.'
+          : `The program reads ${reading.count} ${reading.count === 1 ? 'pair' : 'pairs'}: ${shown}${more}`;
+      item.append(pairs);
+      const problem = (text) => {
+        const entry = document.createElement('li');
+        entry.textContent = text;
+        problems.append(entry);
+      };
+      if (reading.error) {
+        const advice = kErrorAdvice[reading.error];
+        problem(
+          `Then the run ends with error ${reading.error}, ${rules.errorText(reading.error)}.` +
+            (advice ? ' ' + advice : ''),
+        );
+      }
+      if (reading.beyond) problem('More than 1000 pairs: the program reads the first 1000 and leaves the rest.');
+    }
+    const items = document.createElement('p');
+    items.className = 'items';
+    items.append('Its first items: ');
+    for (const text of reading.items) {
+      const code = document.createElement('code');
+      code.textContent = text;
+      items.append(code, ' ');
+    }
+    if (reading.items.length === 0) items.append('none.');
+    item.append(items);
+  }
+
+  // Takes a file out of the list and out of the running program's
+  // directory.
+  function removeFile(name) {
+    files.delete(name);
+    const fs = run && run.module && !run.ended ? run.module.FS : null;
+    if (fs && fs.analyzePath('/' + name).exists) fs.unlink('/' + name);
   }
 
   // The list is drawn once the program's rules can be asked; without them
@@ -644,9 +990,19 @@
       const item = document.createElement('li');
       const title = document.createElement('span');
       title.className = 'file-name';
+      title.tabIndex = -1; // where the focus goes after a rename
       title.textContent = name;
       item.append(title, ` (${data.length} bytes)`);
       if (rules) item.append(': ', ...howToOpen(name, data, rules));
+      item.append(
+        ' ',
+        button('Remove', () => {
+          removeFile(name);
+          showFiles();
+          document.getElementById('choose-files').focus();
+        }),
+      );
+      const reading = rules?.checkData(name);
       const problems = document.createElement('ul');
       problems.className = 'problems';
       if (hasBareLineFeed(data)) {
@@ -671,6 +1027,7 @@
         );
         problems.append(problem);
       }
+      if (reading) addReading(item, problems, reading, rules);
       if (problems.childElementCount > 0) item.append(problems);
       fileList.append(item);
     }
@@ -761,12 +1118,6 @@
     return [low - margin, high + margin];
   }
 
-  // A Single as the program prints it: at most 7 significant digits, no 0
-  // before the point.
-  function shown(value) {
-    return String(Number(value.toPrecision(7))).replace(/^(-?)0\./, '$1.');
-  }
-
   function element(name, attributes, text) {
     const node = document.createElementNS(kSvg, name);
     for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, value);
@@ -774,7 +1125,10 @@
     return node;
   }
 
-  function drawPlot(x, y, intercept, slope) {
+  // The points, the line and the labels, the numbers in the program's own
+  // text (a Single's free format without its sign's blank).
+  function drawPlot(x, y, intercept, slope, texts) {
+    const shown = (value) => texts.numberText(Math.fround(value)).trim();
     const {width, height, left, right, top, bottom} = kPlot;
     const [x0, x1] = span(x);
     const lineY = [intercept + slope * x0, intercept + slope * x1];
@@ -791,6 +1145,7 @@
       'font-family': 'sans-serif',
       'font-size': 12,
     });
+    svg.append(element('title', {}, svg.getAttribute('aria-label')));
     svg.append(element('rect', {x: 0, y: 0, width, height, fill: '#fff'}));
     const axes = element('g', {stroke: '#444', fill: 'none'});
     axes.append(element('path', {d: `M${left},${top} V${height - bottom} H${width - right}`}));
@@ -822,11 +1177,6 @@
     svg.lastChild.append(
       element('rect', {x: left, y: top, width: width - left - right, height: height - top - bottom}),
     );
-    const dots = element('g', {fill: '#1f5fa8', class: 'points', 'clip-path': 'url(#plot-area)'});
-    for (let i = 0; i < x.length; ++i) {
-      dots.append(element('circle', {cx: px(x[i]).toFixed(2), cy: py(y[i]).toFixed(2), r: 3}));
-    }
-    svg.append(dots);
     svg.append(
       element('line', {
         class: 'fit',
@@ -839,6 +1189,12 @@
         'clip-path': 'url(#plot-area)',
       }),
     );
+    // The dots over the line, which would hide them.
+    const dots = element('g', {fill: '#1f5fa8', class: 'points', 'clip-path': 'url(#plot-area)'});
+    for (let i = 0; i < x.length; ++i) {
+      dots.append(element('circle', {cx: px(x[i]).toFixed(2), cy: py(y[i]).toFixed(2), r: 3}));
+    }
+    svg.append(dots);
     svg.append(
       element(
         'text',
@@ -856,6 +1212,11 @@
     );
     plotFigure.replaceChildren(svg);
     plotSection.hidden = false;
+    // On a phone the plot comes below the fold: it is brought into view.
+    if (matchMedia('(max-width: 600px), (pointer: coarse)').matches) {
+      const reduced = matchMedia('(prefers-reduced-motion: reduce)').matches;
+      plotSection.scrollIntoView({block: 'nearest', behavior: reduced ? 'auto' : 'smooth'});
+    }
   }
 
   document.getElementById('download-svg').addEventListener('click', () => {
@@ -883,7 +1244,7 @@
           for (let y = 0; y < terminal.rows; ++y) {
             rows.push(
               buffer
-                .getLine(buffer.viewportY + y)
+                .getLine(buffer.baseY + y)
                 .translateToString(true)
                 .trimEnd(),
             );

@@ -15,35 +15,35 @@ import {gzipSync} from 'node:zlib';
 import {Page} from './page.mjs';
 
 const require = createRequire(import.meta.url);
-const kFirstPrompt = 'Read data from a file (Y/n)? ';
-const kFilePrompt = 'Filename containing x-y data in 2-column format: ';
-const kSample = '1 3\r\n2 5\r\n3 7\r\n';
+export const kFirstPrompt = 'Read data from a file (Y/n)? ';
+export const kFilePrompt = 'Filename containing x-y data in 2-column format: ';
+export const kSample = '1 3\r\n2 5\r\n3 7\r\n';
 
-async function openPage(browser, url, options = {}) {
+export async function openPage(browser, url, options = {}) {
   const context = await browser.newContext(options);
   const page = await Page.open(context, url);
   page.context = context;
   return page;
 }
 
-async function closePage(page) {
+export async function closePage(page) {
   assert.deepEqual(page.errors, [], 'errors on the page');
   await page.context.close();
 }
 
 // The rows of a run's results, from the count on.
-function results(screen) {
+export function results(screen) {
   const start = screen.rows.findIndex((row) => row.startsWith('Number of points read ='));
   assert.notEqual(start, -1, 'no count row:\n' + screen.rows.join('\n'));
   return screen.rows.slice(start, start + 3);
 }
 
-async function readFile(page, name) {
+export async function readFile(page, name) {
   await page.answer(kFirstPrompt, '');
   await page.answer(kFilePrompt, name);
 }
 
-async function typeSample(page) {
+export async function typeSample(page) {
   await page.answer(kFirstPrompt, 'n');
   for (const [i, [x, y]] of [
     [1, 3],
@@ -61,12 +61,12 @@ async function typeSample(page) {
 // quiet after it.
 const kEscapeQuiet = 200;
 
-const kSampleResults = ['Number of points read =  3', 'intercept =  1', 'slope =      2'];
+export const kSampleResults = ['Number of points read =  3', 'intercept =  1', 'slope =      2'];
 
 // The key that ends a run at the key prompt. Keys typed before the
 // prompt's pause is over are discarded.
 const kPromptPause = 200;
-async function endAtKeyPrompt(page, key) {
+export async function endAtKeyPrompt(page, key) {
   await page.shows('Hit any key to return to system');
   await page.page.waitForTimeout(kPromptPause + 150);
   await page.page.keyboard.press(key);
@@ -87,11 +87,11 @@ async function stillScreen(page) {
   }
 }
 
-async function statusText(page) {
+export async function statusText(page) {
   return page.page.textContent('#status');
 }
 
-async function clickInItem(page, fileName, buttonText) {
+export async function clickInItem(page, fileName, buttonText) {
   await page.page
     .locator('#files > li', {has: page.page.locator('.file-name', {hasText: fileName})})
     .getByRole('button', {name: buttonText})
@@ -187,12 +187,14 @@ async function plotPixel(page, points) {
   }, points);
 }
 
-// The serious and critical violations that axe-core finds on the page.
-async function axeViolations(page) {
-  await page.page.addScriptTag({path: require.resolve('axe-core/axe.min.js')});
-  return page.page.evaluate(async () =>
+// The moderate, serious and critical violations that axe-core finds on
+// the page (of `page`, a Page, or `page.page`, a page of playwright's).
+export async function axeViolations(page) {
+  const tab = page.page ?? page;
+  await tab.addScriptTag({path: require.resolve('axe-core/axe.min.js')});
+  return tab.evaluate(async () =>
     (await window.axe.run(document, {resultTypes: ['violations']})).violations
-      .filter((violation) => ['serious', 'critical'].includes(violation.impact))
+      .filter((violation) => ['moderate', 'serious', 'critical'].includes(violation.impact))
       .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target).join(' ')}`),
   );
 }
@@ -472,7 +474,7 @@ export const kChecks = [
     },
   })),
   {
-    name: 'narrow and wide windows: the font fits 80 columns, the page never scrolls sideways',
+    name: 'narrow and wide windows: the font fits 80 columns down to 12 px, the page never scrolls sideways',
     async run({browser, url}) {
       for (const width of [1280, 800, 600, 420]) {
         const page = await openPage(browser, url, {viewport: {width, height: 700}});
@@ -485,13 +487,14 @@ export const kChecks = [
           frameScrolls: document.getElementById('screen').scrollWidth,
         }));
         assert.ok(layout.pageWidth <= width, `${width}: the page is ${layout.pageWidth} px wide`);
-        if (layout.font > 9) {
+        if (layout.font > 12) {
           assert.ok(layout.frameScrolls <= layout.frame, `${width}: the terminal scrolls at font ${layout.font}`);
         } else {
           assert.ok(layout.frameScrolls > layout.frame, `${width}: 80 columns fit at the smallest font?`);
         }
         if (width === 1280) assert.equal(layout.font, 16);
-        if (width === 420) assert.equal(layout.font, 9);
+        // Below 12 px the terminal scrolls in its frame instead.
+        if (width === 420) assert.equal(layout.font, 12);
         await closePage(page);
       }
       // A window made narrower takes a smaller font, and a wider one the
@@ -505,12 +508,12 @@ export const kChecks = [
       const narrow = await font();
       await page.page.setViewportSize({width: 1280, height: 700});
       await page.page.waitForFunction(() => window.korvatPage.terminal.options.fontSize === 16);
-      assert.ok(narrow > 9 && narrow < 16, `font ${narrow} at 640 px`);
+      assert.ok(narrow >= 12 && narrow < 16, `font ${narrow} at 640 px`);
       await closePage(page);
     },
   },
   {
-    name: 'accessible: no serious or critical axe-core violation, the end announced, a key out of the terminal',
+    name: 'accessible: no moderate, serious or critical axe-core violation, the end announced, a key out of the terminal',
     async run({browser, url}) {
       const page = await openPage(browser, url);
       await page.atPrompt(kFirstPrompt);
@@ -591,13 +594,17 @@ export const kChecks = [
       await page.page.waitForFunction(() => !document.getElementById('screen').classList.contains('bell'));
       await readFile(page, 'nothere.dat');
       await endAtKeyPrompt(page, 'Enter');
-      assert.match(await statusText(page), /^Ended with error 53: File not found\. What error 53 means\./);
+      assert.match(
+        await statusText(page),
+        /^Ended with error 53: File not found\. No file of that name: add it with Choose files.* What error 53 means\./,
+      );
       assert.equal(await page.page.isVisible('#plot'), false);
-      await page.page.click('#status a');
-      await page.page.waitForURL(/manual\.html#error-53$/);
-      assert.match(await page.page.textContent('#error-53'), /^53 File not found$/);
-      await page.page.goBack();
-      await page.page.waitForFunction(() => window.korvatPage !== undefined);
+      // The entry opens beside the run.
+      const [entry] = await Promise.all([page.context.waitForEvent('page'), page.page.click('#status a')]);
+      await entry.waitForURL(/manual\.html#error-53$/);
+      assert.match(await entry.textContent('#error-53'), /^53 File not found$/);
+      await entry.close();
+      await page.restart();
       await page.answer(kFirstPrompt, 'n');
       await page.atPrompt('x(1) = ');
       await page.key('Break');
@@ -653,8 +660,10 @@ export const kChecks = [
       const low = [...ys.keys()].filter((i) => ys[i] - (4.5 - 1.25 * xs[i]) < -10).slice(0, 3);
       const pixels = await plotPixel(page, [
         ...low.map((i) => toScreen(scales, xs[i], ys[i])),
-        toScreen(scales, 10, a + b * 10),
-        toScreen(scales, -40, a + b * -40),
+        // The dots are drawn over the line: it is looked for beyond the
+        // first and the last point, in the plot's margins.
+        toScreen(scales, -54, a + b * -54),
+        toScreen(scales, 91, a + b * 91),
       ]);
       const isDot = ([r, g, bl]) => r < 90 && g > 60 && g < 130 && bl > 130;
       const isLine = ([r, g, bl]) => r > 150 && g < 110 && bl < 110;
@@ -685,7 +694,7 @@ export const kChecks = [
       page.context = context;
       await page.page.goto(url + 'manual.html');
       const manual = await page.page.evaluate(() => ({
-        first: document.querySelector('body > section').className,
+        first: document.querySelector('main > section').className,
         options: document.getElementById('OPTIONS').parentElement.className,
         note: document.querySelector('.not-on-page .note')?.textContent,
         errors: [...document.querySelectorAll('dt[id^="error-"]')].map((entry) => entry.id),

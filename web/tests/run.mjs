@@ -12,6 +12,7 @@ import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {kKeys} from './keys.mjs';
 import {kChecks} from './checks.mjs';
+import {kUseChecks} from './use_checks.mjs';
 import {launchBrowser, Page, startBrowser} from './page.mjs';
 import {kScenarios} from './scenarios.mjs';
 import {serve} from './server.mjs';
@@ -147,7 +148,7 @@ try {
   }
   const checkBrowser = await launchBrowser();
   try {
-    for (const check of kChecks.filter(picked)) {
+    for (const check of [...kChecks, ...kUseChecks].filter(picked)) {
       try {
         await check.run({
           browser: checkBrowser,

@@ -16,7 +16,12 @@ export function serve(folder) {
     const file = join(folder, path.endsWith('/') ? path + 'index.html' : path);
     try {
       const body = await readFile(file);
-      response.writeHead(200, {'content-type': kTypes[extname(file)] ?? 'application/octet-stream'});
+      // The length, as static servers send it: the page's loading bar
+      // shows the share of it that has come.
+      response.writeHead(200, {
+        'content-type': kTypes[extname(file)] ?? 'application/octet-stream',
+        'content-length': body.length,
+      });
       response.end(body);
     } catch {
       response.writeHead(404);

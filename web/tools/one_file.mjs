@@ -51,11 +51,16 @@ if (!served) {
   );
   // The one-file page is the one to download; it has no other to offer.
   replaced(/ <a href="korvat.html" download>The\s+page as one file<\/a>, to open from your disk./, () => '');
-  // It carries the manual, which its links open (page.js).
-  replaced(
-    /<\/body>/,
-    () => `<script type="text/plain" id="carried-manual">${script(read('manual.html'))}</script>\n</body>`,
+  // It carries the manual, which its links open in a tab of their own
+  // (page.js). That tab has no address to go back to: its first line says
+  // where the program is.
+  const manual = read('manual.html').replace(
+    /<p><a href="index.html">Back to the program<\/a><\/p>/,
+    '<p>The program runs on in the tab that opened this manual.</p>',
   );
+  if (manual.includes('href="index.html"'))
+    throw new Error('manual.html: its link to the program is not the one known');
+  replaced(/<\/body>/, () => `<script type="text/plain" id="carried-manual">${script(manual)}</script>\n</body>`);
 }
 replaced(/<script src="([^"]+)"><\/script>/g, (tag, name) =>
   served && kKeptWhenServed.has(name) ? tag : `<script>\n${script(read(name))}</script>`,
