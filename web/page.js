@@ -933,9 +933,11 @@
 
   // What the program reads of a file, as it says (page_data.cc): the first
   // pairs and items, and as problems the error that would end the reading
-  // and the pairs past the 1000th, which it leaves without a word.
+  // and the notes the run would write at its end (items that are no
+  // numbers, text after a number, lines of other than two items, pairs past
+  // the 1000th, line feeds that joined two numbers).
   const kShownPairs = 5;
-  function addReading(item, problems, reading, rules) {
+  function addReading(item, problems, reading, rules, marked) {
     if (reading.answer !== null) {
       const pairs = document.createElement('p');
       pairs.className = 'pairs';
@@ -958,7 +960,15 @@
             (advice ? ' ' + advice : ''),
         );
       }
-      if (reading.beyond) problem('More than 1000 pairs: the program reads the first 1000 and leaves the rest.');
+      // The notes that the run writes at its end, in its words, without the
+      // program's name in front; but for those that the marks above tell
+      // with their cure: the line feeds, and the one item that a byte order
+      // mark spoils.
+      for (const note of reading.notes) {
+        if (note.kind === 'joinedLineFeeds' && marked.lineFeeds) continue;
+        if (note.kind === 'notNumbers' && note.count === 1 && marked.byteOrderMark) continue;
+        problem(note.text.replace(/^korvat: /, ''));
+      }
     }
     const items = document.createElement('p');
     items.className = 'items';
@@ -1027,7 +1037,12 @@
         );
         problems.append(problem);
       }
-      if (reading) addReading(item, problems, reading, rules);
+      if (reading) {
+        addReading(item, problems, reading, rules, {
+          lineFeeds: hasBareLineFeed(data),
+          byteOrderMark: hasByteOrderMark(data),
+        });
+      }
       if (problems.childElementCount > 0) item.append(problems);
       fileList.append(item);
     }

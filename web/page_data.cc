@@ -1,10 +1,11 @@
 // What the program reads of a data file, told before a run: the pairs that
 // the dialogue's reading loop makes of it under the name typed for it, the
 // error that would end that loop, whether data lies beyond the 1000th
-// pair, the lone line feeds met, and the file's first items as the item
-// scanner gives them. Exported from the browser build's WebAssembly for the
-// page's file list (web/page.js), and asked of the instance that never
-// runs, whose current directory holds the page's files.
+// pair, the lone line feeds met, the notes the run would write at its end, and
+// the file's first items as the item scanner gives them. Exported from the
+// browser build's WebAssembly for the page's file list (web/page.js), and asked
+// of the instance that never runs, whose current directory holds the page's
+// files.
 #include <emscripten.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "console/terminal/terminal.h"
 #include "datafile/data_file.h"
 #include "datafile/data_item.h"
+#include "datafile/data_notes.h"
 #include "errors/arithmetic/single.h"
 #include "errors/program_end/failure_point.h"
 #include "errors/program_end/run_end.h"
@@ -79,6 +81,42 @@ std::string Shown(Single value) {
   return std::string(text);
 }
 
+// The notes of `notes` for the data file `name`, one object each, by kind:
+// {"kind", "count", "text"}, the text as the run writes it at its end. The
+// page leaves out those it tells in its own words (its marks of LF line
+// ends and of a byte order mark, with their cures).
+void AppendNotes(std::string& out, const korvat::DataNotes& notes,
+                 const std::string& name) {
+  struct Kind {
+    const char* name;
+    korvat::NoteCount korvat::DataNotes::*count;
+  };
+  static constexpr Kind kKinds[] = {
+      {"notNumbers", &korvat::DataNotes::not_numbers},
+      {"textDropped", &korvat::DataNotes::text_dropped},
+      {"oddLines", &korvat::DataNotes::odd_lines},
+      {"joinedLineFeeds", &korvat::DataNotes::joined_line_feeds},
+      {"unreadPairs", &korvat::DataNotes::unread_pairs},
+  };
+  bool first = true;
+  for (const Kind& kind : kKinds) {
+    const korvat::NoteCount& note = notes.*kind.count;
+    if (note.count == 0) continue;
+    // The notes of this kind alone, in the words of the run's end.
+    korvat::DataNotes alone;
+    alone.*kind.count = note;
+    alone.odd_line_items = notes.odd_line_items;
+    std::string text = korvat::DataNotesText(alone, name);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    out += first ? "{\"kind\":" : ",{\"kind\":";
+    first = false;
+    AppendString(out, kind.name);
+    out += ",\"count\":" + std::to_string(note.count) + ",\"text\":";
+    AppendString(out, text);
+    out += '}';
+  }
+}
+
 // The dialogue's reading loop on the file that `answer` opens: up to 1000
 // times the end test, then one read of x and y; the count, the first pairs,
 // the error that ends it (0 for none), whether data is left after the
@@ -99,7 +137,7 @@ void AppendPairs(std::string& out, const std::string& answer) {
     korvat::OpenDataFile(slot, answer, kHere);
     for (;;) {
       if (const korvat::DataFile* record = korvat::DataFileRecord(slot)) {
-        lone_line_feeds = record->loneLineFeeds;
+        lone_line_feeds = record->notes.joined_line_feeds.count;
       }
       if (korvat::DataFileAtEnd(slot, kHere)) break;
       if (count == kPairLimit) {
@@ -120,13 +158,20 @@ void AppendPairs(std::string& out, const std::string& answer) {
     }
   });
   if (const korvat::DataFile* record = korvat::DataFileRecord(slot)) {
-    lone_line_feeds = record->loneLineFeeds;
+    lone_line_feeds = record->notes.joined_line_feeds.count;
   }
+  // The notes that the run would write at its end, in its own words.
+  if (beyond) korvat::NoteUnreadData(slot);
+  const korvat::DataNotes notes = slot.Notes();
+  const std::string name = slot.opened ? slot.name : answer;
   slot.CloseAtEndOfRun();
   out += "\"count\":" + std::to_string(count) + ",\"pairs\":[" + pairs +
          "],\"error\":" + std::to_string(error.value_or(0)) +
          ",\"beyond\":" + (beyond ? "true" : "false") +
-         ",\"loneLineFeeds\":" + std::to_string(lone_line_feeds);
+         ",\"loneLineFeeds\":" + std::to_string(lone_line_feeds) +
+         ",\"notes\":[";
+  AppendNotes(out, notes, name);
+  out += ']';
 }
 
 // The first items of the file `host_name` as the item scanner gives them,
@@ -154,7 +199,7 @@ extern "C" {
 
 // What the program reads of the file `host_name` of the current directory,
 // as JSON: {"answer", "count", "pairs", "error", "beyond", "loneLineFeeds",
-// "items", "itemsEnd"}; without the reading loop's part when no typed
+// "notes", "items", "itemsEnd"}; without the reading loop's part when no typed
 // answer opens the file. The text is the page's to free.
 EMSCRIPTEN_KEEPALIVE char* korvat_check_data(const char* host_name) {
   std::string out = "{";

@@ -615,32 +615,50 @@ export const kUseChecks = [
       const cases = [
         // name, data, the pairs line, the problems
         ['points.dat', kSample, 'The program reads 3 pairs: (1, 3) (2, 5) (3, 7)', []],
+        // The notes of the run's end, in the program's words: a heading's
+        // words read as 0.
         [
           'header.csv',
           'x,y\r\n' + kSample.replace(/ /g, ','),
           'The program reads 4 pairs: (0, 0) (1, 3) (2, 5) (3, 7)',
-          [],
+          [/^HEADER\.CSV: 2 items that are not numbers, read as 0; the first on line 1: "x"/],
         ],
         // A whole line is one item: two lines, one pair, whose fit then
         // overflows; three lines leave an item without its partner.
-        ['semi.csv', '1;3\r\n2;5\r\n', 'The program reads 1 pair: (1, 2)', []],
+        [
+          'semi.csv',
+          '1;3\r\n2;5\r\n',
+          'The program reads 1 pair: (1, 2)',
+          [
+            /^SEMI\.CSV: 2 items with text after their number, which was dropped; the first on line 1: "1;3"/,
+            /^SEMI\.CSV: 2 lines of other than two items, .* the first is line 1, with 1 item/,
+          ],
+        ],
         [
           'semi3.csv',
           '1;3\r\n2;5\r\n3;7\r\n',
           'The program reads 1 pair: (1, 2)',
-          [/^Then the run ends with error 62, Input past end of file\./],
+          [
+            /^Then the run ends with error 62, Input past end of file\./,
+            /^SEMI3\.CSV: 3 items with text after their number/,
+            /^SEMI3\.CSV: 3 lines of other than two items/,
+          ],
         ],
         [
           'empty.dat',
           kSample + '\r\n',
           'The program reads 3 pairs: (1, 3) (2, 5) (3, 7)',
-          [/^Then the run ends with error 62, Input past end of file\. The data file ended inside a pair/],
+          [
+            /^Then the run ends with error 62, Input past end of file\. The data file ended inside a pair/,
+            /^EMPTY\.DAT: 1 item that is not a number, read as 0; the first on line 4: ""/,
+            /^EMPTY\.DAT: 1 line of other than two items/,
+          ],
         ],
         [
           'many.dat',
           many,
           'The program reads 1000 pairs: (0, 1) (1, 3) (2, 5) (3, 7) (4, 9) …',
-          [/^More than 1000 pairs/],
+          [/^MANY\.DAT: 1 pair after the 1000th, not read; the first on line 1001: "1000"/],
         ],
       ];
       for (const [name, data] of cases) await page.pick(name, data);
