@@ -110,6 +110,10 @@ void NoteLoneLineFeeds(const DataFile& record, const std::string& name) {
 
 void OpenDataFile(DataFileSlot& data_file, std::string_view name,
                   FailurePoint where) {
+  // The open may wait (a FIFO without a writer, a device): everything
+  // printed so far, the typed name and its line end among it, is out
+  // before, and stays out whatever ends the run during the wait.
+  data_file.output().Flush();
   if (name.empty()) RaiseError(kBadFileNameOrNumberError, where);
   const Device* device = FindDevice(name);
   // The name's full name and its drive's current directory, read once.
