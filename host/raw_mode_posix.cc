@@ -89,4 +89,9 @@ size_t RawMode::QueuedBytes() const {
 
 void DiscardTypedInput(int stream) { tcflush(stream, TCIFLUSH); }
 
+bool OwnsTerminal(int stream) {
+  pid_t foreground = tcgetpgrp(stream);
+  return foreground < 0 || foreground == getpgrp();
+}
+
 }  // namespace korvat

@@ -42,4 +42,7 @@ void DiscardTypedInput(int stream) {
   if (stream == kStandardInputStream) WebDiscardKeyBytes();
 }
 
+// The page's terminal has no job control: the program always has it.
+bool OwnsTerminal(int) { return true; }
+
 }  // namespace korvat

@@ -131,4 +131,7 @@ void DiscardTypedInput(int stream) {
   FlushConsoleInputBuffer(HandleOf(stream));
 }
 
+// A console has no job control: the program always has it.
+bool OwnsTerminal(int) { return true; }
+
 }  // namespace korvat

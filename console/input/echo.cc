@@ -144,12 +144,13 @@ void EchoRenderer::FollowWidth(Screen& screen, int columns, int row_width) {
 }
 
 void EchoRenderer::Redraw(std::string_view before, std::string_view line,
-                          size_t cursor, Screen& screen) {
+                          size_t cursor, int row_width, Screen& screen) {
   // From the output line's first row, column 1, where the text before the
   // echo starts; whatever stands from there on is cleared.
   if (at_.row > 0) screen.Up(at_.row);
   screen.ToColumn(1);
   screen.ClearToScreenEnd();
+  row_width_ = std::max(row_width, 1);
   for (char c : before) screen.PutGlyph(static_cast<uint8_t>(c));
   int written = static_cast<int>(before.size());
   prompt_length_ = start_offset_ = drawn_ = written;

@@ -44,11 +44,12 @@ class EchoRenderer final : public EchoRows {
 
   // Draws the echo's first row again from its first column, where the
   // terminal's cursor is taken to stand on that row: `before`, the text
-  // left of the echo, then the whole `line`, and the cursor at line
-  // position `cursor`. After the program was stopped and continued, when
-  // the screen may hold other text.
+  // left of the echo, then the whole `line` in rows `row_width` wide, and
+  // the cursor at line position `cursor`. After the program was stopped
+  // and continued, when the screen may hold other text and have another
+  // size.
   void Redraw(std::string_view before, std::string_view line, size_t cursor,
-              Screen& screen);
+              int row_width, Screen& screen);
 
  private:
   struct Place {

@@ -71,11 +71,11 @@ class EditorScreen {
   }
 
   // The program was stopped and continued: the echo's row again, with the
-  // prompt before it, and the cursor shape.
-  void Redraw(const LineEditor& editor) {
+  // prompt before it, in rows `row_width` wide, and the cursor shape.
+  void Redraw(const LineEditor& editor, int row_width) {
     if (screen_ == nullptr) return;
     echo_.Redraw(output_.CurrentRowText(), editor.line(), editor.cursor(),
-                 *screen_);
+                 row_width, *screen_);
     terminal_.SetCursorShape(editor.insert_mode());
   }
 
@@ -106,7 +106,7 @@ class EditedLineInterruption final : public Interruption, public LineRedraw {
     output_.terminal().FollowContinuation(this);
     output_.Flush();
   }
-  void Redraw() override { screen_.Redraw(editor_); }
+  void Redraw(int row_width) override { screen_.Redraw(editor_, row_width); }
 
  private:
   ConsoleOutput& output_;

@@ -5,6 +5,7 @@
 #include "console/terminal/echo_screen_host.h"
 #include "console/terminal/keyboard_host.h"
 #include "console/terminal/line_width.h"
+#include "host/raw_mode_host.h"
 
 namespace korvat {
 
@@ -163,15 +164,27 @@ void Terminal::Restore() {
   if (HostKeyboard* keyboard = keyboard_) keyboard->LeaveRawMode();
 }
 
+bool Terminal::InForeground() const {
+  if (!on_host_) return true;
+  if (InputIsConsole()) return OwnsTerminal(kStandardInputStream);
+  if (OutputIsConsole()) return OwnsTerminal(kStandardOutputStream);
+  return true;
+}
+
 void Terminal::Suspend() {
+  // A job in the background has given the terminal back already, or never
+  // took it again.
+  if (!InForeground()) return;
   Screen* screen = echo_screen_;
   if (screen != nullptr) screen->Restore();
   if (HostKeyboard* keyboard = keyboard_) keyboard->SuspendRawMode();
 }
 
-void Terminal::Resume() {
+bool Terminal::Resume() {
+  if (!InForeground()) return false;
   if (HostKeyboard* keyboard = keyboard_) keyboard->ResumeRawMode();
   continued_ = 1;
+  return true;
 }
 
 void Terminal::FollowContinuation(LineRedraw* line) {
@@ -179,11 +192,17 @@ void Terminal::FollowContinuation(LineRedraw* line) {
   continued_ = 0;
   Screen* screen = echo_screen_;
   if (screen == nullptr) return;
-  // A change of the screen's size meanwhile is followed as any other, by
-  // FollowScreenSize. The line may clear to the end of the screen: the key
-  // line comes after it.
+  // The screen may have changed its size while the program was stopped,
+  // when no resize reached it: the size is read again, and the line and
+  // the key line are drawn for it, which is all that a resize noted
+  // meanwhile asks for. The line may clear to the end of the screen: the
+  // key line comes after it.
+  if (host_screen_ != nullptr) {
+    host_screen_->TakeSizeChange();
+    host_screen_->ReadSize(screen_rows_, screen_columns_);
+  }
   SetTextWindow(*screen);
-  if (line != nullptr) line->Redraw();
+  if (line != nullptr) line->Redraw(EchoRowWidth());
   if (key_line_shown_) ShowKeyLine(*screen);
 }
 

@@ -31,10 +31,11 @@ class EchoRows {
   ~EchoRows() = default;
 };
 
-// The line being edited, drawn again after the program was continued.
+// The line being edited, drawn again after the program was continued, in
+// rows `row_width` wide (EchoRowWidth), which may have changed meanwhile.
 class LineRedraw {
  public:
-  virtual void Redraw() = 0;
+  virtual void Redraw(int row_width) = 0;
 
  protected:
   ~LineRedraw() = default;
@@ -124,13 +125,21 @@ class Terminal {
 
   // Job control. While the program is stopped the terminal is given back
   // as at the end of the run; when it is continued the keyboard is raw
-  // again at once. Both async-signal-safe.
+  // again at once, whatever stopped it and whatever ran meanwhile. A job
+  // continued in the background touches nothing: the terminal is the
+  // shell's until the job is continued in the foreground (Resume returns
+  // false). Both async-signal-safe.
   void Suspend();
-  void Resume();
+  bool Resume();
 
-  // When the program was continued since the last call: the text window is
-  // set again, `line` draws the line being edited again (with its cursor
-  // shape), and the function-key line is shown again.
+  // Whether the run's process group has the terminal now (OwnsTerminal);
+  // true when neither standard stream is a terminal. Async-signal-safe.
+  bool InForeground() const;
+
+  // When the program was continued since the last call: the screen's size
+  // is read again, the text window is set again, `line` draws the line
+  // being edited again (with its cursor shape) for the size, and the
+  // function-key line is shown again.
   void FollowContinuation(LineRedraw* line);
 
   // The keys of the keyboard (standard input in raw mode).

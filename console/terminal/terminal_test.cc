@@ -64,8 +64,12 @@ class NotingScreen final : public Screen {
 
 class CountingRedraw final : public LineRedraw {
  public:
-  void Redraw() override { ++redraws; }
+  void Redraw(int row_width) override {
+    ++redraws;
+    width = row_width;
+  }
   int redraws = 0;
+  int width = 0;
 };
 
 // A terminal of the test's own with the noting screen as its echo screen.
@@ -154,12 +158,13 @@ TEST(TerminalOnItsOwnScreen, GivenBackAndDrawnAgainAfterAContinuation) {
 
   noted.terminal.Suspend();
   EXPECT_EQ(noted.screen.Take(), "restore;");
-  noted.terminal.Resume();
+  EXPECT_TRUE(noted.terminal.Resume());
   EXPECT_EQ(noted.screen.Take(), "");  // drawn when the run next looks
   noted.terminal.FollowContinuation(&line);
   EXPECT_EQ(noted.screen.Take(),
             "window 24;keys 24 [" + DrawnKeyLine(80) + "];");
   EXPECT_EQ(line.redraws, 1);
+  EXPECT_EQ(line.width, 80);
   noted.terminal.FollowContinuation(&line);
   EXPECT_EQ(noted.screen.Take(), "");
   EXPECT_EQ(line.redraws, 1);
