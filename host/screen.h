@@ -56,6 +56,21 @@ class Screen {
 
   virtual void SetCursorShape(CursorShape shape) = 0;
 
+  // --- The end of the line being typed, for a signal that ends or stops
+  // the run while the cursor may stand inside it.
+
+  // The typed text ends `rows_down` rows below the cursor, before column
+  // `column` (81 on an 80-column row: just past its last column).
+  // ForgetTextEnd: no line is typed any more.
+  virtual void NoteTextEnd(int rows_down, int column) = 0;
+  virtual void ForgetTextEnd() = 0;
+  // Moves the cursor to the noted end of the typed text, and with
+  // `line_end` to the start of the next row, so that what is written next
+  // follows the whole text; false, and nothing moved, when no end is noted.
+  // Async-signal-safe, and on Windows also from the console's control
+  // handler.
+  virtual bool MovePastText(bool line_end) = 0;
+
   // Sends what is held.
   virtual void Flush() = 0;
 

@@ -180,6 +180,38 @@ TEST_F(JobControl, TheSizeIsReadAgainAtTheContinuation) {
   }
 }
 
+// Stopped with the cursor at the start of a long answer: the stop moves
+// past the answer, so that the shell's notice stands below its rows, and
+// `fg` draws the question and the answer again on the rows after the
+// shell's, the cursor where it was.
+TEST_F(JobControl, AStopMovesPastTheTypedText) {
+  TmuxPane pane(Shell());
+  pid_t pid = StartProgram(pane);
+  ASSERT_GT(pid, 0) << pane.ScreenText();
+  const std::string answer(230, 'a');
+  pane.Text(answer);
+  std::string rows = kSourcePrompt + answer;
+  std::string shown;
+  for (size_t at = 0; at < rows.size(); at += 80) {
+    shown += rows.substr(at, 80) + "\n";
+  }
+  ASSERT_TRUE(pane.WaitForText(shown)) << pane.ScreenText();
+  pane.Keys("Home");
+  ASSERT_TRUE(pane.CursorAt(29, 6)) << pane.ScreenText();
+  kill(pid, SIGTSTP);
+  ASSERT_TRUE(pane.WaitForText(shown + "[1]+  Stopped")) << pane.ScreenText();
+  pane.Line("fg");
+  ASSERT_TRUE(pane.WaitForText(shown, 2)) << pane.ScreenText();
+  // The cursor is on the answer's first character again: erased from
+  // there to the end (Ctrl-E), the answer is the n typed then.
+  pane.Keys("C-e");
+  pane.Text("n");
+  pane.Keys("Enter");
+  EXPECT_TRUE(pane.WaitForText("Enter x,y:")) << pane.ScreenText();
+  kill(pid, SIGTERM);
+  EXPECT_TRUE(pane.WaitForText("[143]$")) << pane.ScreenText();
+}
+
 // Stopped at "Hit any key to return to system", by SIGTSTP or by a stop it
 // did not ask for: `fg` draws the prompt again, and one key ends the run.
 TEST_F(JobControl, TheKeyPromptIsDrawnAgainAfterFg) {

@@ -72,10 +72,10 @@ class EditorScreen {
 
   // The program was stopped and continued: the echo's row again, with the
   // prompt before it, in rows `row_width` wide, and the cursor shape.
-  void Redraw(const LineEditor& editor, int row_width) {
+  void Redraw(const LineEditor& editor, int row_width, bool on_own_row) {
     if (screen_ == nullptr) return;
     echo_.Redraw(output_.CurrentRowText(), editor.line(), editor.cursor(),
-                 row_width, *screen_);
+                 row_width, on_own_row, *screen_);
     terminal_.SetCursorShape(editor.insert_mode());
   }
 
@@ -106,7 +106,9 @@ class EditedLineInterruption final : public Interruption, public LineRedraw {
     output_.terminal().FollowContinuation(this);
     output_.Flush();
   }
-  void Redraw(int row_width) override { screen_.Redraw(editor_, row_width); }
+  void Redraw(int row_width, bool on_own_row) override {
+    screen_.Redraw(editor_, row_width, on_own_row);
+  }
 
  private:
   ConsoleOutput& output_;

@@ -158,9 +158,18 @@ void Terminal::LeaveRawMode() {
   if (HostKeyboard* keyboard = keyboard_) keyboard->LeaveRawMode();
 }
 
+void Terminal::SetEchoRows(EchoRows* rows) {
+  echo_rows_ = rows;
+  Screen* screen = echo_screen_;
+  if (rows == nullptr && screen != nullptr) screen->ForgetTextEnd();
+}
+
 void Terminal::Restore() {
   Screen* screen = echo_screen_;
-  if (screen != nullptr) screen->Restore();
+  if (screen != nullptr) {
+    screen->MovePastText(true);
+    screen->Restore();
+  }
   if (HostKeyboard* keyboard = keyboard_) keyboard->LeaveRawMode();
 }
 
@@ -176,7 +185,10 @@ void Terminal::Suspend() {
   // took it again.
   if (!InForeground()) return;
   Screen* screen = echo_screen_;
-  if (screen != nullptr) screen->Restore();
+  if (screen != nullptr) {
+    if (screen->MovePastText(false)) stopped_past_text_ = 1;
+    screen->Restore();
+  }
   if (HostKeyboard* keyboard = keyboard_) keyboard->SuspendRawMode();
 }
 
@@ -202,7 +214,9 @@ void Terminal::FollowContinuation(LineRedraw* line) {
     host_screen_->ReadSize(screen_rows_, screen_columns_);
   }
   SetTextWindow(*screen);
-  if (line != nullptr) line->Redraw(EchoRowWidth());
+  bool on_own_row = stopped_past_text_ != 0;
+  stopped_past_text_ = 0;
+  if (line != nullptr) line->Redraw(EchoRowWidth(), on_own_row);
   if (key_line_shown_) ShowKeyLine(*screen);
 }
 

@@ -32,10 +32,12 @@ class EchoRows {
 };
 
 // The line being edited, drawn again after the program was continued, in
-// rows `row_width` wide (EchoRowWidth), which may have changed meanwhile.
+// rows `row_width` wide (EchoRowWidth), which may have changed meanwhile;
+// `on_own_row` when the stop moved the cursor past the text, so that the
+// shell's lines came below it and the cursor stands on a row of its own.
 class LineRedraw {
  public:
-  virtual void Redraw(int row_width) = 0;
+  virtual void Redraw(int row_width, bool on_own_row) = 0;
 
  protected:
   ~LineRedraw() = default;
@@ -90,8 +92,9 @@ class Terminal {
   // narrower.
   int EchoRowWidth() const;
 
-  // The line being edited from now on; null once it is done.
-  void SetEchoRows(EchoRows* rows) { echo_rows_ = rows; }
+  // The line being edited from now on; null once it is done, and an end or
+  // a stop no longer moves past it.
+  void SetEchoRows(EchoRows* rows);
 
   // Follows a change of the screen's size, if there was one: the text
   // window, the line being edited and the function-key line follow the new
@@ -119,12 +122,14 @@ class Terminal {
   void LeaveRawMode();
 
   // Gives the console's terminal back as it was at start: raw mode, the
-  // text window, the function-key line and the cursor shape.
-  // Async-signal-safe.
+  // text window, the function-key line and the cursor shape; a line being
+  // typed is passed first, and a line end follows it, so that what the
+  // shell writes next stands below it. Async-signal-safe.
   void Restore();
 
   // Job control. While the program is stopped the terminal is given back
-  // as at the end of the run; when it is continued the keyboard is raw
+  // as at the end of the run, the cursor past the line being typed (with no
+  // line end: a shell writes its own); when it is continued the keyboard is raw
   // again at once, whatever stopped it and whatever ran meanwhile. A job
   // continued in the background touches nothing: the terminal is the
   // shell's until the job is continued in the foreground (Resume returns
@@ -175,6 +180,8 @@ class Terminal {
   int screen_columns_ = 80;
   // Set when the program is continued after a stop, from a signal handler.
   volatile sig_atomic_t continued_ = 0;
+  // Set when a stop moved the cursor past the line being typed.
+  volatile sig_atomic_t stopped_past_text_ = 0;
   EchoRows* echo_rows_ = nullptr;  // the line being edited
 };
 

@@ -53,6 +53,17 @@ class NotingScreen final : public Screen {
              : shape == CursorShape::kOverwrite ? "overwrite;"
                                                 : "default shape;";
   }
+  void NoteTextEnd(int rows_down, int column) override {
+    text_end = "past " + std::to_string(rows_down) + " " +
+               std::to_string(column) + ";";
+  }
+  void ForgetTextEnd() override { text_end.clear(); }
+  bool MovePastText(bool line_end) override {
+    if (text_end.empty()) return false;
+    calls += text_end + (line_end ? "line end;" : "");
+    text_end.clear();
+    return true;
+  }
   void Flush() override { calls += "flush;"; }
   void Restore() override { calls += "restore;"; }
 
@@ -60,11 +71,12 @@ class NotingScreen final : public Screen {
   std::string Take() { return std::exchange(calls, std::string()); }
 
   std::string calls;
+  std::string text_end;  // as noted, written by MovePastText
 };
 
 class CountingRedraw final : public LineRedraw {
  public:
-  void Redraw(int row_width) override {
+  void Redraw(int row_width, bool) override {
     ++redraws;
     width = row_width;
   }
