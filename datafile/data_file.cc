@@ -54,11 +54,15 @@ void SetUpCharacterDevice(DataFileSlot& data_file, DataFile& record,
   if (!IsCharacterDevice(record.handle)) return;
   record.characterDevice = true;
   // Every byte comes through as it is, at once, without echo, and none of
-  // them stands for a signal, a line end or flow control. Nothing to do for
-  // a character device that is no terminal.
+  // them stands for a line end or flow control, nor, but on the program's
+  // own terminal, for a signal. Nothing to do for a character device that
+  // is no terminal.
   RawModeOptions transfer;
   transfer.untranslated = true;
   transfer.break_as_nul = true;
+  // The program's own terminal as the data file: Ctrl-C still ends the
+  // wait for its bytes, as SIGINT does.
+  transfer.interrupt_key = IsOwnTerminal(record.handle);
   if (record.terminal.Switch(record.handle, transfer) == RawSwitch::kRefused) {
     ReleaseRecord(data_file);
     RaiseError(kDeviceIoError, where);

@@ -30,6 +30,16 @@ class DataFileSlot {
   // calls it too.
   void CloseAtEndOfRun();
 
+  // A terminal read as the data file while the program is stopped by job
+  // control: its settings given back before the stop and its raw mode
+  // taken again at the continuation. Async-signal-safe.
+  void SuspendTerminal() {
+    if (open) record.terminal.Suspend();
+  }
+  void ResumeTerminal() {
+    if (open) record.terminal.Resume();
+  }
+
   // The notes of the end of the run on standard error: a data file with
   // line feeds without a carriage return, whose numbers on either side of
   // each ran together, which no error shows.

@@ -40,6 +40,7 @@ void Run::FinishBeforeSignalEnd() {
 void Run::SuspendBeforeStop() {
   if (!console.terminal.InForeground()) return;
   key_prompt.Suspend();
+  data_file.SuspendTerminal();
   console.terminal.Suspend();
 }
 
@@ -47,6 +48,7 @@ void Run::ResumeAfterStop() {
   // Continued in the background, the run leaves the terminal to the shell
   // until it is continued in the foreground.
   if (!console.terminal.Resume()) return;
+  data_file.ResumeTerminal();
   key_prompt.Resume();
 }
 

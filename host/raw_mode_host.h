@@ -23,6 +23,11 @@ struct RawModeOptions {
   // A break on the line reads as a NUL byte, neither ignored nor marked:
   // for a data file that may be a serial line.
   bool break_as_nul = false;
+  // The terminal's interrupt key still interrupts (its other signal keys
+  // are bytes): for a data file that is the program's own terminal, whose
+  // wait the interrupt key ends as it ends every other wait for the data
+  // file.
+  bool interrupt_key = false;
 };
 
 // Whether the switch happened.
@@ -94,6 +99,10 @@ class RawMode {
 
 // Drops the keys typed on terminal `stream` and not read yet.
 void DiscardTypedInput(int stream);
+
+// Whether `stream` is the terminal that the program's keys come from: its
+// controlling terminal on POSIX, the console on Windows.
+bool IsOwnTerminal(int stream);
 
 // Whether the program may use terminal `stream`: its process group is the
 // terminal's foreground group, or `stream` is no terminal of job control.

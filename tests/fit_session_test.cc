@@ -152,5 +152,23 @@ TEST_F(Session, CtrlCEndsAWaitForAFifosWriter) {
   EXPECT_TRUE(terminal.SettingsKept());
 }
 
+TEST_F(Session, CtrlCEndsTheReadOfTheProgramsOwnTerminal) {
+  // The data file is the program's own terminal, read with nothing
+  // translated and without echo. Ctrl-C alone is still the interrupt key
+  // there, and ends the run as SIGINT does, the terminal given back.
+  TerminalRun terminal(Options());
+  ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, kWaitLimit));
+  terminal.Type("\r");
+  ASSERT_TRUE(terminal.WaitForKeyWait(kFilePrompt, kWaitLimit));
+  terminal.Type("/dev/tty\r");
+  // The data file's raw mode, with the interrupt key on.
+  ASSERT_TRUE(terminal.WaitForLocalModes(ISIG, ICANON | ECHO, kWaitLimit))
+      << ::testing::PrintToString(terminal.screen());
+  terminal.Type("1 3\r2 5\r\x03");
+  ProgramRun run = Finish(terminal);
+  EXPECT_EQ(run.signal, SIGINT) << ::testing::PrintToString(run.output);
+  EXPECT_TRUE(terminal.SettingsKept());
+}
+
 }  // namespace
 }  // namespace korvat
