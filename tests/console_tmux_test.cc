@@ -337,6 +337,25 @@ void GrowWithHistoryBehind(bool key_line) {
   EXPECT_EQ(pane.Row(19), key_line ? KeyLineShown(80) : "");
 }
 
+// A pane of two rows is too low for a key line below a text window: with
+// Ctrl-T on, an answer that wraps still takes both rows, and nothing is
+// drawn over it.
+TEST_F(ConsoleOnTerminal, NoKeyLineOnAPaneTooLowForIt) {
+  TmuxPane pane(Driver({"s:? "}, 80, 2));
+  pane.WaitForRow("?");
+  pane.Keys("C-t");
+  const std::string answer(100, 'a');
+  pane.Text(answer);
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(0) == "? " + answer.substr(0, 78) &&
+           pane.Row(1) == answer.substr(78);
+  })) << pane.ScreenText();
+  pane.Text("b");
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(1) == answer.substr(78) + "b";
+  })) << pane.ScreenText();
+}
+
 TEST_F(ConsoleOnTerminal, GrowingWithHistoryBehindChangesNoTextRow) {
   GrowWithHistoryBehind(true);
   GrowWithHistoryBehind(false);

@@ -9,9 +9,18 @@
 
 namespace korvat {
 
-// The text window: every row but the last.
+namespace {
+
+// The rows that the function-key line needs: its own, and a text window of
+// two rows above it, since a terminal takes no scrolling region of one row.
+constexpr int kKeyLineScreenRows = 3;
+
+}  // namespace
+
+// The text window: every row but the last, on a screen tall enough to keep
+// a row out.
 void Terminal::SetTextWindow(Screen& screen) {
-  if (screen_rows_ < 2) {
+  if (screen_rows_ < kKeyLineScreenRows) {
     screen.ScrollWholeScreen();
   } else {
     screen.KeepLastRowOut(screen_rows_);
@@ -19,8 +28,14 @@ void Terminal::SetTextWindow(Screen& screen) {
 }
 
 void Terminal::ShowKeyLine(Screen& screen) {
-  // A screen of one row has no row outside the text window.
-  if (screen_rows_ < 2) return;
+  // A screen too low for it has no row outside the text window: the key
+  // line waits, on, for a screen tall enough.
+  // (A key line shown before the screen shrank was cleared with the rows
+  // below the text.)
+  if (screen_rows_ < kKeyLineScreenRows) {
+    key_line_shown_ = false;
+    return;
+  }
   std::string text = KeyLineText(screen_columns_);
   // The trailing blanks are cleared rather than written, so that nothing is
   // ever written into the screen's last cell.
@@ -111,7 +126,7 @@ void Terminal::FollowScreenSize(int output_column) {
   } else if (key_line_shown_) {
     ClearBelowOutput(*screen, output_column);
   }
-  if (key_line_shown_) ShowKeyLine(*screen);
+  if (key_line_on_) ShowKeyLine(*screen);
 }
 
 void Terminal::FlipKeyLine() {
@@ -120,7 +135,7 @@ void Terminal::FlipKeyLine() {
   if (screen == nullptr) return;
   if (key_line_on_) {
     ShowKeyLine(*screen);
-  } else {
+  } else if (key_line_shown_) {
     ClearKeyLine(*screen);
   }
 }
@@ -217,7 +232,7 @@ void Terminal::FollowContinuation(LineRedraw* line) {
   bool on_own_row = stopped_past_text_ != 0;
   stopped_past_text_ = 0;
   if (line != nullptr) line->Redraw(EchoRowWidth(), on_own_row);
-  if (key_line_shown_) ShowKeyLine(*screen);
+  if (key_line_on_) ShowKeyLine(*screen);
 }
 
 KeySource& Terminal::Keyboard() {

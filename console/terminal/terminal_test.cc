@@ -112,10 +112,16 @@ TEST(TerminalOnItsOwnScreen, StartKeepsTheLastRowOutOfTheWindow) {
   noted.terminal.Start();
   EXPECT_EQ(noted.terminal.EchoScreen(), &noted.screen);
   EXPECT_EQ(noted.screen.Take(), "window 24;");
-  // A screen of one row has no row to keep out.
-  NotedTerminal one_row(1, 80);
-  one_row.terminal.Start();
-  EXPECT_EQ(one_row.screen.Take(), "whole;");
+  // A screen of one or two rows has no row to keep out: a text window
+  // needs two rows.
+  for (int rows : {1, 2}) {
+    NotedTerminal low(rows, 80);
+    low.terminal.Start();
+    EXPECT_EQ(low.screen.Take(), "whole;");
+  }
+  NotedTerminal three_rows(3, 80);
+  three_rows.terminal.Start();
+  EXPECT_EQ(three_rows.screen.Take(), "window 3;");
   // Nothing to draw on without an echo screen.
   unit_kit::SinkTerminal none(ConsoleFlags{false, false});
   none.terminal.Start();
@@ -134,13 +140,16 @@ TEST(TerminalOnItsOwnScreen, KeyLineFlipsOnTheLastRow) {
   EXPECT_EQ(noted.screen.Take(), "keys 25 [" + DrawnKeyLine(132) + "];");
   noted.terminal.FlipKeyLine();
   EXPECT_EQ(noted.screen.Take(), "no keys 25;");
-  // On a screen of one row the flag flips, but there is no row to show
-  // the line on.
-  NotedTerminal one_row(1, 80);
-  one_row.terminal.Start();
-  one_row.screen.Take();
-  one_row.terminal.FlipKeyLine();
-  EXPECT_EQ(one_row.screen.Take(), "");
+  // On a screen of one or two rows the flag flips, but there is no row to
+  // show the line on, and none is cleared.
+  for (int rows : {1, 2}) {
+    NotedTerminal low(rows, 80);
+    low.terminal.Start();
+    low.screen.Take();
+    low.terminal.FlipKeyLine();
+    low.terminal.FlipKeyLine();
+    EXPECT_EQ(low.screen.Take(), "");
+  }
 }
 
 TEST(TerminalOnItsOwnScreen, CursorShapesAndTheRowWidth) {
