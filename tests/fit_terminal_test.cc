@@ -351,6 +351,31 @@ TEST_F(Terminal, AnEndBySignalMovesPastTheTypedText) {
   }
 }
 
+// Standard output redirected in a session without a controlling terminal
+// (setsid), the keys from the terminal of standard input and standard
+// error: the typed answers are echoed there, with their line ends, while
+// the dialogue goes to the file.
+TEST_F(Terminal, EchoOnTheKeyboardsTerminalWithoutAControllingOne) {
+  PaneOptions options = ProgramPane();
+  options.command.insert(options.command.begin(), {"setsid", "-w"});
+  options.redirect = "> out.txt";
+  TmuxPane pane(options);
+  // The question is written before the keyboard is read, in its raw mode.
+  ASSERT_TRUE(pane.WaitUntil([&] {
+    return pane.File("out.txt").ends_with(program_kit::kSourcePrompt);
+  })) << pane.File("out.txt");
+  pane.Text("ab");
+  EXPECT_TRUE(pane.WaitForText("ab")) << pane.ScreenText();
+  pane.Keys("BSpace BSpace Enter");
+  pane.Line("none");
+  ASSERT_TRUE(pane.WaitForText("[exit 53]")) << pane.ScreenText();
+  EXPECT_EQ(pane.Screen(), "\nnone\n[exit 53]\n");
+  EXPECT_EQ(pane.File("out.txt"),
+            program_kit::FileDialogue("none") +
+                program_kit::Report("File not found", "1C4F:06CF"));
+  EXPECT_TRUE(pane.SettingsKept());
+}
+
 // --- Every end of a run on the terminal and the status the shell sees.
 // With both streams on the terminal an error report or the break is
 // followed by the key prompt, and the status comes after the key; with the

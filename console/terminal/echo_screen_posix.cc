@@ -1,8 +1,9 @@
 // The POSIX host's echo screen: a VtScreen on standard output or on the
-// controlling terminal, and its size.
+// keyboard's terminal, and its size.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -32,8 +33,41 @@ VtDialect ScreenDialect() {
   return dialect;
 }
 
+// Whether `stream` is a terminal that the program may write to.
+bool WritableTerminal(int stream) {
+  if (isatty(stream) != 1) return false;
+  int mode = fcntl(stream, F_GETFL);
+  return mode >= 0 && (mode & O_ACCMODE) != O_RDONLY;
+}
+
+// Whether streams `a` and `b` are the same terminal.
+bool SameTerminal(int a, int b) {
+  struct stat first {
+  }, second{};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+         S_ISCHR(first.st_mode) && first.st_rdev == second.st_rdev;
+}
+
+// With standard output redirected, the screen of the keyboard (standard
+// input): the controlling terminal; in a session without one (setsid),
+// standard input itself when it is open for writing too, or standard error
+// when it is the same terminal. A stream number of the program's own, or
+// -1 for none.
+int KeyboardScreenStream() {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) return fd;
+  int stream = -1;
+  if (WritableTerminal(STDIN_FILENO)) {
+    stream = STDIN_FILENO;
+  } else if (WritableTerminal(STDERR_FILENO) &&
+             SameTerminal(STDIN_FILENO, STDERR_FILENO)) {
+    stream = STDERR_FILENO;
+  }
+  return stream < 0 ? -1 : fcntl(stream, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+}
+
 // The POSIX terminal takes escape sequences: its screen is a VtScreen on
-// standard output or on the controlling terminal.
+// standard output or on the keyboard's terminal.
 class PosixEchoScreen final : public HostEchoScreen {
  public:
   Screen* Open(const ConsoleFlags& flags,
@@ -42,7 +76,7 @@ class PosixEchoScreen final : public HostEchoScreen {
     if (flags.output_is_console) {
       channel = &standard_output;
     } else if (flags.input_is_console) {
-      int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+      int fd = KeyboardScreenStream();
       if (fd >= 0) {
         controlling_terminal_.set_stream(fd);
         channel = &controlling_terminal_;
