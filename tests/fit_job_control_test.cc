@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/program_kit/korvat_program.h"
 #include "tests/program_kit/tmux_pane.h"
@@ -46,15 +48,31 @@ int Count(const std::string& screen, const std::string& text) {
   return found;
 }
 
-// The state of process `pid`, as /proc shows it: 'S' while it sleeps in a
-// wait, 'T' while it is stopped; 0 when there is no such process.
-char ProcessState(pid_t pid) {
+// The fields of /proc/PID/stat after the command's name: the state, the
+// parent, the process group, the session, the terminal and the terminal's
+// foreground group, and more; empty when there is no such process.
+std::vector<std::string> ProcessFields(pid_t pid) {
   std::string stat =
       unit_kit::ReadFile("/proc/" + std::to_string(pid) + "/stat");
   size_t name_end = stat.rfind(')');
-  return name_end != std::string::npos && name_end + 2 < stat.size()
-             ? stat[name_end + 2]
-             : '\0';
+  std::vector<std::string> fields;
+  if (name_end == std::string::npos) return fields;
+  std::stringstream words(stat.substr(name_end + 1));
+  for (std::string word; words >> word;) fields.push_back(word);
+  return fields;
+}
+
+// The state of process `pid`: 'S' while it sleeps in a wait, 'T' while it
+// is stopped; 0 when there is no such process.
+char ProcessState(pid_t pid) {
+  std::vector<std::string> fields = ProcessFields(pid);
+  return fields.empty() ? '\0' : fields[0][0];
+}
+
+// Whether the process group of `pid` is its terminal's foreground group.
+bool InForeground(pid_t pid) {
+  std::vector<std::string> fields = ProcessFields(pid);
+  return fields.size() > 5 && fields[2] == fields[5];
 }
 
 // An interactive bash in the pane, with job control and its notices of a
@@ -127,6 +145,8 @@ TEST_F(JobControl, AJobContinuedInTheBackgroundLeavesTheTerminalAlone) {
   ASSERT_TRUE(pane.WaitForText(kSourcePrompt + "ab")) << pane.ScreenText();
   kill(pid, SIGSTOP);
   ASSERT_TRUE(pane.WaitForText("Stopped")) << pane.ScreenText();
+  // The shell has the terminal again: the job is a background one now.
+  ASSERT_TRUE(pane.WaitUntil([&] { return !InForeground(pid); }));
   kill(pid, SIGCONT);
   // Continued, it waits for a key again.
   ASSERT_TRUE(pane.WaitUntil([&] { return ProcessState(pid) == 'S'; }))
