@@ -46,6 +46,8 @@ class ConsoleScreen final : public Screen {
   // is the one KeepLastRowOut keeps, whatever `rows` says; ClearToScreenEnd
   // also clears the key line's row wherever a change of the window's size
   // has left it.
+  bool MovesAcrossRows() const override { return true; }
+  void EchoStartsAt(int) override {}
   void PutGlyph(uint8_t c) override;
   void NextRow() override;
   void Down(int rows) override;

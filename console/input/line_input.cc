@@ -33,6 +33,8 @@ class EditorScreen {
                   : 0,
               screen != nullptr ? terminal_.EchoRowWidth() : kLineWidth) {
     if (screen_ != nullptr) {
+      screen_->EchoStartsAt(terminal_.OutputIsConsole() ? output.CurrentColumn()
+                                                        : 1);
       terminal_.SetCursorShape(false);
       terminal_.SetEchoRows(&echo_);  // a resize lays the line out again
     }

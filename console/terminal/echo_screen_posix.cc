@@ -1,5 +1,6 @@
-// The POSIX host's echo screen: a VtScreen on standard output or on the
-// keyboard's terminal, and its size.
+// The POSIX host's echo screen: a VtScreen, or a DumbScreen on a terminal
+// that takes no escape sequence, on standard output or on the keyboard's
+// terminal, and its size.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "console/terminal/dumb_screen.h"
 #include "console/terminal/echo_screen_host.h"
 #include "console/terminal/out_channel.h"
 #include "console/terminal/vt_screen.h"
@@ -23,6 +25,12 @@ namespace {
 volatile sig_atomic_t size_changed = 0;
 
 extern "C" void NoteSizeChange(int) { size_changed = 1; }
+
+// A terminal that takes no escape sequence: TERM says "dumb", or nothing.
+bool DumbTerminal() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
+}
 
 VtDialect ScreenDialect() {
   const char* term = std::getenv("TERM");
@@ -84,6 +92,10 @@ class PosixEchoScreen final : public HostEchoScreen {
     }
     if (channel == nullptr) return nullptr;
     screen_stream_ = channel->stream();
+    if (DumbTerminal()) {
+      dumb_screen_.emplace(*channel, LocaleIsUtf8());
+      return &*dumb_screen_;
+    }
     screen_.emplace(*channel, ScreenDialect());
     return &*screen_;
   }
@@ -100,6 +112,9 @@ class PosixEchoScreen final : public HostEchoScreen {
   }
 
   void WatchSize() override {
+    // A dumb terminal's line is one row, which the terminal wraps itself,
+    // whatever its width.
+    if (dumb_screen_) return;
     struct sigaction resize {};
     resize.sa_handler = NoteSizeChange;  // no SA_RESTART: a wait wakes up
     sigemptyset(&resize.sa_mask);
@@ -116,6 +131,7 @@ class PosixEchoScreen final : public HostEchoScreen {
   OutChannel controlling_terminal_{-1};
   int screen_stream_ = -1;
   std::optional<VtScreen> screen_;
+  std::optional<DumbScreen> dumb_screen_;
 };
 
 }  // namespace

@@ -105,6 +105,11 @@ void Terminal::Start() {
 }
 
 int Terminal::EchoRowWidth() const {
+  // A screen that cannot move across rows shows the line, with the text
+  // before it, on one row.
+  constexpr int kOneRow = 1000;
+  Screen* screen = echo_screen_;
+  if (screen != nullptr && !screen->MovesAcrossRows()) return kOneRow;
   return screen_columns_ < kLineWidth ? screen_columns_ : kLineWidth;
 }
 

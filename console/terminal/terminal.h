@@ -89,7 +89,7 @@ class Terminal {
   Screen* EchoScreen() const { return echo_screen_; }
 
   // The width of an echo row: 80, or the screen's width when it is
-  // narrower.
+  // narrower; wider than any line on a screen that cannot move across rows.
   int EchoRowWidth() const;
 
   // The line being edited from now on; null once it is done, and an end or

@@ -28,6 +28,8 @@ TEST(KeyLine, OneFieldOfEightPerKey) {
 // A screen that writes down each call around the echo, one word a call.
 class NotingScreen final : public Screen {
  public:
+  bool MovesAcrossRows() const override { return true; }
+  void EchoStartsAt(int) override {}
   void PutGlyph(uint8_t c) override { calls += std::string(1, char(c)); }
   void NextRow() override { calls += "next;"; }
   void Down(int rows) override {

@@ -27,6 +27,8 @@ class VtScreen final : public Screen {
   VtScreen(ByteSink& sink, VtDialect dialect)
       : sink_(sink), dialect_(dialect) {}
 
+  bool MovesAcrossRows() const override { return true; }
+  void EchoStartsAt(int) override {}
   void PutGlyph(uint8_t c) override;
   void NextRow() override;
   void Down(int rows) override;
