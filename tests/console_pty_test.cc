@@ -173,6 +173,14 @@ TEST(ConsoleOnPty, CursorShapesAndBeeps) {
   EXPECT_LT(underline, block);
   EXPECT_LT(block, normal);
   EXPECT_NE(run.screen.find("[ab]"), std::string::npos);
+  // The terminal's own shape comes back with each accepted line, before
+  // the output after it, not only at the end of the run.
+  PtyRun two = RunOnPty({"s:? ", "l:between", "s:? "}, {"a\r", "b\r"});
+  EXPECT_EQ(two.exit_status, 0);
+  size_t between = two.screen.find("between");
+  ASSERT_NE(between, std::string::npos);
+  EXPECT_LT(two.screen.find("\x1b[0 q"), between)
+      << ::testing::PrintToString(two.screen);
 
   // The Linux console has its own form.
   run = RunOnPty({"s:? "}, {"\x1b[2~x\r"}, "linux");

@@ -163,6 +163,28 @@ TEST_F(ConsoleOnTerminal, LineWrapsPastColumn80) {
   }
 }
 
+// A pane narrower than 80 columns from the start: the echo's rows are
+// the pane's width, so that the moves of the cursor across them land
+// where the terminal has put the text.
+TEST_F(ConsoleOnTerminal, ANarrowPaneBreaksTheEchoAtItsWidth) {
+  TmuxPane pane(Driver({"s:? "}, 30));
+  int row = pane.WaitForRow("?");
+  const std::string answer(40, 'a');
+  pane.Text(answer);
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(row) == "? " + answer.substr(0, 28) &&
+           pane.Row(row + 1) == answer.substr(28);
+  })) << pane.ScreenText();
+  pane.Keys("Home");
+  EXPECT_TRUE(pane.CursorAt(2, row)) << pane.ScreenText();
+  pane.Text("b");
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(row) == "? b" + answer.substr(0, 27);
+  })) << pane.ScreenText();
+  pane.Keys("End");
+  EXPECT_TRUE(pane.CursorAt(12, row + 1)) << pane.ScreenText();
+}
+
 TEST_F(ConsoleOnTerminal, CtrlCBreaksAfterTheTypedText) {
   TmuxPane pane(Driver({"s:" + kQuestion, "l:not reached"}));
   int row = pane.WaitForRow(kQuestion);
