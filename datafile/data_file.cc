@@ -56,11 +56,15 @@ void SetUpCharacterDevice(DataFileSlot& data_file, DataFile& record,
   if (!IsCharacterDevice(record.handle)) return;
   record.characterDevice = true;
   // Every byte comes through as it is, at once, without echo, and none of
-  // them stands for a signal, a line end or flow control. Nothing to do for
-  // a character device that is no terminal.
+  // them stands for a line end or flow control, nor, but on the program's
+  // own terminal, for a signal. Nothing to do for a character device that
+  // is no terminal.
   RawModeOptions transfer;
   transfer.untranslated = true;
   transfer.break_as_nul = true;
+  // The program's own terminal as the data file: Ctrl-C still ends the
+  // wait for its bytes, as SIGINT does.
+  transfer.interrupt_key = IsOwnTerminal(record.handle);
   if (record.terminal.Switch(record.handle, transfer) == RawSwitch::kRefused) {
     ReleaseRecord(data_file);
     RaiseError(kDeviceIoError, where);
@@ -170,6 +174,10 @@ void CountUnreadPairs(DataFile& record, bool disk_file) {
 
 void OpenDataFile(DataFileSlot& data_file, std::string_view name,
                   FailurePoint where) {
+  // The open may wait (a FIFO without a writer, a device): everything
+  // printed so far, the typed name and its line end among it, is out
+  // before, and stays out whatever ends the run during the wait.
+  data_file.output().Flush();
   if (name.empty()) RaiseError(kBadFileNameOrNumberError, where);
   const Device* device = FindDevice(name);
   // The name's full name and its drive's current directory, read once.

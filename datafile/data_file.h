@@ -33,6 +33,16 @@ class DataFileSlot {
   // calls it too.
   void CloseAtEndOfRun();
 
+  // A terminal read as the data file while the program is stopped by job
+  // control: its settings given back before the stop and its raw mode
+  // taken again at the continuation. Async-signal-safe.
+  void SuspendTerminal() {
+    if (open) record.terminal.Suspend();
+  }
+  void ResumeTerminal() {
+    if (open) record.terminal.Resume();
+  }
+
   // The notes of the end of the run on standard error, one line for each
   // kind that the reading met (DataNotes): what it did that no error and
   // no result shows. The data ended ends its last line.

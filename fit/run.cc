@@ -38,12 +38,17 @@ void Run::FinishBeforeSignalEnd() {
 }
 
 void Run::SuspendBeforeStop() {
+  if (!console.terminal.InForeground()) return;
   key_prompt.Suspend();
+  data_file.SuspendTerminal();
   console.terminal.Suspend();
 }
 
 void Run::ResumeAfterStop() {
-  console.terminal.Resume();
+  // Continued in the background, the run leaves the terminal to the shell
+  // until it is continued in the foreground.
+  if (!console.terminal.Resume()) return;
+  data_file.ResumeTerminal();
   key_prompt.Resume();
 }
 

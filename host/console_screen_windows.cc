@@ -350,6 +350,38 @@ void ConsoleScreen::SetCursorShape(CursorShape shape) {
   SetConsoleCursorInfo(handle_, &info);
 }
 
+void ConsoleScreen::NoteTextEnd(int rows_down, int column) {
+  Locked locked(lock_);
+  text_end_noted_ = true;
+  text_end_rows_down_ = rows_down;
+  text_end_column_ = column;
+}
+
+void ConsoleScreen::ForgetTextEnd() {
+  Locked locked(lock_);
+  text_end_noted_ = false;
+}
+
+bool ConsoleScreen::MovePastText(bool line_end) {
+  Locked locked(lock_);
+  if (!text_end_noted_) return false;
+  text_end_noted_ = false;
+  View view = Look();
+  if (!view.valid) return false;
+  view.y = static_cast<SHORT>(
+      std::min<int>(view.bottom, view.y + std::max(text_end_rows_down_, 0)));
+  past_end_ = text_end_column_ > view.width;
+  view.x =
+      static_cast<SHORT>(std::clamp(text_end_column_, 1, int{view.width}) - 1);
+  if (line_end) {
+    view.x = 0;
+    LineFeed(view);
+    past_end_ = false;
+  }
+  Settle(view);
+  return true;
+}
+
 void ConsoleScreen::Restore() {
   Locked locked(lock_);
   if (handle_ == INVALID_HANDLE_VALUE) return;

@@ -52,6 +52,8 @@ class ConsoleScreen final : public Screen {
   // is the one KeepLastRowOut keeps, whatever `rows` says; ClearToScreenEnd
   // also clears the key line's row wherever a change of the window's size
   // has left it.
+  bool MovesAcrossRows() const override { return true; }
+  void EchoStartsAt(int) override {}
   void PutGlyph(uint8_t c) override;
   void NextRow() override;
   void Down(int rows) override;
@@ -63,6 +65,10 @@ class ConsoleScreen final : public Screen {
   void ClearKeyLine(int row) override;
   void ClearToScreenEnd() override;
   void SetCursorShape(CursorShape shape) override;
+  void NoteTextEnd(int rows_down, int column) override;
+  void ForgetTextEnd() override;
+  // Also from the console's control handler, on its own thread.
+  bool MovePastText(bool line_end) override;
   // Nothing is held: every call draws at once.
   void Flush() override {}
   // Also from the console's control handler, on its own thread.
@@ -95,6 +101,10 @@ class ConsoleScreen final : public Screen {
   // this object left it.
   bool past_end_ = false;
   COORD left_at_{-1, -1};
+  // The end of the typed text, from the cursor (NoteTextEnd).
+  bool text_end_noted_ = false;
+  int text_end_rows_down_ = 0;
+  int text_end_column_ = 1;
 };
 
 // The console screen of the program: the one of standard output when that

@@ -23,6 +23,11 @@ struct RawModeOptions {
   // A break on the line reads as a NUL byte, neither ignored nor marked:
   // for a data file that may be a serial line.
   bool break_as_nul = false;
+  // The terminal's interrupt key still interrupts (its other signal keys
+  // are bytes): for a data file that is the program's own terminal, whose
+  // wait the interrupt key ends as it ends every other wait for the data
+  // file.
+  bool interrupt_key = false;
 };
 
 // Whether the switch happened.
@@ -53,16 +58,20 @@ class RawMode {
 
   // While the program is stopped by job control: Suspend gives the kept
   // settings back when raw mode is on, and Resume takes raw mode again as
-  // the last Enter took it; nothing when there was nothing to give back.
-  // Async-signal-safe, as the stop and its continuation are signals.
+  // the last Enter took it, whether Suspend gave it back or a stop that the
+  // program never saw (SIGSTOP, SIGTTIN, SIGTTOU) left it to whoever ran
+  // meanwhile; nothing when raw mode was off. Async-signal-safe, as the
+  // stop and its continuation are signals; the caller blocks the signals
+  // that give the settings back while Resume switches.
   void Suspend() {
     if (!on()) return;
     Leave();
     suspended_ = 1;
   }
   void Resume() {
-    if (!suspended_) return;
+    if (!suspended_ && !on()) return;
     suspended_ = 0;
+    on_ = 0;
     Enter(options_);
   }
 
@@ -90,6 +99,16 @@ class RawMode {
 
 // Drops the keys typed on terminal `stream` and not read yet.
 void DiscardTypedInput(int stream);
+
+// Whether `stream` is the terminal that the program's keys come from: its
+// controlling terminal on POSIX, the console on Windows.
+bool IsOwnTerminal(int stream);
+
+// Whether the program may use terminal `stream`: its process group is the
+// terminal's foreground group, or `stream` is no terminal of job control.
+// A job continued in the background leaves the terminal to the shell.
+// Async-signal-safe.
+bool OwnsTerminal(int stream);
 
 }  // namespace korvat
 

@@ -35,7 +35,15 @@ RawSwitch RawMode::Enter(RawModeOptions options) {
   if (!kept_) return RawSwitch::kNoTerminal;
   if (on_) return RawSwitch::kSwitched;
   termios raw = Saved(saved_);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  if (options.interrupt_key) {
+    // The interrupt key alone: the quit and suspend keys are bytes of the
+    // data (Ctrl-Z, 26, ends it).
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  } else {
+    raw.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  }
   raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
   if (options.untranslated) {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHONL);
@@ -88,5 +96,16 @@ size_t RawMode::QueuedBytes() const {
 }
 
 void DiscardTypedInput(int stream) { tcflush(stream, TCIFLUSH); }
+
+bool IsOwnTerminal(int stream) {
+  if (isatty(stream) != 1) return false;
+  pid_t session = tcgetsid(stream);
+  return session >= 0 && session == getsid(0);
+}
+
+bool OwnsTerminal(int stream) {
+  pid_t foreground = tcgetpgrp(stream);
+  return foreground < 0 || foreground == getpgrp();
+}
 
 }  // namespace korvat

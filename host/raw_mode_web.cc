@@ -43,4 +43,10 @@ void DiscardTypedInput(int stream) {
   if (stream == kStandardInputStream) WebDiscardKeyBytes();
 }
 
+// A data file is never the page's terminal.
+bool IsOwnTerminal(int) { return false; }
+
+// The page's terminal has no job control: the program always has it.
+bool OwnsTerminal(int) { return true; }
+
 }  // namespace korvat

@@ -29,10 +29,11 @@ Saved Read(const unsigned char* bytes) {
 // The console input without its line editing, echo and Ctrl-C handling, so
 // that every key comes as a key event (also Ctrl-C), and without escape
 // sequences for keys; a change of the window's size comes as an event.
-DWORD RawConsoleMode(DWORD mode) {
-  mode &=
-      ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
-                          ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
+// With `interrupt_key` Ctrl-C stays the console's control event.
+DWORD RawConsoleMode(DWORD mode, bool interrupt_key) {
+  mode &= ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                              ENABLE_VIRTUAL_TERMINAL_INPUT);
+  if (!interrupt_key) mode &= ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT);
   return mode | ENABLE_WINDOW_INPUT;
 }
 
@@ -85,7 +86,8 @@ RawSwitch RawMode::Enter(RawModeOptions options) {
   on_ = 1;
   bool switched;
   if (saved.kind == Kind::kConsole) {
-    switched = SetConsoleMode(handle, RawConsoleMode(saved.console_mode));
+    switched = SetConsoleMode(
+        handle, RawConsoleMode(saved.console_mode, options.interrupt_key));
     if (switched) NoteConsoleTakesKeys(true);
   } else {
     DCB line = RawLine(saved.line);
@@ -130,5 +132,13 @@ size_t RawMode::QueuedBytes() const { return 0; }
 void DiscardTypedInput(int stream) {
   FlushConsoleInputBuffer(HandleOf(stream));
 }
+
+bool IsOwnTerminal(int stream) {
+  DWORD mode = 0;
+  return GetConsoleMode(HandleOf(stream), &mode) != 0;
+}
+
+// A console has no job control: the program always has it.
+bool OwnsTerminal(int) { return true; }
 
 }  // namespace korvat

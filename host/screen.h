@@ -13,13 +13,23 @@ enum class CursorShape : uint8_t { kTerminalDefault, kOverwrite, kInsert };
 
 // A terminal screen as the console uses it, in the console's own terms.
 // Rows and columns count from 1. Each host draws it its own way: with
-// escape sequences (VtScreen, console/terminal/vt_screen.h) or with the
-// calls of the Windows console (ConsoleScreen, console_screen_windows.h),
+// escape sequences (VtScreen, console/terminal/vt_screen.h), with carriage
+// returns, backspaces and blanks alone (DumbScreen), or with the calls of
+// the Windows console (ConsoleScreen, console_screen_windows.h),
 // which the host's writes to the console share. What is drawn may be held
 // until Flush.
 class Screen {
  public:
+  // Whether the cursor can be moved across rows. A screen that cannot (a
+  // dumb terminal, DumbScreen) shows a typed line on one row, which the
+  // terminal wraps as it wraps all text, and has no text window, key line
+  // or cursor shape.
+  virtual bool MovesAcrossRows() const = 0;
+
   // --- The echo of a typed line, at the cursor and by relative moves.
+
+  // The echo of a line starts in column `column` of the cursor's row.
+  virtual void EchoStartsAt(int column) = 0;
 
   // Character `c` in one column at the cursor, which moves right: printable
   // ASCII as itself; control codes, 127 and 128 to 159 as a letter in
@@ -55,6 +65,21 @@ class Screen {
   virtual void ClearToScreenEnd() = 0;
 
   virtual void SetCursorShape(CursorShape shape) = 0;
+
+  // --- The end of the line being typed, for a signal that ends or stops
+  // the run while the cursor may stand inside it.
+
+  // The typed text ends `rows_down` rows below the cursor, before column
+  // `column` (81 on an 80-column row: just past its last column).
+  // ForgetTextEnd: no line is typed any more.
+  virtual void NoteTextEnd(int rows_down, int column) = 0;
+  virtual void ForgetTextEnd() = 0;
+  // Moves the cursor to the noted end of the typed text, and with
+  // `line_end` to the start of the next row, so that what is written next
+  // follows the whole text; false, and nothing moved, when no end is noted.
+  // Async-signal-safe, and on Windows also from the console's control
+  // handler.
+  virtual bool MovePastText(bool line_end) = 0;
 
   // Sends what is held.
   virtual void Flush() = 0;

@@ -36,7 +36,8 @@ PtyRun RunOnPty(const std::vector<std::string>& arguments,
   RunOptions options;
   options.program = KORVAT_CONSOLE_DRIVER;
   options.arguments = arguments;
-  options.environment = {std::string("TERM=") + term};
+  // No TERM at all for a null `term`.
+  if (term != nullptr) options.environment = {std::string("TERM=") + term};
   options.timeout_seconds = 10;
   TerminalRun terminal(options);
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -57,6 +58,68 @@ PtyRun RunOnPty(const std::vector<std::string>& arguments,
 }
 
 const std::vector<std::string> kSteps = {"s:? ", "n:", "s:? ", "n:", "s:? "};
+
+// The rows that a terminal taking no escape sequence shows for `bytes`:
+// a carriage return goes to column 1, a backspace one column left, a line
+// feed one row down, a beep shows nothing, and every other byte stands in
+// its column. An escape byte shows as "<ESC>".
+std::vector<std::string> DumbTerminalRows(std::string_view bytes) {
+  std::vector<std::string> rows(1);
+  size_t row = 0, column = 0;
+  for (char byte : bytes) {
+    switch (byte) {
+      case '\r':
+        column = 0;
+        break;
+      case '\b':
+        if (column > 0) --column;
+        break;
+      case '\n':
+        rows.emplace_back();
+        ++row;
+        break;
+      case '\a':
+        break;
+      default: {
+        std::string shown = byte == '\x1b' ? "<ESC>" : std::string(1, byte);
+        for (char c : shown) {
+          if (rows[row].size() <= column) rows[row].resize(column + 1, ' ');
+          rows[row][column++] = c;
+        }
+      }
+    }
+  }
+  for (std::string& text : rows) text.erase(text.find_last_not_of(' ') + 1);
+  return rows;
+}
+
+TEST(ConsoleOnPty, ADumbTerminalGetsNoEscapeSequence) {
+  // TERM=dumb, or no TERM at all: the line is edited with carriage
+  // returns, backspaces and blanks, no key line is drawn for Ctrl-T and no
+  // cursor shape is sent. Typed: Ctrl-T, 12345, Left twice, 9 over the 4,
+  // Backspace, Left, 7 over the 3, Enter; and then a 50-character answer
+  // erased (Ctrl-U) and typed again shorter.
+  for (const char* term : {"dumb", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(term != nullptr ? term : "no TERM");
+    PtyRun run = RunOnPty({"s:? ", "s:? "},
+                          {"\x14"
+                           "12345\x1b[D\x1b[D"
+                           "9\x7f\x1b[D"
+                           "7\r",
+                           std::string(50, 'x') + "\x15" + "ab\r"},
+                          term);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.screen.find('\x1b'), std::string::npos)
+        << ::testing::PrintToString(run.screen);
+    std::vector<std::string> rows = DumbTerminalRows(run.screen);
+    ASSERT_GE(rows.size(), 4u) << ::testing::PrintToString(run.screen);
+    EXPECT_EQ(rows[0], "? 1275");
+    EXPECT_EQ(rows[1], "[1275]");
+    EXPECT_EQ(rows[2], "? ab");
+    EXPECT_EQ(rows[3], "[ab]");
+    EXPECT_TRUE(run.settings_kept);
+  }
+}
 
 TEST(ConsoleOnPty, AnyKeysEndInOrder) {
   KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
@@ -113,6 +176,14 @@ TEST(ConsoleOnPty, CursorShapesAndBeeps) {
   EXPECT_LT(underline, block);
   EXPECT_LT(block, normal);
   EXPECT_NE(run.screen.find("[ab]"), std::string::npos);
+  // The terminal's own shape comes back with each accepted line, before
+  // the output after it, not only at the end of the run.
+  PtyRun two = RunOnPty({"s:? ", "l:between", "s:? "}, {"a\r", "b\r"});
+  EXPECT_EQ(two.exit_status, 0);
+  size_t between = two.screen.find("between");
+  ASSERT_NE(between, std::string::npos);
+  EXPECT_LT(two.screen.find("\x1b[0 q"), between)
+      << ::testing::PrintToString(two.screen);
 
   // The Linux console has its own form.
   run = RunOnPty({"s:? "}, {"\x1b[2~x\r"}, "linux");

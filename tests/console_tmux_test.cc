@@ -163,6 +163,28 @@ TEST_F(ConsoleOnTerminal, LineWrapsPastColumn80) {
   }
 }
 
+// A pane narrower than 80 columns from the start: the echo's rows are
+// the pane's width, so that the moves of the cursor across them land
+// where the terminal has put the text.
+TEST_F(ConsoleOnTerminal, ANarrowPaneBreaksTheEchoAtItsWidth) {
+  TmuxPane pane(Driver({"s:? "}, 30));
+  int row = pane.WaitForRow("?");
+  const std::string answer(40, 'a');
+  pane.Text(answer);
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(row) == "? " + answer.substr(0, 28) &&
+           pane.Row(row + 1) == answer.substr(28);
+  })) << pane.ScreenText();
+  pane.Keys("Home");
+  EXPECT_TRUE(pane.CursorAt(2, row)) << pane.ScreenText();
+  pane.Text("b");
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(row) == "? b" + answer.substr(0, 27);
+  })) << pane.ScreenText();
+  pane.Keys("End");
+  EXPECT_TRUE(pane.CursorAt(12, row + 1)) << pane.ScreenText();
+}
+
 TEST_F(ConsoleOnTerminal, CtrlCBreaksAfterTheTypedText) {
   TmuxPane pane(Driver({"s:" + kQuestion, "l:not reached"}));
   int row = pane.WaitForRow(kQuestion);
@@ -335,6 +357,25 @@ void GrowWithHistoryBehind(bool key_line) {
   EXPECT_EQ(pane.Row(16), "A? abc");
   EXPECT_EQ(pane.Row(15), "second");
   EXPECT_EQ(pane.Row(19), key_line ? KeyLineShown(80) : "");
+}
+
+// A pane of two rows is too low for a key line below a text window: with
+// Ctrl-T on, an answer that wraps still takes both rows, and nothing is
+// drawn over it.
+TEST_F(ConsoleOnTerminal, NoKeyLineOnAPaneTooLowForIt) {
+  TmuxPane pane(Driver({"s:? "}, 80, 2));
+  pane.WaitForRow("?");
+  pane.Keys("C-t");
+  const std::string answer(100, 'a');
+  pane.Text(answer);
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(0) == "? " + answer.substr(0, 78) &&
+           pane.Row(1) == answer.substr(78);
+  })) << pane.ScreenText();
+  pane.Text("b");
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(1) == answer.substr(78) + "b";
+  })) << pane.ScreenText();
 }
 
 TEST_F(ConsoleOnTerminal, GrowingWithHistoryBehindChangesNoTextRow) {

@@ -564,6 +564,51 @@ TEST_P(FaultTest, EndsAsExpected) {
   }
 }
 
+// Standard input and output redirected, the data file a FIFO that no
+// writer has opened yet: while the open waits, everything the run has
+// written is out already, the answers and the file prompt with it, so that
+// a signal that ends the wait loses nothing.
+TEST(DataFileWait, EverythingWrittenIsOutBeforeTheOpenWaits) {
+  TemporaryDirectory directory;
+  const std::string fifo = directory / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  RunOptions options = ProgramOptions("y\rfifo\r", directory.path());
+  options.output_kind = OutputKind::kNamedFile;
+  options.output_file = directory / "out";
+  options.timeout_seconds = 60;
+  ProgramRun run;
+  std::thread program([&] { run = RunProgram(options); });
+  const std::string waiting = FileDialogue("fifo", "y");
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string shown;
+  while (shown != waiting && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    shown = unit_kit::ReadFile(options.output_file);
+  }
+  EXPECT_EQ(shown, waiting);
+  // The writer comes; opened without waiting, so that a run that has
+  // ended leaves nothing hanging.
+  int fd = -1;
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (fd < 0 && std::chrono::steady_clock::now() < until) {
+    fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (fd >= 0) {
+    const std::string pairs = "1 3\r\n2 5\r\n";
+    EXPECT_EQ(write(fd, pairs.data(), pairs.size()),
+              static_cast<ssize_t>(pairs.size()));
+    close(fd);
+  }
+  program.join();
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(unit_kit::ReadFile(options.output_file),
+            waiting +
+                "Number of points read =  2 \r\n"
+                "intercept =  1 \r\n"
+                "slope =      2 \r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest, ::testing::ValuesIn(kFaults),
     [](const ::testing::TestParamInfo<FaultCase>& instance) {

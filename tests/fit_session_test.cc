@@ -31,6 +31,11 @@ using unit_kit::TemporaryDirectory;
 
 const std::string kKeyPrompt = "Hit any key to return to system";
 
+// How long a wait for the screen lasts at most, in milliseconds: generous,
+// since a loaded machine may be slow to run the program; a wait that finds
+// what it waits for ends at once.
+constexpr int kWaitLimit = 30'000;
+
 // Runs on the program's own terminal: under a launcher its handling of the
 // terminal would be tested instead of the program's.
 class Session : public ::testing::Test {
@@ -46,20 +51,23 @@ class Session : public ::testing::Test {
   RunOptions Options() const {
     RunOptions options = ProgramOptions("", directory_.path());
     options.environment = {"TERM=xterm"};
-    options.timeout_seconds = 10;
+    options.timeout_seconds = 90;
     return options;
   }
 
   // Ends a run that may wait at the key prompt, and gives its end. The
-  // prompt discards the keys of its first 200 ms.
+  // prompt discards the keys of its first 200 ms, which a loaded machine
+  // may stretch: a key is typed again until the run ends.
   static ProgramRun Finish(TerminalRun& terminal) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool prompted = false;
     while (!terminal.Ended() && std::chrono::steady_clock::now() < until) {
-      if (terminal.WaitForKeyWait(kKeyPrompt, 20)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        terminal.Type("x");
-        break;
+      if (!prompted) {
+        prompted = terminal.WaitForKeyWait(kKeyPrompt, 20);
+        continue;
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      terminal.Type("x");
     }
     return terminal.Wait();
   }
@@ -76,7 +84,7 @@ TEST_F(Session, KeysTypedAcrossTheEndOfAnAnswerAreKeptRaw) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     TerminalRun terminal(Options());
-    ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, 5'000));
+    ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, kWaitLimit));
     terminal.Type("\rab\ncd\r");
     ProgramRun run = Finish(terminal);
     // ABCD is the only file: its fit is the name read.
@@ -94,13 +102,13 @@ TEST_F(Session, AStopGivesTheTerminalBackAndTheContinuationTakesItAgain) {
   // again, and the line goes on being edited: Backspace twice and n make
   // the answer n, which Enter ends.
   TerminalRun terminal(Options(), SessionLeader::kJobShell);
-  ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, 5'000));
+  ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, kWaitLimit));
   terminal.Type(
       "\x14"
       "ab");  // the key line on, and two characters
-  ASSERT_TRUE(terminal.WaitForKeyWait("ab", 5'000));
+  ASSERT_TRUE(terminal.WaitForKeyWait("ab", kWaitLimit));
   terminal.SignalForeground(SIGTSTP);
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!terminal.ForegroundStopped() &&
          std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -110,15 +118,15 @@ TEST_F(Session, AStopGivesTheTerminalBackAndTheContinuationTakesItAgain) {
   size_t before_continue = terminal.screen().size();
   terminal.SignalForeground(SIGCONT);
   // The row again: the question and the typed text after it.
-  ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, 5'000));
+  ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, kWaitLimit));
   size_t redrawn = terminal.screen().rfind(kSourcePrompt + "ab");
   EXPECT_NE(redrawn, std::string::npos);
   EXPECT_GT(redrawn, before_continue);
   // The key line again, after the row.
-  EXPECT_TRUE(terminal.WaitForKeyWait("9       10", 2'000));
+  EXPECT_TRUE(terminal.WaitForKeyWait("9       10", kWaitLimit));
   EXPECT_GT(terminal.screen().rfind("9       10"), redrawn);
   terminal.Type("\x7f\x7fn\r");
-  ASSERT_TRUE(terminal.WaitForKeyWait("Enter x,y:", 5'000))
+  ASSERT_TRUE(terminal.WaitForKeyWait("Enter x,y:", kWaitLimit))
       << ::testing::PrintToString(terminal.screen());
   terminal.Type("1\r3\r\r2\r5\rn\r");
   ProgramRun run = Finish(terminal);
@@ -134,13 +142,31 @@ TEST_F(Session, CtrlCEndsAWaitForAFifosWriter) {
   // signal again and ends the run, the terminal given back.
   ASSERT_EQ(mkfifo((directory_ / "FIFO").c_str(), 0644), 0);
   TerminalRun terminal(Options());
-  ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, 5'000));
+  ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, kWaitLimit));
   terminal.Type("\r");
-  ASSERT_TRUE(terminal.WaitForKeyWait(kFilePrompt, 5'000));
+  ASSERT_TRUE(terminal.WaitForKeyWait(kFilePrompt, kWaitLimit));
   terminal.Type("fifo\r");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(terminal.Ended()) << "the run did not wait for a writer";
   terminal.Type("\x03");
+  ProgramRun run = Finish(terminal);
+  EXPECT_EQ(run.signal, SIGINT) << ::testing::PrintToString(run.output);
+  EXPECT_TRUE(terminal.SettingsKept());
+}
+
+TEST_F(Session, CtrlCEndsTheReadOfTheProgramsOwnTerminal) {
+  // The data file is the program's own terminal, read with nothing
+  // translated and without echo. Ctrl-C alone is still the interrupt key
+  // there, and ends the run as SIGINT does, the terminal given back.
+  TerminalRun terminal(Options());
+  ASSERT_TRUE(terminal.WaitForKeyWait(kSourcePrompt, kWaitLimit));
+  terminal.Type("\r");
+  ASSERT_TRUE(terminal.WaitForKeyWait(kFilePrompt, kWaitLimit));
+  terminal.Type("/dev/tty\r");
+  // The data file's raw mode, with the interrupt key on.
+  ASSERT_TRUE(terminal.WaitForLocalModes(ISIG, ICANON | ECHO, kWaitLimit))
+      << ::testing::PrintToString(terminal.screen());
+  terminal.Type("1 3\r2 5\r\x03");
   ProgramRun run = Finish(terminal);
   EXPECT_EQ(run.signal, SIGINT) << ::testing::PrintToString(run.output);
   EXPECT_TRUE(terminal.SettingsKept());

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -301,6 +302,78 @@ TEST_F(Terminal, TypedNameShownWhileAFifoDataFileWaits) {
     }
     EXPECT_TRUE(pane.SettingsKept());
   }
+}
+
+// A signal that ends the run while the cursor stands inside the typed
+// answer: the answer stays whole on its rows, and what the shell writes
+// next stands below it.
+TEST_F(Terminal, AnEndBySignalMovesPastTheTypedText) {
+  struct Case {
+    int signal_number;
+    size_t length;  // of the answer typed
+    const char* status;
+    const char* shell_says;  // of the signal, and then the status
+  };
+  for (Case end :
+       {Case{SIGHUP, 5, "[exit 129]", "Hangup\n[exit 129]"},
+        Case{SIGTERM, 5, "[exit 143]", "Terminated\n[exit 143]"},
+        Case{SIGTERM, 230, "[exit 143]", "Terminated\n[exit 143]"}}) {
+    SCOPED_TRACE(std::string(strsignal(end.signal_number)) + ", " +
+                 std::to_string(end.length) + " characters");
+    PaneOptions options = ProgramPane();
+    options.redirect = "< /dev/tty & echo $! > pid; wait $!";
+    TmuxPane pane(options);
+    ASSERT_TRUE(Answer(pane, "(Y/n)?", "n"));
+    ASSERT_TRUE(pane.WaitForText("x(1) =")) << pane.ScreenText();
+    std::string answer;
+    for (size_t i = 0; i < end.length; ++i) {
+      answer += static_cast<char>('1' + i % 9);
+    }
+    pane.Text(answer);
+    // The answer in rows of 80, after the prompt.
+    std::string rows = "x(1) = " + answer;
+    std::string shown;
+    for (size_t at = 0; at < rows.size(); at += 80) {
+      shown += rows.substr(at, 80) + "\n";
+    }
+    ASSERT_TRUE(pane.WaitForText(shown)) << pane.ScreenText();
+    pane.Keys("Home");
+    ASSERT_TRUE(pane.CursorAt(7, 7)) << pane.ScreenText();
+    pid_t pid = static_cast<pid_t>(std::atoi(pane.File("pid").c_str()));
+    ASSERT_GT(pid, 0);
+    kill(pid, end.signal_number);
+    ASSERT_TRUE(pane.WaitForText(end.status)) << pane.ScreenText();
+    EXPECT_EQ(pane.Screen(), std::string(kScreenBanner) +
+                                 "Read data from a file (Y/n)? n\n"
+                                 "Enter x,y:\n" +
+                                 shown + end.shell_says + "\n");
+    EXPECT_TRUE(pane.SettingsKept());
+  }
+}
+
+// Standard output redirected in a session without a controlling terminal
+// (setsid), the keys from the terminal of standard input and standard
+// error: the typed answers are echoed there, with their line ends, while
+// the dialogue goes to the file.
+TEST_F(Terminal, EchoOnTheKeyboardsTerminalWithoutAControllingOne) {
+  PaneOptions options = ProgramPane();
+  options.command.insert(options.command.begin(), {"setsid", "-w"});
+  options.redirect = "> out.txt";
+  TmuxPane pane(options);
+  // The question is written before the keyboard is read, in its raw mode.
+  ASSERT_TRUE(pane.WaitUntil([&] {
+    return pane.File("out.txt").ends_with(program_kit::kSourcePrompt);
+  })) << pane.File("out.txt");
+  pane.Text("ab");
+  EXPECT_TRUE(pane.WaitForText("ab")) << pane.ScreenText();
+  pane.Keys("BSpace BSpace Enter");
+  pane.Line("none");
+  ASSERT_TRUE(pane.WaitForText("[exit 53]")) << pane.ScreenText();
+  EXPECT_EQ(pane.Screen(), "\nnone\n[exit 53]\n");
+  EXPECT_EQ(pane.File("out.txt"),
+            program_kit::FileDialogue("none") +
+                program_kit::Report("File not found", "1C4F:06CF"));
+  EXPECT_TRUE(pane.SettingsKept());
 }
 
 // --- Every end of a run on the terminal and the status the shell sees.

@@ -76,6 +76,9 @@ void EchoRenderer::Show(std::string_view line, size_t cursor,
     }
   }
   MoveTo(CursorOf(cursor, line.size()), screen);
+  // A signal that ends or stops the run moves past the whole text first.
+  Place text_end = CursorOf(line.size(), line.size());
+  screen.NoteTextEnd(text_end.row - at_.row, text_end.column + 1);
 }
 
 void EchoRenderer::StandAfterText(std::string_view line, Screen& screen) {
@@ -144,12 +147,16 @@ void EchoRenderer::FollowWidth(Screen& screen, int columns, int row_width) {
 }
 
 void EchoRenderer::Redraw(std::string_view before, std::string_view line,
-                          size_t cursor, Screen& screen) {
+                          size_t cursor, int row_width, bool on_own_row,
+                          Screen& screen) {
   // From the output line's first row, column 1, where the text before the
-  // echo starts; whatever stands from there on is cleared.
-  if (at_.row > 0) screen.Up(at_.row);
+  // echo starts; whatever stands from there on is cleared. After a stop
+  // that moved past the text the shell has written below it, and the
+  // cursor stands on a row of its own.
+  if (!on_own_row && at_.row > 0) screen.Up(at_.row);
   screen.ToColumn(1);
   screen.ClearToScreenEnd();
+  row_width_ = std::max(row_width, 1);
   for (char c : before) screen.PutGlyph(static_cast<uint8_t>(c));
   int written = static_cast<int>(before.size());
   prompt_length_ = start_offset_ = drawn_ = written;

@@ -43,12 +43,13 @@ class EchoRenderer final : public EchoRows {
   void FollowWidth(Screen& screen, int columns, int row_width) override;
 
   // Draws the echo's first row again from its first column, where the
-  // terminal's cursor is taken to stand on that row: `before`, the text
-  // left of the echo, then the whole `line`, and the cursor at line
-  // position `cursor`. After the program was stopped and continued, when
-  // the screen may hold other text.
+  // terminal's cursor is taken to stand on that row, or on the cursor's
+  // row when `on_own_row`: `before`, the text left of the echo, then the
+  // whole `line` in rows `row_width` wide, and the cursor at line position
+  // `cursor`. After the program was stopped and continued, when the screen
+  // may hold other text and have another size.
   void Redraw(std::string_view before, std::string_view line, size_t cursor,
-              Screen& screen);
+              int row_width, bool on_own_row, Screen& screen);
 
  private:
   struct Place {

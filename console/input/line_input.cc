@@ -34,6 +34,8 @@ class EditorScreen {
                   : 0,
               screen != nullptr ? terminal_.EchoRowWidth() : kLineWidth) {
     if (screen_ != nullptr) {
+      screen_->EchoStartsAt(terminal_.OutputIsConsole() ? output.CurrentColumn()
+                                                        : 1);
       terminal_.SetCursorShape(false);
       terminal_.SetEchoRows(&echo_);  // a resize lays the line out again
     }
@@ -72,11 +74,11 @@ class EditorScreen {
   }
 
   // The program was stopped and continued: the echo's row again, with the
-  // prompt before it, and the cursor shape.
-  void Redraw(const LineEditor& editor) {
+  // prompt before it, in rows `row_width` wide, and the cursor shape.
+  void Redraw(const LineEditor& editor, int row_width, bool on_own_row) {
     if (screen_ == nullptr) return;
     echo_.Redraw(output_.CurrentRowText(), editor.line(), editor.cursor(),
-                 *screen_);
+                 row_width, on_own_row, *screen_);
     terminal_.SetCursorShape(editor.insert_mode());
   }
 
@@ -107,7 +109,9 @@ class EditedLineInterruption final : public Interruption, public LineRedraw {
     output_.terminal().FollowContinuation(this);
     output_.Flush();
   }
-  void Redraw() override { screen_.Redraw(editor_); }
+  void Redraw(int row_width, bool on_own_row) override {
+    screen_.Redraw(editor_, row_width, on_own_row);
+  }
 
  private:
   ConsoleOutput& output_;

@@ -1,14 +1,17 @@
-// The POSIX host's echo screen: a VtScreen on standard output or on the
-// controlling terminal, and its size.
+// The POSIX host's echo screen: a VtScreen, or a DumbScreen on a terminal
+// that takes no escape sequence, on standard output or on the keyboard's
+// terminal, and its size.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
+#include "console/terminal/dumb_screen.h"
 #include "console/terminal/echo_screen_host.h"
 #include "console/terminal/out_channel.h"
 #include "console/terminal/vt_screen.h"
@@ -23,6 +26,12 @@ volatile sig_atomic_t size_changed = 0;
 
 extern "C" void NoteSizeChange(int) { size_changed = 1; }
 
+// A terminal that takes no escape sequence: TERM says "dumb", or nothing.
+bool DumbTerminal() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
+}
+
 VtDialect ScreenDialect() {
   const char* term = std::getenv("TERM");
   VtDialect dialect;
@@ -32,8 +41,41 @@ VtDialect ScreenDialect() {
   return dialect;
 }
 
+// Whether `stream` is a terminal that the program may write to.
+bool WritableTerminal(int stream) {
+  if (isatty(stream) != 1) return false;
+  int mode = fcntl(stream, F_GETFL);
+  return mode >= 0 && (mode & O_ACCMODE) != O_RDONLY;
+}
+
+// Whether streams `a` and `b` are the same terminal.
+bool SameTerminal(int a, int b) {
+  struct stat first {
+  }, second{};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+         S_ISCHR(first.st_mode) && first.st_rdev == second.st_rdev;
+}
+
+// With standard output redirected, the screen of the keyboard (standard
+// input): the controlling terminal; in a session without one (setsid),
+// standard input itself when it is open for writing too, or standard error
+// when it is the same terminal. A stream number of the program's own, or
+// -1 for none.
+int KeyboardScreenStream() {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) return fd;
+  int stream = -1;
+  if (WritableTerminal(STDIN_FILENO)) {
+    stream = STDIN_FILENO;
+  } else if (WritableTerminal(STDERR_FILENO) &&
+             SameTerminal(STDIN_FILENO, STDERR_FILENO)) {
+    stream = STDERR_FILENO;
+  }
+  return stream < 0 ? -1 : fcntl(stream, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+}
+
 // The POSIX terminal takes escape sequences: its screen is a VtScreen on
-// standard output or on the controlling terminal.
+// standard output or on the keyboard's terminal.
 class PosixEchoScreen final : public HostEchoScreen {
  public:
   Screen* Open(const ConsoleFlags& flags,
@@ -42,7 +84,7 @@ class PosixEchoScreen final : public HostEchoScreen {
     if (flags.output_is_console) {
       channel = &standard_output;
     } else if (flags.input_is_console) {
-      int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+      int fd = KeyboardScreenStream();
       if (fd >= 0) {
         controlling_terminal_.set_stream(fd);
         channel = &controlling_terminal_;
@@ -50,6 +92,10 @@ class PosixEchoScreen final : public HostEchoScreen {
     }
     if (channel == nullptr) return nullptr;
     screen_stream_ = channel->stream();
+    if (DumbTerminal()) {
+      dumb_screen_.emplace(*channel, LocaleIsUtf8());
+      return &*dumb_screen_;
+    }
     screen_.emplace(*channel, ScreenDialect());
     return &*screen_;
   }
@@ -66,6 +112,9 @@ class PosixEchoScreen final : public HostEchoScreen {
   }
 
   void WatchSize() override {
+    // A dumb terminal's line is one row, which the terminal wraps itself,
+    // whatever its width.
+    if (dumb_screen_) return;
     struct sigaction resize {};
     resize.sa_handler = NoteSizeChange;  // no SA_RESTART: a wait wakes up
     sigemptyset(&resize.sa_mask);
@@ -82,6 +131,7 @@ class PosixEchoScreen final : public HostEchoScreen {
   OutChannel controlling_terminal_{-1};
   int screen_stream_ = -1;
   std::optional<VtScreen> screen_;
+  std::optional<DumbScreen> dumb_screen_;
 };
 
 }  // namespace

@@ -5,12 +5,22 @@
 #include "console/terminal/echo_screen_host.h"
 #include "console/terminal/keyboard_host.h"
 #include "console/terminal/line_width.h"
+#include "host/raw_mode_host.h"
 
 namespace korvat {
 
-// The text window: every row but the last.
+namespace {
+
+// The rows that the function-key line needs: its own, and a text window of
+// two rows above it, since a terminal takes no scrolling region of one row.
+constexpr int kKeyLineScreenRows = 3;
+
+}  // namespace
+
+// The text window: every row but the last, on a screen tall enough to keep
+// a row out.
 void Terminal::SetTextWindow(Screen& screen) {
-  if (screen_rows_ < 2) {
+  if (screen_rows_ < kKeyLineScreenRows) {
     screen.ScrollWholeScreen();
   } else {
     screen.KeepLastRowOut(screen_rows_);
@@ -18,8 +28,14 @@ void Terminal::SetTextWindow(Screen& screen) {
 }
 
 void Terminal::ShowKeyLine(Screen& screen) {
-  // A screen of one row has no row outside the text window.
-  if (screen_rows_ < 2) return;
+  // A screen too low for it has no row outside the text window: the key
+  // line waits, on, for a screen tall enough.
+  // (A key line shown before the screen shrank was cleared with the rows
+  // below the text.)
+  if (screen_rows_ < kKeyLineScreenRows) {
+    key_line_shown_ = false;
+    return;
+  }
   std::string text = KeyLineText(screen_columns_);
   // The trailing blanks are cleared rather than written, so that nothing is
   // ever written into the screen's last cell.
@@ -89,6 +105,11 @@ void Terminal::Start() {
 }
 
 int Terminal::EchoRowWidth() const {
+  // A screen that cannot move across rows shows the line, with the text
+  // before it, on one row.
+  constexpr int kOneRow = 1000;
+  Screen* screen = echo_screen_;
+  if (screen != nullptr && !screen->MovesAcrossRows()) return kOneRow;
   return screen_columns_ < kLineWidth ? screen_columns_ : kLineWidth;
 }
 
@@ -110,7 +131,7 @@ void Terminal::FollowScreenSize(int output_column) {
   } else if (key_line_shown_) {
     ClearBelowOutput(*screen, output_column);
   }
-  if (key_line_shown_) ShowKeyLine(*screen);
+  if (key_line_on_) ShowKeyLine(*screen);
 }
 
 void Terminal::FlipKeyLine() {
@@ -119,7 +140,7 @@ void Terminal::FlipKeyLine() {
   if (screen == nullptr) return;
   if (key_line_on_) {
     ShowKeyLine(*screen);
-  } else {
+  } else if (key_line_shown_) {
     ClearKeyLine(*screen);
   }
 }
@@ -157,21 +178,45 @@ void Terminal::LeaveRawMode() {
   if (HostKeyboard* keyboard = keyboard_) keyboard->LeaveRawMode();
 }
 
+void Terminal::SetEchoRows(EchoRows* rows) {
+  echo_rows_ = rows;
+  Screen* screen = echo_screen_;
+  if (rows == nullptr && screen != nullptr) screen->ForgetTextEnd();
+}
+
 void Terminal::Restore() {
   Screen* screen = echo_screen_;
-  if (screen != nullptr) screen->Restore();
+  if (screen != nullptr) {
+    screen->MovePastText(true);
+    screen->Restore();
+  }
   if (HostKeyboard* keyboard = keyboard_) keyboard->LeaveRawMode();
 }
 
+bool Terminal::InForeground() const {
+  if (!on_host_) return true;
+  if (InputIsConsole()) return OwnsTerminal(kStandardInputStream);
+  if (OutputIsConsole()) return OwnsTerminal(kStandardOutputStream);
+  return true;
+}
+
 void Terminal::Suspend() {
+  // A job in the background has given the terminal back already, or never
+  // took it again.
+  if (!InForeground()) return;
   Screen* screen = echo_screen_;
-  if (screen != nullptr) screen->Restore();
+  if (screen != nullptr) {
+    if (screen->MovePastText(false)) stopped_past_text_ = 1;
+    screen->Restore();
+  }
   if (HostKeyboard* keyboard = keyboard_) keyboard->SuspendRawMode();
 }
 
-void Terminal::Resume() {
+bool Terminal::Resume() {
+  if (!InForeground()) return false;
   if (HostKeyboard* keyboard = keyboard_) keyboard->ResumeRawMode();
   continued_ = 1;
+  return true;
 }
 
 void Terminal::FollowContinuation(LineRedraw* line) {
@@ -179,12 +224,20 @@ void Terminal::FollowContinuation(LineRedraw* line) {
   continued_ = 0;
   Screen* screen = echo_screen_;
   if (screen == nullptr) return;
-  // A change of the screen's size meanwhile is followed as any other, by
-  // FollowScreenSize. The line may clear to the end of the screen: the key
-  // line comes after it.
+  // The screen may have changed its size while the program was stopped,
+  // when no resize reached it: the size is read again, and the line and
+  // the key line are drawn for it, which is all that a resize noted
+  // meanwhile asks for. The line may clear to the end of the screen: the
+  // key line comes after it.
+  if (host_screen_ != nullptr) {
+    host_screen_->TakeSizeChange();
+    host_screen_->ReadSize(screen_rows_, screen_columns_);
+  }
   SetTextWindow(*screen);
-  if (line != nullptr) line->Redraw();
-  if (key_line_shown_) ShowKeyLine(*screen);
+  bool on_own_row = stopped_past_text_ != 0;
+  stopped_past_text_ = 0;
+  if (line != nullptr) line->Redraw(EchoRowWidth(), on_own_row);
+  if (key_line_on_) ShowKeyLine(*screen);
 }
 
 KeySource& Terminal::Keyboard() {

@@ -31,10 +31,13 @@ class EchoRows {
   ~EchoRows() = default;
 };
 
-// The line being edited, drawn again after the program was continued.
+// The line being edited, drawn again after the program was continued, in
+// rows `row_width` wide (EchoRowWidth), which may have changed meanwhile;
+// `on_own_row` when the stop moved the cursor past the text, so that the
+// shell's lines came below it and the cursor stands on a row of its own.
 class LineRedraw {
  public:
-  virtual void Redraw() = 0;
+  virtual void Redraw(int row_width, bool on_own_row) = 0;
 
  protected:
   ~LineRedraw() = default;
@@ -92,11 +95,12 @@ class Terminal {
   Screen* EchoScreen() const { return echo_screen_; }
 
   // The width of an echo row: 80, or the screen's width when it is
-  // narrower.
+  // narrower; wider than any line on a screen that cannot move across rows.
   int EchoRowWidth() const;
 
-  // The line being edited from now on; null once it is done.
-  void SetEchoRows(EchoRows* rows) { echo_rows_ = rows; }
+  // The line being edited from now on; null once it is done, and an end or
+  // a stop no longer moves past it.
+  void SetEchoRows(EchoRows* rows);
 
   // Follows a change of the screen's size, if there was one: the text
   // window, the line being edited and the function-key line follow the new
@@ -124,19 +128,29 @@ class Terminal {
   void LeaveRawMode();
 
   // Gives the console's terminal back as it was at start: raw mode, the
-  // text window, the function-key line and the cursor shape.
-  // Async-signal-safe.
+  // text window, the function-key line and the cursor shape; a line being
+  // typed is passed first, and a line end follows it, so that what the
+  // shell writes next stands below it. Async-signal-safe.
   void Restore();
 
   // Job control. While the program is stopped the terminal is given back
-  // as at the end of the run; when it is continued the keyboard is raw
-  // again at once. Both async-signal-safe.
+  // as at the end of the run, the cursor past the line being typed (with no
+  // line end: a shell writes its own); when it is continued the keyboard is raw
+  // again at once, whatever stopped it and whatever ran meanwhile. A job
+  // continued in the background touches nothing: the terminal is the
+  // shell's until the job is continued in the foreground (Resume returns
+  // false). Both async-signal-safe.
   void Suspend();
-  void Resume();
+  bool Resume();
 
-  // When the program was continued since the last call: the text window is
-  // set again, `line` draws the line being edited again (with its cursor
-  // shape), and the function-key line is shown again.
+  // Whether the run's process group has the terminal now (OwnsTerminal);
+  // true when neither standard stream is a terminal. Async-signal-safe.
+  bool InForeground() const;
+
+  // When the program was continued since the last call: the screen's size
+  // is read again, the text window is set again, `line` draws the line
+  // being edited again (with its cursor shape) for the size, and the
+  // function-key line is shown again.
   void FollowContinuation(LineRedraw* line);
 
   // The keys of the keyboard (standard input in raw mode).
@@ -172,6 +186,8 @@ class Terminal {
   int screen_columns_ = 80;
   // Set when the program is continued after a stop, from a signal handler.
   volatile sig_atomic_t continued_ = 0;
+  // Set when a stop moved the cursor past the line being typed.
+  volatile sig_atomic_t stopped_past_text_ = 0;
   EchoRows* echo_rows_ = nullptr;  // the line being edited
 };
 

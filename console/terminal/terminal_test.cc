@@ -28,6 +28,8 @@ TEST(KeyLine, OneFieldOfEightPerKey) {
 // A screen that writes down each call around the echo, one word a call.
 class NotingScreen final : public Screen {
  public:
+  bool MovesAcrossRows() const override { return true; }
+  void EchoStartsAt(int) override {}
   void PutGlyph(uint8_t c) override { calls += std::string(1, char(c)); }
   void NextRow() override { calls += "next;"; }
   void Down(int rows) override {
@@ -53,6 +55,17 @@ class NotingScreen final : public Screen {
              : shape == CursorShape::kOverwrite ? "overwrite;"
                                                 : "default shape;";
   }
+  void NoteTextEnd(int rows_down, int column) override {
+    text_end = "past " + std::to_string(rows_down) + " " +
+               std::to_string(column) + ";";
+  }
+  void ForgetTextEnd() override { text_end.clear(); }
+  bool MovePastText(bool line_end) override {
+    if (text_end.empty()) return false;
+    calls += text_end + (line_end ? "line end;" : "");
+    text_end.clear();
+    return true;
+  }
   void Flush() override { calls += "flush;"; }
   void Restore() override { calls += "restore;"; }
 
@@ -60,12 +73,17 @@ class NotingScreen final : public Screen {
   std::string Take() { return std::exchange(calls, std::string()); }
 
   std::string calls;
+  std::string text_end;  // as noted, written by MovePastText
 };
 
 class CountingRedraw final : public LineRedraw {
  public:
-  void Redraw() override { ++redraws; }
+  void Redraw(int row_width, bool) override {
+    ++redraws;
+    width = row_width;
+  }
   int redraws = 0;
+  int width = 0;
 };
 
 // A terminal of the test's own with the noting screen as its echo screen.
@@ -96,10 +114,16 @@ TEST(TerminalOnItsOwnScreen, StartKeepsTheLastRowOutOfTheWindow) {
   noted.terminal.Start();
   EXPECT_EQ(noted.terminal.EchoScreen(), &noted.screen);
   EXPECT_EQ(noted.screen.Take(), "window 24;");
-  // A screen of one row has no row to keep out.
-  NotedTerminal one_row(1, 80);
-  one_row.terminal.Start();
-  EXPECT_EQ(one_row.screen.Take(), "whole;");
+  // A screen of one or two rows has no row to keep out: a text window
+  // needs two rows.
+  for (int rows : {1, 2}) {
+    NotedTerminal low(rows, 80);
+    low.terminal.Start();
+    EXPECT_EQ(low.screen.Take(), "whole;");
+  }
+  NotedTerminal three_rows(3, 80);
+  three_rows.terminal.Start();
+  EXPECT_EQ(three_rows.screen.Take(), "window 3;");
   // Nothing to draw on without an echo screen.
   unit_kit::SinkTerminal none(ConsoleFlags{false, false});
   none.terminal.Start();
@@ -118,13 +142,16 @@ TEST(TerminalOnItsOwnScreen, KeyLineFlipsOnTheLastRow) {
   EXPECT_EQ(noted.screen.Take(), "keys 25 [" + DrawnKeyLine(132) + "];");
   noted.terminal.FlipKeyLine();
   EXPECT_EQ(noted.screen.Take(), "no keys 25;");
-  // On a screen of one row the flag flips, but there is no row to show
-  // the line on.
-  NotedTerminal one_row(1, 80);
-  one_row.terminal.Start();
-  one_row.screen.Take();
-  one_row.terminal.FlipKeyLine();
-  EXPECT_EQ(one_row.screen.Take(), "");
+  // On a screen of one or two rows the flag flips, but there is no row to
+  // show the line on, and none is cleared.
+  for (int rows : {1, 2}) {
+    NotedTerminal low(rows, 80);
+    low.terminal.Start();
+    low.screen.Take();
+    low.terminal.FlipKeyLine();
+    low.terminal.FlipKeyLine();
+    EXPECT_EQ(low.screen.Take(), "");
+  }
 }
 
 TEST(TerminalOnItsOwnScreen, CursorShapesAndTheRowWidth) {
@@ -154,12 +181,13 @@ TEST(TerminalOnItsOwnScreen, GivenBackAndDrawnAgainAfterAContinuation) {
 
   noted.terminal.Suspend();
   EXPECT_EQ(noted.screen.Take(), "restore;");
-  noted.terminal.Resume();
+  EXPECT_TRUE(noted.terminal.Resume());
   EXPECT_EQ(noted.screen.Take(), "");  // drawn when the run next looks
   noted.terminal.FollowContinuation(&line);
   EXPECT_EQ(noted.screen.Take(),
             "window 24;keys 24 [" + DrawnKeyLine(80) + "];");
   EXPECT_EQ(line.redraws, 1);
+  EXPECT_EQ(line.width, 80);
   noted.terminal.FollowContinuation(&line);
   EXPECT_EQ(noted.screen.Take(), "");
   EXPECT_EQ(line.redraws, 1);

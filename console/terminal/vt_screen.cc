@@ -136,6 +136,32 @@ void VtScreen::SetCursorShape(CursorShape shape) {
   shape_set_ = 1;
 }
 
+// CUD: down, keeping the column, never beyond the text window's bottom;
+// the rows of the text are on the screen already. Then CHA.
+void VtScreen::NoteTextEnd(int rows_down, int column) {
+  std::string move;
+  if (rows_down > 0) move = "\x1b[" + std::to_string(rows_down) + "B";
+  move += "\x1b[" + std::to_string(column) + "G";
+  text_end_length_ = 0;
+  // Two numbers of at most 10 digits: the bytes always fit.
+  if (move.size() <= sizeof(text_end_)) {
+    std::memcpy(text_end_, move.data(), move.size());
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    text_end_length_ = static_cast<sig_atomic_t>(move.size());
+  }
+}
+
+void VtScreen::ForgetTextEnd() { text_end_length_ = 0; }
+
+bool VtScreen::MovePastText(bool line_end) {
+  sig_atomic_t length = text_end_length_;
+  if (length == 0) return false;
+  text_end_length_ = 0;
+  sink_.WriteNow(std::string_view(text_end_, static_cast<size_t>(length)));
+  if (line_end) sink_.WriteNow("\r\n");
+  return true;
+}
+
 void VtScreen::Flush() { sink_.Flush(); }
 
 void VtScreen::Restore() {

@@ -27,6 +27,8 @@ class VtScreen final : public Screen {
   VtScreen(ByteSink& sink, VtDialect dialect)
       : sink_(sink), dialect_(dialect) {}
 
+  bool MovesAcrossRows() const override { return true; }
+  void EchoStartsAt(int) override {}
   void PutGlyph(uint8_t c) override;
   void NextRow() override;
   void Down(int rows) override;
@@ -38,6 +40,9 @@ class VtScreen final : public Screen {
   void ClearKeyLine(int row) override;
   void ClearToScreenEnd() override;
   void SetCursorShape(CursorShape shape) override;
+  void NoteTextEnd(int rows_down, int column) override;
+  void ForgetTextEnd() override;
+  bool MovePastText(bool line_end) override;
   void Flush() override;
   void Restore() override;
 
@@ -52,6 +57,11 @@ class VtScreen final : public Screen {
   // that Restore need not build them. The length is 0 while they change.
   char clear_key_line_[32] = {};
   volatile sig_atomic_t clear_key_line_length_ = 0;
+  // The bytes that move the cursor to the end of the typed text, prepared
+  // when it is noted. The length is 0 while they change, or when no line
+  // is typed.
+  char text_end_[32] = {};
+  volatile sig_atomic_t text_end_length_ = 0;
 };
 
 // The bytes that show character `c` in one column, as PutGlyph does.

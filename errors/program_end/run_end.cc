@@ -121,13 +121,23 @@ int StatusAfterOutput(int status, bool output_is_console) {
 // written, so that keys typed during the pause are discarded without
 // showing on the screen.
 void KeyPrompt::Show(bool locale_utf8) {
+  continued_ = 0;
   keys_before_prompt_.Switch(kStandardInputStream, {});
   WriteOut(kLineEnd);
   WriteOut(*MessageText(kConsoleMessageClass, kHitAnyKey));
   Pause(kPromptPauseMilliseconds);
   // Keys typed before now do not count.
   DiscardTypedInput(kStandardInputStream);
-  AwaitOneKey(locale_utf8);
+  do {
+    // Stopped and continued: whatever ran meanwhile may have written over
+    // the prompt's row, and the terminal's cursor stands on it or on a row
+    // of its own below.
+    if (continued_) {
+      continued_ = 0;
+      WriteOut("\r");
+      WriteOut(*MessageText(kConsoleMessageClass, kHitAnyKey));
+    }
+  } while (!AwaitOneKey(locale_utf8));
   keys_before_prompt_.Leave();
   WriteOut(kLineEnd);
 }

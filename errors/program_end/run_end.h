@@ -3,6 +3,7 @@
 #ifndef KORVAT_ERRORS_PROGRAM_END_RUN_END_H_
 #define KORVAT_ERRORS_PROGRAM_END_RUN_END_H_
 
+#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -86,10 +87,15 @@ class KeyPrompt {
   // before a stop and after a continuation. Async-signal-safe.
   void Leave() { keys_before_prompt_.Leave(); }
   void Suspend() { keys_before_prompt_.Suspend(); }
-  void Resume() { keys_before_prompt_.Resume(); }
+  // Also has the prompt drawn again, when it waits.
+  void Resume() {
+    keys_before_prompt_.Resume();
+    continued_ = 1;
+  }
 
  private:
   RawMode keys_before_prompt_;
+  volatile sig_atomic_t continued_ = 0;  // set by Resume, from a signal
 };
 
 // The ErrorHook. Runs `operation`; if it raises a run-time error, the

@@ -10,8 +10,10 @@ void Pause(int milliseconds);
 
 // Waits for one key on the keyboard. A key that sends an escape sequence
 // (or, when `locale_utf8`, a UTF-8 character) is read to its end, so that
-// nothing of it is left for the shell after the program.
-void AwaitOneKey(bool locale_utf8);
+// nothing of it is left for the shell after the program. False when a
+// signal woke the wait before a key came (the caller waits again); true
+// once a key was read or none can come.
+bool AwaitOneKey(bool locale_utf8);
 
 // What a signal from outside does to the run, which implements it
 // (fit/run.h).

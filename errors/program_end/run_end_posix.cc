@@ -190,13 +190,12 @@ void Pause(int milliseconds) {
   }
 }
 
-void AwaitOneKey(bool locale_utf8) {
+bool AwaitOneKey(bool locale_utf8) {
   unsigned char byte;
-  ssize_t got;
-  do {
-    got = read(STDIN_FILENO, &byte, 1);
-  } while (got < 0 && errno == EINTR);
+  ssize_t got = read(STDIN_FILENO, &byte, 1);
+  if (got < 0 && errno == EINTR) return false;
   if (got == 1) ReadRestOfKey(byte, locale_utf8);
+  return true;
 }
 
 void InstallSignalHandlers(RunSignals& run) {
@@ -208,9 +207,10 @@ void InstallSignalHandlers(RunSignals& run) {
       [&](int signal_number) { sigaction(signal_number, &ending, nullptr); });
   InstallStopHandler();
   // No SA_RESTART: a wait for a key wakes up, and the line is drawn again.
+  // An end waits until the terminal is taken again whole.
   struct sigaction continued {};
   continued.sa_handler = ContinueOnSignal;
-  sigemptyset(&continued.sa_mask);
+  BlockEndsAndStop(continued.sa_mask);
   sigaction(SIGCONT, &continued, nullptr);
   // A write that fails, on a pipe without a reader or beyond the file size
   // limit, is an error of that write, and the run goes on.

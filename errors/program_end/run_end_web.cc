@@ -19,7 +19,7 @@ void Pause(int milliseconds) {
   emscripten_sleep(static_cast<unsigned>(milliseconds));
 }
 
-void AwaitOneKey(bool) {
+bool AwaitOneKey(bool) {
   uint8_t byte = 0;
   WebKeyBytes got = WebReadKeyBytes(&byte, 1, -1);
   if (got.result == WebKeyBytes::kRead && byte == 0x1B) {
@@ -28,6 +28,7 @@ void AwaitOneKey(bool) {
            WebKeyBytes::kRead) {
     }
   }
+  return true;
 }
 
 // No signal reaches a WebAssembly program: a page that closes takes the run

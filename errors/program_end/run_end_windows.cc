@@ -51,14 +51,14 @@ BOOL WINAPI EndOnConsoleEvent(DWORD event) {
 
 void Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
-void AwaitOneKey(bool) {
+bool AwaitOneKey(bool) {
   HANDLE input = HandleOf(kStandardInputStream);
   for (;;) {
     INPUT_RECORD record;
     DWORD got = 0;
-    if (!ReadConsoleInputW(input, &record, 1, &got) || got == 0) return;
+    if (!ReadConsoleInputW(input, &record, 1, &got) || got == 0) return true;
     if (record.EventType == KEY_EVENT && IsKeyPress(record.Event.KeyEvent)) {
-      return;
+      return true;
     }
   }
 }

@@ -404,6 +404,21 @@ bool TerminalRun::WaitForKeyWait(std::string_view text, int milliseconds) {
   return false;
 }
 
+bool TerminalRun::WaitForLocalModes(tcflag_t on, tcflag_t off,
+                                    int milliseconds) {
+  Clock::time_point until =
+      Clock::now() + std::chrono::milliseconds(milliseconds);
+  while (Clock::now() < until) {
+    ReadScreen(5);
+    termios now;
+    if (tcgetattr(slave_, &now) == 0 && (now.c_lflag & on) == on &&
+        (now.c_lflag & off) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void TerminalRun::Type(std::string_view keys) {
   if (master_ >= 0) (void)!write(master_, keys.data(), keys.size());
 }

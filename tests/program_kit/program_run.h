@@ -149,6 +149,11 @@ class TerminalRun {
   // Whether the terminal's settings are those from before the start.
   bool SettingsKept() const;
 
+  // Waits until the terminal's local modes (c_lflag) have every flag of
+  // `on` and none of `off`, at most `milliseconds`; false when they did
+  // not come in time.
+  bool WaitForLocalModes(tcflag_t on, tcflag_t off, int milliseconds);
+
  private:
   void ReadScreen(int milliseconds);
 
