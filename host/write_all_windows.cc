@@ -64,8 +64,11 @@ int StandardOutputWriteError() {
 }
 
 // A pipe whose reader has closed it, or is closing it.
+// A pipe whose reader has gone: Windows says the pipe is being closed (no
+// data) or broken; Wine, that it is no longer connected.
 bool IsClosedPipeError(int error) {
-  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
+  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+         error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 // The texts of the POSIX host for the failures that both hosts know, so

@@ -490,6 +490,9 @@ TEST(CommandLine, AnAnswerNotWrittenEndsWithStatus1) {
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // A file size limit is the POSIX host's: for a Windows korvat it would
+    // stop the Wine process that runs it, not be a failed write.
+    if (c.file_size_limit >= 0 && program_kit::ProgramIsWindows()) continue;
     TemporaryDirectory directory;
     program_kit::RunOptions options =
         program_kit::ProgramOptions("n\r\n", directory.path());

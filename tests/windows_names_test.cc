@@ -28,9 +28,8 @@ using program_kit::RunOptions;
 using unit_kit::TemporaryDirectory;
 
 bool OtherIsWindows() {
-  const std::string& path = ProgramPath();
-  return std::getenv("KORVAT_PROGRAM") != nullptr && path.size() > 4 &&
-         path.compare(path.size() - 4, 4, ".exe") == 0;
+  return std::getenv("KORVAT_PROGRAM") != nullptr &&
+         program_kit::ProgramIsWindows();
 }
 
 constexpr char kPoints[] = "1 3\r\n2 5\r\n";

@@ -60,6 +60,11 @@ std::string ProgramPath() {
   return path;
 }
 
+bool ProgramIsWindows() {
+  const std::string path = ProgramPath();
+  return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
+}
+
 std::vector<std::string> ProgramLauncher() {
   static const std::vector<std::string> launcher = [] {
     const char* command = std::getenv("KORVAT_LAUNCHER");

@@ -19,6 +19,9 @@ namespace korvat::program_kit {
 // "node --no-experimental-fetch" (a first word without a slash is looked up
 // on PATH).
 std::string ProgramPath();
+
+// Whether the korvat under test is a Windows program (a .exe, under Wine).
+bool ProgramIsWindows();
 std::vector<std::string> ProgramLauncher();
 // This build's own korvat.
 std::string NativeProgramPath();
