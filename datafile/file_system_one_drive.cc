@@ -93,19 +93,6 @@ struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 
-// Linux's codes for a drive with no medium and for a medium it cannot
-// read; on a host without them, values that no failure gives.
-#if defined(ENOMEDIUM)
-constexpr int kNoMediumCode = ENOMEDIUM;
-#else
-constexpr int kNoMediumCode = -1;
-#endif
-#if defined(EMEDIUMTYPE)
-constexpr int kWrongMediumCode = EMEDIUMTYPE;
-#else
-constexpr int kWrongMediumCode = -2;
-#endif
-
 // The failures that the drive or the device itself reports below the file
 // system, the same for an open, a read and a close; none for the others.
 std::optional<uint8_t> DriveFailureError(int error) {

@@ -303,16 +303,17 @@ TEST(HostErrorsTest, EachHostErrorMapsToItsError) {
     int error;
     uint8_t open, directory, file_transfer, device_transfer;
   } cases[] = {
-      {ENOENT, 53, 76, 75, 57},      {ENOTDIR, 76, 76, 75, 57},
-      {ELOOP, 53, 76, 75, 57},       {EACCES, 75, 75, 75, 57},
-      {EPERM, 75, 75, 75, 57},       {EISDIR, 75, 75, 75, 57},
-      {EWOULDBLOCK, 70, 70, 75, 57}, {EROFS, 70, 70, 75, 57},
-      {ETIMEDOUT, 24, 24, 75, 24},   {EMFILE, 53, 53, 75, 57},
-      {EIO, 57, 57, 57, 57},         {EBUSY, 70, 70, 70, 57},
-      {ENXIO, 68, 68, 68, 57},       {ENODEV, 68, 68, 68, 57},
-      {ENOMEDIUM, 71, 71, 71, 57},   {EMEDIUMTYPE, 72, 72, 72, 57},
+      {ENOENT, 53, 76, 75, 57},        {ENOTDIR, 76, 76, 75, 57},
+      {ELOOP, 53, 76, 75, 57},         {EACCES, 75, 75, 75, 57},
+      {EPERM, 75, 75, 75, 57},         {EISDIR, 75, 75, 75, 57},
+      {EWOULDBLOCK, 70, 70, 75, 57},   {EROFS, 70, 70, 75, 57},
+      {ETIMEDOUT, 24, 24, 75, 24},     {EMFILE, 53, 53, 75, 57},
+      {EIO, 57, 57, 57, 57},           {EBUSY, 70, 70, 70, 57},
+      {ENXIO, 68, 68, 68, 57},         {ENODEV, 68, 68, 68, 57},
+      {kNoMediumCode, 71, 71, 71, 57}, {kWrongMediumCode, 72, 72, 72, 57},
   };
   for (const Case& c : cases) {
+    if (c.error < 0) continue;  // a code that this host does not have
     SCOPED_TRACE(std::strerror(c.error));
     EXPECT_EQ(OpenFailureError(c.error), c.open);
     EXPECT_EQ(DirectoryFailureError(c.error), c.directory);

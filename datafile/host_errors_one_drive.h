@@ -5,9 +5,23 @@
 // The POSIX host and the browser's (file_system_one_drive.cc): the host
 // errors are errno values.
 
+#include <cerrno>
 #include <cstdint>
 
 namespace korvat {
+
+// Linux's codes for a drive with no medium and for a medium it cannot
+// read; on a host without them, values that no failure gives.
+#if defined(ENOMEDIUM)
+inline constexpr int kNoMediumCode = ENOMEDIUM;
+#else
+inline constexpr int kNoMediumCode = -1;
+#endif
+#if defined(EMEDIUMTYPE)
+inline constexpr int kWrongMediumCode = EMEDIUMTYPE;
+#else
+inline constexpr int kWrongMediumCode = -2;
+#endif
 
 // The error of a failed open: 53 for a missing file, no descriptor left and
 // every failure without a row of its own, 76 for a component that is no
