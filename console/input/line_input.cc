@@ -109,6 +109,13 @@ class EditedLineInterruption final : public Interruption, public LineRedraw {
     output_.terminal().FollowContinuation(this);
     output_.Flush();
   }
+  // Continued in the background, the wait looks for the foreground five
+  // times a second.
+  int FollowEveryMilliseconds() const override {
+    constexpr int kForegroundLookMilliseconds = 200;
+    return output_.terminal().AwaitsForeground() ? kForegroundLookMilliseconds
+                                                 : -1;
+  }
   void Redraw(int row_width, bool on_own_row) override {
     screen_.Redraw(editor_, row_width, on_own_row);
   }

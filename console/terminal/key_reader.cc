@@ -42,7 +42,13 @@ std::optional<Key> KeyReader::Next(Interruption* on_interrupt) {
   for (;;) {
     if (start_ == end_) {
       if (ended_) return std::nullopt;
-      Fill(-1, on_interrupt);
+      int limit = on_interrupt != nullptr
+                      ? on_interrupt->FollowEveryMilliseconds()
+                      : -1;
+      if (!Fill(limit, on_interrupt) && limit >= 0 && start_ == end_ &&
+          !ended_) {
+        on_interrupt->Follow();
+      }
       continue;
     }
     DecodedKey decoded =

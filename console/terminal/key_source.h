@@ -13,6 +13,11 @@ namespace korvat {
 class Interruption {
  public:
   virtual void Follow() = 0;
+  // How long the wait may last before Follow is called all the same: a run
+  // continued in the background is not told when `fg` gives it the
+  // terminal (a shell sends no SIGCONT to a job it knows is running), so it
+  // looks again now and then; -1 for no limit.
+  virtual int FollowEveryMilliseconds() const { return -1; }
 
  protected:
   ~Interruption() = default;

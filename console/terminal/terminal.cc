@@ -213,13 +213,20 @@ void Terminal::Suspend() {
 }
 
 bool Terminal::Resume() {
-  if (!InForeground()) return false;
+  if (!InForeground()) {
+    awaits_foreground_ = 1;
+    return false;
+  }
+  awaits_foreground_ = 0;
   if (HostKeyboard* keyboard = keyboard_) keyboard->ResumeRawMode();
   continued_ = 1;
   return true;
 }
 
 void Terminal::FollowContinuation(LineRedraw* line) {
+  // In the foreground again without a continuation: `fg` on a job that the
+  // shell knows is running sends none.
+  if (awaits_foreground_ && InForeground()) Resume();
   if (!continued_) return;
   continued_ = 0;
   Screen* screen = echo_screen_;

@@ -153,6 +153,11 @@ class Terminal {
   // function-key line is shown again.
   void FollowContinuation(LineRedraw* line);
 
+  // Whether the run was continued in the background and has not had the
+  // terminal again since: the key wait then looks now and then whether it
+  // is in the foreground (FollowContinuation).
+  bool AwaitsForeground() const { return awaits_foreground_ != 0; }
+
   // The keys of the keyboard (standard input in raw mode).
   KeySource& Keyboard();
 
@@ -186,6 +191,8 @@ class Terminal {
   int screen_columns_ = 80;
   // Set when the program is continued after a stop, from a signal handler.
   volatile sig_atomic_t continued_ = 0;
+  // Set when continued in the background, from a signal handler.
+  volatile sig_atomic_t awaits_foreground_ = 0;
   // Set when a stop moved the cursor past the line being typed.
   volatile sig_atomic_t stopped_past_text_ = 0;
   EchoRows* echo_rows_ = nullptr;  // the line being edited
