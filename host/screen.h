@@ -11,6 +11,18 @@ namespace korvat {
 // terminal's own.
 enum class CursorShape : uint8_t { kTerminalDefault, kOverwrite, kInsert };
 
+// What a terminal can be asked, each answered in the keyboard's bytes; a
+// bit each, so that a set of questions is a mask.
+enum class TerminalQuestion : uint8_t {
+  kCursorPosition = 1,
+  kCursorShape = 2,
+  kTerminalName = 4,
+  // Answered by every terminal that takes escape sequences, after the
+  // questions asked before it: a terminal that did not answer those by
+  // then does not know them.
+  kDeviceAttributes = 8,
+};
+
 // A terminal screen as the console uses it, in the console's own terms.
 // Rows and columns count from 1. Each host draws it its own way: with
 // escape sequences (VtScreen, console/terminal/vt_screen.h), with carriage
@@ -65,6 +77,28 @@ class Screen {
   virtual void ClearToScreenEnd() = 0;
 
   virtual void SetCursorShape(CursorShape shape) = 0;
+
+  // --- Questions to the terminal, for a screen that is the keyboard's
+  // terminal too: the answers come among the keys (KeySource::AwaitReply).
+
+  // The questions this screen's terminal can be asked: a mask of
+  // TerminalQuestion; 0 for none.
+  virtual uint8_t Askable() const { return 0; }
+  // Sends the questions of `questions` (from Askable) at once.
+  virtual void Ask(uint8_t /*questions*/) {}
+  // The cursor shape that the terminal had, as its DECSCUSR number: given
+  // back instead of the terminal's default wherever the run gives the
+  // shape back.
+  virtual void KeepOwnCursorShape(int /*shape*/) {}
+  // Has the terminal send Alt with a key as ESC and the key, as most
+  // terminals do anyway, rather than as an 8-bit character, while the run
+  // has it; Restore gives the terminal's own setting back.
+  virtual void SendAltAsEscape() {}
+
+  // Whether the terminal is known to keep its rows as they are when its
+  // width changes, cut at a narrower width, rather than wrap its lines
+  // again.
+  virtual bool KeepsRows() const { return false; }
 
   // --- The end of the line being typed, for a signal that ends or stops
   // the run while the cursor may stand inside it.

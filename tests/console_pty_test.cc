@@ -220,17 +220,68 @@ TEST(ConsoleOnPty, BeepOfARefusedKeyFollowsTheEchoOfPendingText) {
   EXPECT_NE(shown.find("[ab]"), std::string::npos);
 }
 
-TEST(ConsoleOnPty, NoTerminalModeTurnedOn) {
+TEST(ConsoleOnPty, OnlyTheQuestionsAndTheModeThatTheRunNeeds) {
   KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
-  // Nothing asks the terminal anything or turns on a mode it does not need
-  // (bracketed paste, mouse, application keys).
+  // xterm is asked its cursor shape and its name, then the device
+  // attributes that every terminal answers; Alt is sent as ESC while the
+  // run has the terminal, the setting saved before and restored at the
+  // end. Nothing else is turned on (bracketed paste, mouse, application
+  // keys), and the position is asked only after a resize.
   PtyRun run = RunOnPty({"s:? "}, {"x\r"});
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.screen.find("\x1b[?2004h"), std::string::npos);
-  EXPECT_EQ(run.screen.find("\x1b[?1000h"), std::string::npos);
-  EXPECT_EQ(run.screen.find("\x1b[?1h"), std::string::npos);
-  EXPECT_EQ(run.screen.find("\x1b[6n"), std::string::npos);
-  EXPECT_EQ(run.screen.find("\x1b[c"), std::string::npos);
+  const std::string& shown = run.screen;
+  size_t shape = shown.find("\x1bP$q q\x1b\\");
+  size_t name = shown.find("\x1b[>0q");
+  size_t attributes = shown.find("\x1b[c");
+  size_t alt = shown.find("\x1b[?1036s\x1b[?1036h");
+  size_t restored = shown.rfind("\x1b[?1036r");
+  ASSERT_NE(shape, std::string::npos) << ::testing::PrintToString(shown);
+  EXPECT_LT(shape, name);
+  EXPECT_LT(name, attributes);
+  ASSERT_NE(alt, std::string::npos) << ::testing::PrintToString(shown);
+  ASSERT_NE(restored, std::string::npos) << ::testing::PrintToString(shown);
+  EXPECT_LT(alt, restored);
+  EXPECT_EQ(shown.find("\x1b[?1036h", alt + 16), std::string::npos);
+  for (const char* unwanted :
+       {"\x1b[?2004h", "\x1b[?1000h", "\x1b[?1h", "\x1b[6n"}) {
+    EXPECT_EQ(shown.find(unwanted), std::string::npos) << unwanted;
+  }
+  // A VT100 gets its own sequences alone: no question but none needed, no
+  // cursor shape, no column by number, no xterm mode.
+  run = RunOnPty({"s:? "}, {"\x01x\x1b[D\r"}, "vt100");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_NE(run.screen.find("[\x01x]"), std::string::npos);
+  for (const char* unwanted : {"\x1bP", " q", "G", "\x1b[27m", "?1036"}) {
+    EXPECT_EQ(run.screen.find(unwanted), std::string::npos)
+        << unwanted << " in " << ::testing::PrintToString(run.screen);
+  }
+}
+
+TEST(ConsoleOnPty, TheTerminalsOwnCursorShapeIsGivenBack) {
+  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+  // The terminal says its cursor is a steady block (2): that shape, not
+  // the default, comes back after each line and at the end, and the
+  // replies are no keys of the line.
+  RunOptions options;
+  options.program = KORVAT_CONSOLE_DRIVER;
+  options.arguments = {"s:? ", "l:between", "s:? "};
+  options.environment = {"TERM=xterm"};
+  options.timeout_seconds = 10;
+  TerminalRun terminal(options);
+  ASSERT_TRUE(terminal.WaitForKeyWait("\x1b[c", 5000));
+  terminal.Type("\x1bP1$r2 q\x1b\\\x1b[?64;1;2ca\r");
+  ASSERT_TRUE(terminal.WaitForKeyWait("? ", 5000));
+  terminal.Type("b\r");
+  ProgramRun end = terminal.Wait();
+  EXPECT_EQ(end.exit_status, 0);
+  const std::string& shown = end.output;
+  size_t between = shown.find("between");
+  ASSERT_NE(between, std::string::npos) << ::testing::PrintToString(shown);
+  EXPECT_LT(shown.find("\x1b[2 q"), between) << ::testing::PrintToString(shown);
+  EXPECT_NE(shown.find("\x1b[2 q", between), std::string::npos);
+  EXPECT_EQ(shown.find("\x1b[0 q"), std::string::npos);
+  EXPECT_NE(shown.find("[a]"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("[b]"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -441,6 +441,38 @@ TEST_F(ConsoleOnTerminal, AWrappedAnswerIsLaidOutAgainForANewWidth) {
   EXPECT_EQ(pane.WaitForRow("[XY"), row + 2) << pane.ScreenText();
 }
 
+TEST_F(ConsoleOnTerminal, ALineTallerThanTheScreenIsShownOnceWhenItGrows) {
+  // 230 characters, then a pane of 20x6, where the line's start goes into
+  // the terminal's history, and back to 80x24, twice: the terminal lays
+  // the line out again itself, and no copy of it is left behind.
+  std::string answer;
+  for (int i = 0; i < 230; ++i) answer += static_cast<char>('a' + i % 26);
+  const std::string shown = "x(1) = " + answer;
+  TmuxPane pane(Driver({"l:one", "s:x(1) = "}));
+  pane.WaitForRow("x(1) = ");
+  pane.Text(answer);
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(3) == shown.substr(160); }))
+      << pane.ScreenText();
+  const std::string whole = "one\n" + shown.substr(0, 80) + "\n" +
+                            shown.substr(80, 80) + "\n" + shown.substr(160) +
+                            "\n";
+  for (int i = 0; i < 2; ++i) {
+    pane.Resize(20, 6);
+    EXPECT_TRUE(pane.WaitUntil([&] { return pane.Rows().size() == 6; }));
+    pane.Resize(80, 24);
+    EXPECT_TRUE(pane.WaitUntil([&] { return pane.Screen() == whole; }))
+        << i << "\n"
+        << pane.ScreenText();
+  }
+  pane.Text("!");
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Row(3) == shown.substr(160) + "!";
+  })) << pane.ScreenText();
+  pane.Keys("Enter");
+  EXPECT_TRUE(pane.WaitForText("[abcdefghij")) << pane.ScreenText();
+  EXPECT_TRUE(pane.WaitForText(answer.substr(220) + "!]")) << pane.ScreenText();
+}
+
 TEST_F(ConsoleOnTerminal, InputRedirectedEchoOnTheTerminal) {
   TmuxPane pane(Driver({"s:A? ", "s:B? ", "s:C? "}, 80, 24,
                        "printf 'one\\r\\ntw\\034o\\r\\024' > in.txt",

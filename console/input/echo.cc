@@ -125,12 +125,41 @@ EchoRenderer::Place EchoRenderer::Reflowed(Place place, int columns,
   return {rows_before + offset / columns, offset % columns};
 }
 
-void EchoRenderer::FollowWidth(Screen& screen, int columns, int row_width) {
+bool EchoRenderer::FollowWidth(Screen& screen, int columns, int row_width,
+                               const ResizedRows& rows) {
   columns = std::max(columns, 1);
-  Place cursor = Reflowed(at_, columns, true);
-  Place start = Reflowed(CellOf(0), columns, false);
-  if (cursor.row > start.row) screen.Up(cursor.row - start.row);
-  if (cursor.row < start.row) screen.Down(start.row - cursor.row);
+  // Where the cursor stands in either kind of terminal: one that wraps its
+  // lines again has moved it with its character; one that keeps its rows
+  // has left it on its row, at the last column if the row is now shorter.
+  Place reflowed_cursor = Reflowed(at_, columns, true);
+  int reflowed_column = std::min(reflowed_cursor.column, columns - 1) + 1;
+  int kept_column =
+      std::min({at_.column, std::max(rows.old_columns, 1) - 1, columns - 1}) +
+      1;
+  bool kept = rows.kept;
+  if (rows.cursor_column > 0 && kept_column != reflowed_column) {
+    if (rows.cursor_column == kept_column) kept = true;
+    if (rows.cursor_column == reflowed_column) kept = false;
+  }
+  Place start = CellOf(0);
+  int up = at_.row - start.row;
+  if (!kept || start.column >= columns) {
+    start = Reflowed(CellOf(0), columns, false);
+    up = reflowed_cursor.row - start.row;
+  }
+  if (rows.cursor_row > 0 && up > rows.cursor_row - 1) {
+    // The line is taller than the screen: its start is above the top, in
+    // the terminal's history. A terminal that wraps its lines again has
+    // shown the line whole and will lay it out as before when the screen
+    // is wide enough again: it is left as it stands, rather than drawn
+    // once more with rows that would stay in the history. On a terminal
+    // that keeps its rows it is shown again from the top row.
+    if (!kept || start.column >= columns) return kept;
+    up = rows.cursor_row - 1;
+    start.column = 0;
+  }
+  if (up > 0) screen.Up(up);
+  if (up < 0) screen.Down(-up);
   screen.ToColumn(start.column + 1);
   screen.ClearToScreenEnd();
   // Rows are counted from the output line's first row still; the echo
@@ -144,6 +173,7 @@ void EchoRenderer::FollowWidth(Screen& screen, int columns, int row_width) {
   all.shown_length = length_;
   Show(std::string_view(reinterpret_cast<const char*>(line_), length_), cursor_,
        all, screen);
+  return kept;
 }
 
 void EchoRenderer::Redraw(std::string_view before, std::string_view line,

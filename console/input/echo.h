@@ -34,13 +34,18 @@ class EchoRenderer final : public EchoRows {
   // text.
   void StandAfterText(std::string_view line, Screen& screen);
 
-  // After a change of the screen's width: finds the rows again as a
-  // terminal that reflows its lines has laid them out (each line that the
-  // terminal wrapped itself is wrapped again at the new width, a line
-  // broken by a line end is only cut into pieces, and the cursor stays on
-  // its character), clears from the start of the echo to the end of the
-  // screen, and shows the line shown last in rows `row_width` wide.
-  void FollowWidth(Screen& screen, int columns, int row_width) override;
+  // After a change of the screen's width: finds the rows again as the
+  // terminal has laid them out, clears from the start of the echo to the
+  // end of the screen, and shows the line shown last in rows `row_width`
+  // wide. A terminal that reflows its lines wraps each line that it
+  // wrapped itself again at the new width, cuts a line broken by a line
+  // end into pieces, and keeps the cursor on its character; one that keeps
+  // its rows cuts them, and the cursor stays on its row. Which of the two
+  // the terminal did shows in the cursor's column where it tells it
+  // (`rows`); where both give the same column, or it does not tell,
+  // `rows.kept` says.
+  bool FollowWidth(Screen& screen, int columns, int row_width,
+                   const ResizedRows& rows) override;
 
   // Draws the echo's first row again from its first column, where the
   // terminal's cursor is taken to stand on that row, or on the cursor's

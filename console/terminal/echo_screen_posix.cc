@@ -32,11 +32,20 @@ bool DumbTerminal() {
   return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
 }
 
+// What TERM tells of the terminal's sequences: the Linux console's, a
+// VT100's or VT220's, xterm's. The terminal is the keyboard's, which reads
+// its replies.
 VtDialect ScreenDialect() {
   const char* term = std::getenv("TERM");
+  auto term_is = [term](const char* prefix) {
+    return term != nullptr &&
+           std::strncmp(term, prefix, std::strlen(prefix)) == 0;
+  };
   VtDialect dialect;
-  dialect.linux_console =
-      term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  dialect.linux_console = term_is("linux");
+  dialect.vt100 = term_is("vt1") || term_is("vt2");
+  dialect.xterm_modes = term_is("xterm");
+  dialect.asks = true;
   dialect.utf8 = LocaleIsUtf8();
   return dialect;
 }

@@ -1,6 +1,8 @@
 // The key reader: the terminal's bytes one at a time, decoded into keys.
 #include "console/terminal/key_reader.h"
 
+#include <bit>
+#include <chrono>
 #include <cstring>
 #include <span>
 
@@ -38,8 +40,38 @@ bool KeyReader::Fill(int milliseconds, Interruption* on_interrupt) {
   return false;
 }
 
+KeyReader::Taken KeyReader::TakeNext(bool more_may_follow, Key& key) {
+  std::span<const uint8_t> bytes(buffer_ + start_, end_ - start_);
+  DecodedReply reply = DecodeReply(bytes, more_may_follow, expected_);
+  if (reply.status == DecodedReply::Status::kIncomplete) {
+    return Taken::kIncomplete;
+  }
+  if (reply.status == DecodedReply::Status::kWhole) {
+    NoteReply(reply);
+    start_ += reply.length;
+    return Taken::kReply;
+  }
+  DecodedKey decoded =
+      DecodeKey(bytes, more_may_follow, erase_character_, utf8_);
+  if (decoded.length == 0) return Taken::kIncomplete;
+  start_ += decoded.length;
+  key = decoded.key;
+  return Taken::kKey;
+}
+
+// A question is answered once: a second reply like it is a key again.
+void KeyReader::NoteReply(const DecodedReply& reply) {
+  uint8_t bit = static_cast<uint8_t>(reply.kind);
+  expected_ &= static_cast<uint8_t>(~bit);
+  answered_ |= bit;
+  int* numbers = reply_numbers_[std::countr_zero(bit)];
+  numbers[0] = reply.first;
+  numbers[1] = reply.second;
+}
+
 std::optional<Key> KeyReader::Next(Interruption* on_interrupt) {
   for (;;) {
+    if (kept_start_ < kept_end_) return kept_[kept_start_++];
     if (start_ == end_) {
       if (ended_) return std::nullopt;
       int limit = on_interrupt != nullptr
@@ -51,26 +83,69 @@ std::optional<Key> KeyReader::Next(Interruption* on_interrupt) {
       }
       continue;
     }
-    DecodedKey decoded =
-        DecodeKey(std::span<const uint8_t>(buffer_ + start_, end_ - start_),
-                  !ended_, erase_character_, utf8_);
-    if (decoded.length == 0) {
+    Key key;
+    Taken taken = TakeNext(!ended_, key);
+    if (taken == Taken::kIncomplete) {
       // The rest of a sequence comes at once; a lone Esc has nothing after.
       if (Fill(kSequenceWaitMilliseconds, on_interrupt)) continue;
-      decoded =
-          DecodeKey(std::span<const uint8_t>(buffer_ + start_, end_ - start_),
-                    false, erase_character_, utf8_);
+      // What an interruption followed meanwhile may have read the bytes.
+      if (kept_start_ < kept_end_ || start_ == end_) continue;
+      taken = TakeNext(false, key);
     }
-    start_ += decoded.length;
-    return decoded.key;
+    if (taken == Taken::kKey) return key;
   }
 }
 
+void KeyReader::ExpectReplies(uint8_t questions) {
+  expected_ |= questions;
+  answered_ &= static_cast<uint8_t>(~questions);
+}
+
+void KeyReader::StopAwaiting(uint8_t questions) {
+  expected_ &= static_cast<uint8_t>(~questions);
+}
+
+bool KeyReader::AwaitReply(TerminalQuestion question, int milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const uint8_t bit = static_cast<uint8_t>(question);
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(milliseconds);
+  while ((answered_ & bit) == 0) {
+    if (start_ < end_) {
+      Key key;
+      Taken taken = TakeNext(true, key);
+      if (taken == Taken::kReply) continue;
+      if (taken == Taken::kKey) {
+        if (kept_end_ == kKeptKeys) return false;  // a paste: no more room
+        kept_[kept_end_++] = key;
+        continue;
+      }
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - Clock::now());
+    if (left.count() <= 0 || ended_) return false;
+    // A signal ends one wait, not the time allowed; what it asks for is
+    // followed once the reply is in.
+    Fill(static_cast<int>(left.count()), nullptr);
+  }
+  return true;
+}
+
+bool KeyReader::Reply(TerminalQuestion question, int& first, int& second) {
+  uint8_t bit = static_cast<uint8_t>(question);
+  if ((answered_ & bit) == 0) return false;
+  const int* numbers = reply_numbers_[std::countr_zero(bit)];
+  first = numbers[0];
+  second = numbers[1];
+  return true;
+}
+
 bool KeyReader::KeyWaiting() {
-  return start_ < end_ || KeyBytesWaiting(stream_);
+  return kept_start_ < kept_end_ || start_ < end_ || KeyBytesWaiting(stream_);
 }
 
 void KeyReader::DiscardWaiting() {
+  kept_start_ = kept_end_ = 0;
   start_ = end_ = 0;
   typed_ahead_ = 0;
   DiscardTypedInput(stream_);

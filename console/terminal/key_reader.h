@@ -8,6 +8,7 @@
 
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/key_source.h"
+#include "console/terminal/terminal_reply.h"
 
 namespace korvat {
 
@@ -22,7 +23,9 @@ inline constexpr int kSequenceWaitMilliseconds = 60;
 // typed or pasted ahead of the last answer stay in the terminal for the
 // program that reads it next. The few bytes that a key leaves over (the
 // byte that cuts a sequence short) stay here for the next key, also from
-// one line to the next.
+// one line to the next. The terminal's replies to the questions expected
+// are taken out of the keys; keys that come while a reply is awaited are
+// kept here, in order, until they are read.
 class KeyReader final : public KeySource {
  public:
   KeyReader(int stream, uint8_t erase_character, bool utf8)
@@ -31,6 +34,10 @@ class KeyReader final : public KeySource {
   std::optional<Key> Next(Interruption* on_interrupt = nullptr) override;
   bool KeyWaiting() override;
   void DiscardWaiting() override;
+  void ExpectReplies(uint8_t questions) override;
+  void StopAwaiting(uint8_t questions) override;
+  bool AwaitReply(TerminalQuestion question, int milliseconds) override;
+  bool Reply(TerminalQuestion question, int& first, int& second) override;
 
   // The next `count` bytes from the terminal were typed ahead while it was
   // in canonical mode, where the input's CR to NL translation made Enter a
@@ -41,6 +48,11 @@ class KeyReader final : public KeySource {
   // Reads one byte, waiting at most `milliseconds` (-1: no limit). False
   // when nothing came: the time ran out or the input ended.
   bool Fill(int milliseconds, Interruption* on_interrupt);
+  // Takes the reply or the key at the start of the bytes read: a reply is
+  // noted, a key given in `key`; kIncomplete when more bytes may make one.
+  enum class Taken : uint8_t { kIncomplete, kReply, kKey };
+  Taken TakeNext(bool more_may_follow, Key& key);
+  void NoteReply(const DecodedReply& reply);
 
   int stream_;
   uint8_t erase_character_;
@@ -49,9 +61,21 @@ class KeyReader final : public KeySource {
   size_t typed_ahead_ = 0;
   size_t start_ = 0;
   size_t end_ = 0;
-  // The bytes of one key: a sequence longer than this is cut off by the
-  // decoder.
-  uint8_t buffer_[kMaxSequenceLength];
+  // The bytes of one key or reply: a key's sequence longer than
+  // kMaxSequenceLength is cut off by the decoder, a reply longer than this
+  // is dropped.
+  uint8_t buffer_[kMaxReplyLength];
+  // The questions whose replies are taken out of the keys, and those
+  // answered since they were expected, with the replies' numbers, a pair
+  // for each question's bit.
+  uint8_t expected_ = 0;
+  uint8_t answered_ = 0;
+  int reply_numbers_[8][2] = {};
+  // Keys that came while a reply was awaited, read before any other.
+  static constexpr size_t kKeptKeys = 256;
+  Key kept_[kKeptKeys];
+  size_t kept_start_ = 0;
+  size_t kept_end_ = 0;
 };
 
 }  // namespace korvat

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/terminal/key.h"
+#include "host/screen.h"
 
 namespace korvat {
 
@@ -38,6 +39,26 @@ class KeySource {
 
   // Drops every key typed and not read yet.
   virtual void DiscardWaiting() = 0;
+
+  // --- The terminal's replies to questions (Screen::Ask), on a keyboard
+  // that is a terminal sending bytes; a keyboard of other keys has none.
+
+  // The questions of `questions` (a mask of TerminalQuestion) were sent:
+  // their replies are taken out of the keys from now on, whenever they
+  // come, until StopAwaiting.
+  virtual void ExpectReplies(uint8_t /*questions*/) {}
+  virtual void StopAwaiting(uint8_t /*questions*/) {}
+  // Waits at most `milliseconds` for the reply to `question`, keeping the
+  // keys that come before it for Next; whether it came.
+  virtual bool AwaitReply(TerminalQuestion /*question*/, int /*milliseconds*/) {
+    return false;
+  }
+  // The last reply to `question` (DecodedReply's numbers): whether one
+  // came since the question was expected.
+  virtual bool Reply(TerminalQuestion /*question*/, int& /*first*/,
+                     int& /*second*/) {
+    return false;
+  }
 
  protected:
   ~KeySource() = default;

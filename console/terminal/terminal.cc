@@ -15,6 +15,15 @@ namespace {
 // two rows above it, since a terminal takes no scrolling region of one row.
 constexpr int kKeyLineScreenRows = 3;
 
+// How long a terminal's reply is awaited: a terminal answers at once, a
+// remote one after the network's round trip. A reply that comes later is
+// still taken out of the keys.
+constexpr int kReplyWaitMilliseconds = 400;
+
+constexpr uint8_t Bit(TerminalQuestion question) {
+  return static_cast<uint8_t>(question);
+}
+
 }  // namespace
 
 // The text window: every row but the last, on a screen tall enough to keep
@@ -127,7 +136,9 @@ void Terminal::FollowScreenSize(int output_column) {
   SetTextWindow(*screen);
   bool width_changed = screen_columns_ != old_columns;
   if (echo_rows_ != nullptr && (width_changed || key_line_shown_)) {
-    echo_rows_->FollowWidth(*screen, screen_columns_, EchoRowWidth());
+    ResizedRows rows = AskCursorPosition(*screen, old_columns);
+    rows_kept_ =
+        echo_rows_->FollowWidth(*screen, screen_columns_, EchoRowWidth(), rows);
   } else if (key_line_shown_) {
     ClearBelowOutput(*screen, output_column);
   }
@@ -170,8 +181,63 @@ void Terminal::DefaultCursorShape() {
   if (screen != nullptr) screen->SetCursorShape(CursorShape::kTerminalDefault);
 }
 
+// The cursor shape, to be given back as it was; the name, by which xterm
+// is known to keep its rows on a resize. Both questions are followed by
+// one that every terminal answers: once its reply is in, a terminal that
+// has not answered the others does not know them.
+void Terminal::AskTerminal(Screen& screen) {
+  asked_ = true;
+  const uint8_t questions =
+      screen.Askable() & (Bit(TerminalQuestion::kCursorShape) |
+                          Bit(TerminalQuestion::kTerminalName));
+  if (questions == 0) return;
+  KeySource& keys = Keyboard();
+  const uint8_t asked = questions | Bit(TerminalQuestion::kDeviceAttributes);
+  keys.ExpectReplies(asked);
+  screen.Ask(asked);
+  bool answered = keys.AwaitReply(TerminalQuestion::kDeviceAttributes,
+                                  kReplyWaitMilliseconds);
+  int first = 0;
+  int second = 0;
+  if (keys.Reply(TerminalQuestion::kCursorShape, first, second)) {
+    screen.KeepOwnCursorShape(first);
+  }
+  if (keys.Reply(TerminalQuestion::kTerminalName, first, second)) {
+    rows_kept_ = first == 1;
+  }
+  if (answered) {
+    keys.StopAwaiting(Bit(TerminalQuestion::kCursorShape) |
+                      Bit(TerminalQuestion::kTerminalName));
+  }
+}
+
+// After a change of width, where the terminal has put the cursor: what it
+// did with the line being edited shows in the cursor's column.
+ResizedRows Terminal::AskCursorPosition(Screen& screen, int old_columns) {
+  ResizedRows rows;
+  rows.old_columns = old_columns;
+  rows.kept = rows_kept_ || screen.KeepsRows();
+  const uint8_t position = Bit(TerminalQuestion::kCursorPosition);
+  if ((screen.Askable() & position) == 0 || !InputIsConsole()) return rows;
+  KeySource& keys = Keyboard();
+  keys.ExpectReplies(position);
+  screen.Ask(position);
+  if (keys.AwaitReply(TerminalQuestion::kCursorPosition,
+                      kReplyWaitMilliseconds)) {
+    keys.Reply(TerminalQuestion::kCursorPosition, rows.cursor_row,
+               rows.cursor_column);
+  }
+  return rows;
+}
+
 void Terminal::EnterRawMode() {
-  if (HostKeyboard* keyboard = keyboard_) keyboard->EnterRawMode();
+  HostKeyboard* keyboard = keyboard_;
+  if (keyboard == nullptr) return;
+  keyboard->EnterRawMode();
+  Screen* screen = echo_screen_;
+  if (screen == nullptr || !InputIsConsole()) return;
+  if (!asked_) AskTerminal(*screen);
+  screen->SendAltAsEscape();
 }
 
 void Terminal::LeaveRawMode() {
@@ -241,6 +307,7 @@ void Terminal::FollowContinuation(LineRedraw* line) {
     host_screen_->ReadSize(screen_rows_, screen_columns_);
   }
   SetTextWindow(*screen);
+  if (asked_ && InputIsConsole()) screen->SendAltAsEscape();
   bool on_own_row = stopped_past_text_ != 0;
   stopped_past_text_ = 0;
   if (line != nullptr) line->Redraw(EchoRowWidth(), on_own_row);

@@ -18,14 +18,30 @@
 
 namespace korvat {
 
+// What the terminal did with its rows when its width changed, as far as
+// it is known.
+struct ResizedRows {
+  int old_columns = 80;
+  // Where the terminal says its cursor now is, from 1; 0 when it was not
+  // asked or did not say.
+  int cursor_row = 0;
+  int cursor_column = 0;
+  // Whether the terminal is known to keep its rows as they were, cut at a
+  // narrower width (xterm, the Linux console), rather than wrap its lines
+  // again at the new width.
+  bool kept = false;
+};
+
 // The rows of the line being edited, which a change of the screen's size
 // lays out again.
 class EchoRows {
  public:
   // The screen is now `columns` wide, its rows `row_width` (EchoRowWidth):
-  // the line is shown again for the new width, and everything below it is
-  // cleared.
-  virtual void FollowWidth(Screen& screen, int columns, int row_width) = 0;
+  // the line is shown again for the new width where `rows` says the
+  // terminal has put it, and everything below it is cleared. Returns
+  // whether the terminal kept its rows, as far as its cursor tells.
+  virtual bool FollowWidth(Screen& screen, int columns, int row_width,
+                           const ResizedRows& rows) = 0;
 
  protected:
   ~EchoRows() = default;
@@ -123,7 +139,9 @@ class Terminal {
 
   // The keyboard's raw mode from the first line edited on: no echo, no
   // canonical input, no signal keys, no flow control, so that every key
-  // arrives as its code. Typed-ahead keys are kept across the switch.
+  // arrives as its code. Typed-ahead keys are kept across the switch. The
+  // first time, a terminal that can be asked is asked its cursor shape
+  // and its name; Alt with a key is sent as ESC and the key from then on.
   void EnterRawMode();
   void LeaveRawMode();
 
@@ -166,6 +184,8 @@ class Terminal {
   void ShowKeyLine(Screen& screen);
   void ClearKeyLine(Screen& screen);
   void ClearBelowOutput(Screen& screen, int output_column);
+  void AskTerminal(Screen& screen);
+  ResizedRows AskCursorPosition(Screen& screen, int old_columns);
 
   const ConsoleFlags flags_;
   // Whether the host's streams, screen and keyboard are in use.
@@ -189,6 +209,9 @@ class Terminal {
   bool key_line_shown_ = false;  // on the screen now
   int screen_rows_ = 24;
   int screen_columns_ = 80;
+  bool asked_ = false;  // the terminal asked its cursor shape and name
+  // Known to keep its rows on a resize (ResizedRows::kept).
+  bool rows_kept_ = false;
   // Set when the program is continued after a stop, from a signal handler.
   volatile sig_atomic_t continued_ = 0;
   // Set when continued in the background, from a signal handler.

@@ -27,7 +27,6 @@ constexpr std::string_view kIndex =
     "\x1b"
     "D";
 constexpr std::string_view kLinuxDefaultShape = "\x1b[?0c";
-constexpr std::string_view kDefaultShape = "\x1b[0 q";
 
 std::string MoveToRow(int row) { return "\x1b[" + std::to_string(row) + ";1H"; }
 
@@ -39,13 +38,14 @@ std::string ClearRowBytes(int row) {
 
 }  // namespace
 
-std::string EchoGlyph(uint8_t c, bool utf8) {
+std::string EchoGlyph(uint8_t c, bool utf8, bool vt100) {
   if (c >= 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
   if (c < 0xA0) {
     // One column in reverse video: ^A shows as a reversed A, 127 and the
-    // codes 128 to 159 as a reversed question mark.
+    // codes 128 to 159 as a reversed question mark. The echo sets no other
+    // attribute, so SGR 0 may end it where SGR 27 is not known.
     char letter = c < 0x20 ? static_cast<char>(c + 0x40) : '?';
-    return std::string("\x1b[7m") + letter + "\x1b[27m";
+    return std::string("\x1b[7m") + letter + (vt100 ? "\x1b[m" : "\x1b[27m");
   }
   if (!utf8) return std::string(1, static_cast<char>(c));
   // Latin-1 160 to 255 in UTF-8: two bytes, 110000xx 10xxxxxx.
@@ -55,7 +55,9 @@ std::string EchoGlyph(uint8_t c, bool utf8) {
   return glyph;
 }
 
-void VtScreen::PutGlyph(uint8_t c) { sink_.Write(EchoGlyph(c, dialect_.utf8)); }
+void VtScreen::PutGlyph(uint8_t c) {
+  sink_.Write(EchoGlyph(c, dialect_.utf8, dialect_.vt100));
+}
 
 void VtScreen::NextRow() { sink_.Write("\r\n"); }
 
@@ -68,10 +70,15 @@ void VtScreen::Up(int rows) {
   if (rows > 0) sink_.Write("\x1b[" + std::to_string(rows) + "A");
 }
 
-// CHA: the column on the cursor's row.
-void VtScreen::ToColumn(int column) {
-  sink_.Write("\x1b[" + std::to_string(column) + "G");
+// CHA: the column on the cursor's row; on a VT100, which has no CHA, a
+// carriage return and CUF.
+std::string VtScreen::ColumnBytes(int column) const {
+  if (!dialect_.vt100) return "\x1b[" + std::to_string(column) + "G";
+  if (column <= 1) return "\r";
+  return "\r\x1b[" + std::to_string(column - 1) + "C";
 }
+
+void VtScreen::ToColumn(int column) { sink_.Write(ColumnBytes(column)); }
 
 // A cursor on the last row is first brought into the window: IND scrolls
 // the screen up there (and moves down one row anywhere else), then CUU goes
@@ -117,13 +124,19 @@ void VtScreen::ClearKeyLine(int row) {
 // ED: not bounded by the scrolling region.
 void VtScreen::ClearToScreenEnd() { sink_.Write("\x1b[J"); }
 
+std::string_view VtScreen::OwnShapeBytes() const {
+  if (dialect_.linux_console) return kLinuxDefaultShape;
+  return std::string_view(own_shape_, static_cast<size_t>(own_shape_length_));
+}
+
 // Overwrite mode shows an underline, insert mode a block (on the Linux
-// console a half block), both blinking.
+// console a half block), both blinking. A VT100 has one shape.
 void VtScreen::SetCursorShape(CursorShape shape) {
+  if (dialect_.vt100) return;
   switch (shape) {
     case CursorShape::kTerminalDefault:
       if (!shape_set_) return;
-      sink_.Write(dialect_.linux_console ? kLinuxDefaultShape : kDefaultShape);
+      sink_.Write(OwnShapeBytes());
       shape_set_ = 0;
       return;
     case CursorShape::kOverwrite:
@@ -136,12 +149,62 @@ void VtScreen::SetCursorShape(CursorShape shape) {
   shape_set_ = 1;
 }
 
+// The Linux console and a VT100 take no DCS; xterm alone is asked its
+// name, by which it is known to keep its rows on a resize. The device
+// attributes come last, answered by all.
+uint8_t VtScreen::Askable() const {
+  if (!dialect_.asks) return 0;
+  uint8_t questions = static_cast<uint8_t>(TerminalQuestion::kCursorPosition) |
+                      static_cast<uint8_t>(TerminalQuestion::kDeviceAttributes);
+  if (dialect_.linux_console || dialect_.vt100) return questions;
+  questions |= static_cast<uint8_t>(TerminalQuestion::kCursorShape);
+  if (dialect_.xterm_modes) {
+    questions |= static_cast<uint8_t>(TerminalQuestion::kTerminalName);
+  }
+  return questions;
+}
+
+void VtScreen::Ask(uint8_t questions) {
+  auto asks = [questions](TerminalQuestion question) {
+    return (questions & static_cast<uint8_t>(question)) != 0;
+  };
+  questions &= Askable();
+  if (asks(TerminalQuestion::kCursorPosition)) sink_.Write("\x1b[6n");
+  // DECRQSS of DECSCUSR.
+  if (asks(TerminalQuestion::kCursorShape)) {
+    sink_.Write(
+        "\x1bP$q q\x1b"
+        "\\");
+  }
+  if (asks(TerminalQuestion::kTerminalName)) sink_.Write("\x1b[>0q");
+  if (asks(TerminalQuestion::kDeviceAttributes)) sink_.Write("\x1b[c");
+  sink_.Flush();
+}
+
+// DECSCUSR's shapes are 0 (the default) to 6.
+void VtScreen::KeepOwnCursorShape(int shape) {
+  if (shape < 0 || shape > 6) return;
+  own_shape_length_ = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  own_shape_[2] = static_cast<char>('0' + shape);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  own_shape_length_ = 5;
+}
+
+// XTSAVE then DECSET of 1036; Restore's XTRESTORE gives back what was
+// saved.
+void VtScreen::SendAltAsEscape() {
+  if (!dialect_.xterm_modes || alt_as_escape_) return;
+  sink_.Write("\x1b[?1036s\x1b[?1036h");
+  alt_as_escape_ = 1;
+}
+
 // CUD: down, keeping the column, never beyond the text window's bottom;
-// the rows of the text are on the screen already. Then CHA.
+// the rows of the text are on the screen already. Then the column.
 void VtScreen::NoteTextEnd(int rows_down, int column) {
   std::string move;
   if (rows_down > 0) move = "\x1b[" + std::to_string(rows_down) + "B";
-  move += "\x1b[" + std::to_string(column) + "G";
+  move += ColumnBytes(column);
   text_end_length_ = 0;
   // Two numbers of at most 10 digits: the bytes always fit.
   if (move.size() <= sizeof(text_end_)) {
@@ -175,8 +238,12 @@ void VtScreen::Restore() {
     window_set_ = 0;
   }
   if (shape_set_) {
-    sink_.WriteNow(dialect_.linux_console ? kLinuxDefaultShape : kDefaultShape);
+    sink_.WriteNow(OwnShapeBytes());
     shape_set_ = 0;
+  }
+  if (alt_as_escape_) {
+    sink_.WriteNow("\x1b[?1036r");
+    alt_as_escape_ = 0;
   }
 }
 
