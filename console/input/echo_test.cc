@@ -136,3 +136,83 @@ TEST(EchoRenderer, Glyphs) {
 
 }  // namespace
 }  // namespace korvat
+
+namespace korvat {
+namespace {
+
+TEST(EchoRenderer, AResizeFindsTheLineAsTheTerminalLaidItOut) {
+  // After "x(1) = " (7 columns) at 80 columns. The cursor's column that
+  // the terminal reports tells a terminal that wrapped its lines again
+  // from one that kept its rows; where both would put it in the same
+  // column, what is known of the terminal decides.
+  struct Case {
+    int typed;
+    int columns;
+    int reported_column;  // 0: the terminal did not say
+    bool known_to_keep;
+    bool kept;
+    const char* moves;  // up to the echo's start, then clear below
+  } cases[] = {
+      // 60 typed, on one row: the cursor at column 68 of 80.
+      {60, 40, 40, false, true, "\x1b[8G\x1b[J"},  // cut: stays on its row
+      {60, 40, 28, true, false, "\x1b[1A\x1b[8G\x1b[J"},  // wrapped again
+      {60, 40, 0, false, false, "\x1b[1A\x1b[8G\x1b[J"},
+      {60, 40, 0, true, true, "\x1b[8G\x1b[J"},
+      // 100 typed: the cursor at column 28 of the second row, where both
+      // kinds leave it at 60 columns.
+      {100, 60, 28, false, false, "\x1b[2A\x1b[8G\x1b[J"},
+      {100, 60, 28, true, true, "\x1b[1A\x1b[8G\x1b[J"},
+  };
+  for (const Case& c : cases) {
+    LineEditor editor;
+    EchoRenderer echo(7, 80);
+    TypeAndShow(editor, echo, std::string(static_cast<size_t>(c.typed), 'a'));
+    ResizedRows rows;
+    rows.old_columns = 80;
+    rows.cursor_row = c.reported_column > 0 ? 20 : 0;
+    rows.cursor_column = c.reported_column;
+    rows.kept = c.known_to_keep;
+    VtBytes out;
+    EXPECT_EQ(echo.FollowWidth(out.screen(), c.columns, std::min(c.columns, 80),
+                               rows),
+              c.kept)
+        << c.typed << " " << c.reported_column;
+    std::string bytes = out.Take();
+    EXPECT_EQ(bytes.substr(0, bytes.find('a')), c.moves)
+        << c.typed << " " << c.reported_column;
+  }
+}
+
+TEST(EchoRenderer, ALineTallerThanTheScreenIsLeftToATerminalThatWrapsIt) {
+  // 230 typed, then 20 columns with the cursor on row 3. In a terminal
+  // that wraps its lines again the line's start is above the top, and it
+  // has shown the line whole: nothing is drawn. One that keeps its rows
+  // gets it again from its start, or from the top row when the start has
+  // gone above it.
+  LineEditor editor;
+  EchoRenderer echo(7, 80);
+  TypeAndShow(editor, echo, std::string(230, 'a'));
+  ResizedRows rows;
+  rows.cursor_row = 3;
+  rows.cursor_column = 18;  // 237 - 220 + 1: wrapped again
+  VtBytes out;
+  EXPECT_FALSE(echo.FollowWidth(out.screen(), 20, 20, rows));
+  EXPECT_EQ(out.Take(), "");
+  // Kept: the cursor in the last column. The line is still on the screen
+  // on row 3; with a lower screen the terminal pushed a row of it into its
+  // history.
+  rows.cursor_column = 20;
+  EXPECT_TRUE(echo.FollowWidth(out.screen(), 20, 20, rows));
+  std::string bytes = out.Take();
+  EXPECT_EQ(bytes.substr(0, bytes.find('a')), "\x1b[2A\x1b[8G\x1b[J");
+  LineEditor lower_editor;
+  EchoRenderer lower(7, 80);
+  TypeAndShow(lower_editor, lower, std::string(230, 'a'));
+  rows.cursor_row = 2;
+  EXPECT_TRUE(lower.FollowWidth(out.screen(), 20, 20, rows));
+  bytes = out.Take();
+  EXPECT_EQ(bytes.substr(0, bytes.find('a')), "\x1b[1A\x1b[1G\x1b[J");
+}
+
+}  // namespace
+}  // namespace korvat

@@ -106,3 +106,55 @@ TEST_F(KeyReaderTest, Utf8CharacterInTwoParts) {
 
 }  // namespace
 }  // namespace korvat
+
+namespace korvat {
+namespace {
+
+constexpr uint8_t Bit(TerminalQuestion question) {
+  return static_cast<uint8_t>(question);
+}
+
+TEST_F(KeyReaderTest, KeysBeforeAnAwaitedReplyAreKeptInOrder) {
+  KeyReader keys(fds_[0], 127, false);
+  keys.ExpectReplies(Bit(TerminalQuestion::kCursorShape) |
+                     Bit(TerminalQuestion::kDeviceAttributes));
+  Send("a\x1b[D\x1bP1$r2 q\x1b\\b\x1b[?62;22cc");
+  EXPECT_TRUE(keys.AwaitReply(TerminalQuestion::kDeviceAttributes, 5000));
+  int first = 0;
+  int second = 0;
+  ASSERT_TRUE(keys.Reply(TerminalQuestion::kCursorShape, first, second));
+  EXPECT_EQ(first, 2);
+  EXPECT_TRUE(keys.KeyWaiting());
+  EXPECT_EQ(keys.Next(), CharacterKey('a'));
+  EXPECT_EQ(keys.Next(), (Key{KeyName::kLeft, 0, 0}));
+  EXPECT_EQ(keys.Next(), CharacterKey('b'));
+  // The byte after the reply stayed in the pipe until it was needed.
+  EXPECT_EQ(keys.Next(), CharacterKey('c'));
+  EXPECT_FALSE(keys.KeyWaiting());
+}
+
+TEST_F(KeyReaderTest, ALateReplyIsNoKeyAndASecondOneIsKeysAgain) {
+  KeyReader keys(fds_[0], 127, false);
+  keys.ExpectReplies(Bit(TerminalQuestion::kCursorPosition));
+  // Nothing within the time: the question stays open.
+  EXPECT_FALSE(keys.AwaitReply(TerminalQuestion::kCursorPosition, 50));
+  Send("x\x1b[5;9Ry\x1b[1;2R");
+  EXPECT_EQ(keys.Next(), CharacterKey('x'));
+  EXPECT_EQ(keys.Next(), CharacterKey('y'));
+  int row = 0;
+  int column = 0;
+  ASSERT_TRUE(keys.Reply(TerminalQuestion::kCursorPosition, row, column));
+  EXPECT_EQ(row, 5);
+  EXPECT_EQ(column, 9);
+  // Answered once: the same bytes again are Shift-F3.
+  EXPECT_EQ(keys.Next(), (Key{KeyName::kFunction, 3, kShift}));
+  // A question no longer awaited leaves its bytes to the keys.
+  keys.ExpectReplies(Bit(TerminalQuestion::kCursorShape));
+  keys.StopAwaiting(Bit(TerminalQuestion::kCursorShape));
+  Send("\x1bPq");
+  EXPECT_EQ(keys.Next(), CharacterKey('P', kAlt));
+  EXPECT_EQ(keys.Next(), CharacterKey('q'));
+}
+
+}  // namespace
+}  // namespace korvat
