@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "console/terminal/console_flags.h"
 #include "console/terminal/out_channel.h"
 #include "host/screen.h"
 
@@ -17,11 +16,14 @@ class HostEchoScreen {
  public:
   virtual ~HostEchoScreen() = default;
 
-  // Opens the echo screen as Terminal::Start describes it, on
-  // `standard_output` when it is the console's; null for none. The screen
-  // lives as long as this object. Its Restore is async-signal-safe.
-  virtual Screen* Open(const ConsoleFlags& flags,
-                       OutChannel& standard_output) = 0;
+  // Opens the echo screen on `standard_output`, the console's, whose
+  // held text it flushes before it draws; with `on_keyboard_terminal`
+  // (standard output redirected) on the host's own terminal of the
+  // keyboard instead. Null when there is none. Terminal::Start chooses.
+  // The screen lives as long as this object; its Restore is
+  // async-signal-safe.
+  virtual Screen* Open(OutChannel& standard_output,
+                       bool on_keyboard_terminal) = 0;
 
   // The echo screen's size; false, and nothing changed, when the host
   // cannot tell it.

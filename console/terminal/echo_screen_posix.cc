@@ -87,19 +87,15 @@ int KeyboardScreenStream() {
 // standard output or on the keyboard's terminal.
 class PosixEchoScreen final : public HostEchoScreen {
  public:
-  Screen* Open(const ConsoleFlags& flags,
-               OutChannel& standard_output) override {
-    OutChannel* channel = nullptr;
-    if (flags.output_is_console) {
-      channel = &standard_output;
-    } else if (flags.input_is_console) {
+  Screen* Open(OutChannel& standard_output,
+               bool on_keyboard_terminal) override {
+    OutChannel* channel = &standard_output;
+    if (on_keyboard_terminal) {
       int fd = KeyboardScreenStream();
-      if (fd >= 0) {
-        controlling_terminal_.set_stream(fd);
-        channel = &controlling_terminal_;
-      }
+      if (fd < 0) return nullptr;
+      controlling_terminal_.set_stream(fd);
+      channel = &controlling_terminal_;
     }
-    if (channel == nullptr) return nullptr;
     screen_stream_ = channel->stream();
     if (DumbTerminal()) {
       dumb_screen_.emplace(*channel, LocaleIsUtf8());

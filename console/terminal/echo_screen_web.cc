@@ -13,19 +13,15 @@ namespace {
 // escape sequences of a VtScreen, and its text in UTF-8.
 class WebEchoScreen final : public HostEchoScreen {
  public:
-  Screen* Open(const ConsoleFlags& flags,
-               OutChannel& standard_output) override {
-    OutChannel* channel = nullptr;
-    if (flags.output_is_console) {
-      channel = &standard_output;
-    } else if (flags.input_is_console) {
+  Screen* Open(OutChannel& standard_output,
+               bool on_keyboard_terminal) override {
+    OutChannel* channel = &standard_output;
+    if (on_keyboard_terminal) {
       int stream = WebEchoStream();
-      if (stream >= 0) {
-        echo_terminal_.set_stream(stream);
-        channel = &echo_terminal_;
-      }
+      if (stream < 0) return nullptr;
+      echo_terminal_.set_stream(stream);
+      channel = &echo_terminal_;
     }
-    if (channel == nullptr) return nullptr;
     VtDialect dialect;
     dialect.utf8 = true;
     dialect.linux_console = false;

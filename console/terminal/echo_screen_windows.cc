@@ -14,18 +14,15 @@ namespace {
 
 class WindowsEchoScreen final : public HostEchoScreen {
  public:
-  Screen* Open(const ConsoleFlags& flags,
-               OutChannel& standard_output) override {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    if (flags.output_is_console) {
-      handle = HandleOf(kStandardOutputStream);
-    } else if (flags.input_is_console) {
-      // Standard output is redirected: the echo goes to the console's own
-      // screen.
-      handle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    }
+  Screen* Open(OutChannel& standard_output,
+               bool on_keyboard_terminal) override {
+    // With standard output redirected the echo goes to the console's own
+    // screen.
+    HANDLE handle = on_keyboard_terminal
+                        ? CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr)
+                        : HandleOf(kStandardOutputStream);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
     ConsoleScreen& screen = ProgramConsole();
     screen.Open(handle);

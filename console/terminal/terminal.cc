@@ -105,7 +105,10 @@ void Terminal::Start() {
   // The keyboard is reachable by the end of the run, from a signal too,
   // once its settings are whole.
   keyboard_ = host_keyboard_.get();
-  Screen* screen = host_screen_->Open(flags_, standard_output_);
+  // Standard output when it is the console's, else the keyboard's own
+  // terminal when the keys come from one, else none.
+  if (!OutputIsConsole() && !InputIsConsole()) return;
+  Screen* screen = host_screen_->Open(standard_output_, !OutputIsConsole());
   if (screen == nullptr) return;
   host_screen_->ReadSize(screen_rows_, screen_columns_);
   echo_screen_ = screen;
