@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "datafile/file_name.h"
 #include "errors/program_end/failure_point.h"
@@ -48,6 +49,11 @@ int OpenHostFile(const QualifiedName& name, FailurePoint where);
 // Opens the host's first (`port` 0) or second (1) serial port for reading
 // only; error 68 when it cannot be opened.
 int OpenSerialPort(int port, FailurePoint where);
+
+// Whether open `handle` is the file that `host_name` names, relative to
+// the working directory: the same file, not one of the same contents.
+// False when that name names nothing.
+bool IsFileNamed(int handle, const std::string& host_name);
 
 // Whether `handle` is a character device rather than a disk file.
 bool IsCharacterDevice(int handle);

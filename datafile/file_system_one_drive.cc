@@ -301,6 +301,13 @@ int OpenSerialDevice(const char* path, FailurePoint where) {
   return device.Release();
 }
 
+bool IsFileNamed(int handle, const std::string& host_name) {
+  struct stat named {
+  }, opened{};
+  return stat(host_name.c_str(), &named) == 0 && fstat(handle, &opened) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 bool IsCharacterDevice(int handle) {
   struct stat status;
   return fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);

@@ -107,3 +107,22 @@ TEST_F(HostFileOpenTest, ALastDotOpensAsALastSeparator) {
 
 }  // namespace
 }  // namespace korvat
+
+namespace korvat {
+namespace {
+
+TEST_F(HostFileOpenTest, AnOpenFileIsTheOneItsNameNamesNotACopy) {
+  WriteFile("data.txt", "1,2\r\n");
+  WriteFile("copy.txt", "1,2\r\n");
+  int handle = -1;
+  ASSERT_FALSE(CatchRaisedError([&] {
+    handle = OpenHostFile(QualifyFileName("data.txt", kHere), kHere);
+  }));
+  EXPECT_TRUE(IsFileNamed(handle, "data.txt"));
+  EXPECT_FALSE(IsFileNamed(handle, "copy.txt"));
+  EXPECT_FALSE(IsFileNamed(handle, "missing.txt"));
+  EXPECT_EQ(CloseHostFile(handle), 0);
+}
+
+}  // namespace
+}  // namespace korvat

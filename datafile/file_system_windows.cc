@@ -242,6 +242,23 @@ int OpenSerialPort(int port, FailurePoint where) {
   return Numbered(device, where);
 }
 
+// The same volume and file index: the same file.
+bool IsFileNamed(int handle, const std::string& host_name) {
+  HANDLE named =
+      CreateFileW(Widen(host_name).c_str(), 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION first{}, second{};
+  bool same = GetFileInformationByHandle(named, &first) &&
+              GetFileInformationByHandle(HandleOf(handle), &second) &&
+              first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+              first.nFileIndexHigh == second.nFileIndexHigh &&
+              first.nFileIndexLow == second.nFileIndexLow;
+  CloseHandle(named);
+  return same;
+}
+
 bool IsCharacterDevice(int handle) {
   return GetFileType(HandleOf(handle)) == FILE_TYPE_CHAR;
 }

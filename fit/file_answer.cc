@@ -2,8 +2,6 @@
 // system (the browser's in-memory one among them).
 #include "fit/file_answer.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -95,17 +93,12 @@ std::string_view WithoutBlanksAround(std::string_view text) {
 bool AnswerOpens(std::string_view answer, std::string_view host_name) {
   std::optional<std::string> name = NameItem(answer);
   if (!name || name->empty() || FindDevice(*name) != nullptr) return false;
-  struct stat wanted;
-  std::string path(host_name);
-  if (stat(path.c_str(), &wanted) != 0) return false;
   int handle = -1;
   std::optional<uint8_t> error = CatchRaisedError([&] {
     handle = OpenHostFile(QualifyFileName(*name, kOpenPoint), kOpenPoint);
   });
   if (error) return false;
-  struct stat opened;
-  bool same = fstat(handle, &opened) == 0 && opened.st_dev == wanted.st_dev &&
-              opened.st_ino == wanted.st_ino;
+  bool same = IsFileNamed(handle, std::string(host_name));
   CloseHostFile(handle);
   return same;
 }
