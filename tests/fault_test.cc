@@ -261,10 +261,12 @@ bool ComesBack(const std::string& screen,
 }
 
 // Whether the screen is given back as it was: the text window (every row
-// but the last) and the cursor shapes of the line editor are undone.
+// but the last), the cursor shapes of the line editor and xterm's Alt mode
+// are undone.
 bool ScreenRestored(const std::string& screen) {
   return ComesBack(screen, {"\x1b[1;23r"}, "\x1b[r") &&
-         ComesBack(screen, {"\x1b[1 q", "\x1b[3 q"}, "\x1b[0 q");
+         ComesBack(screen, {"\x1b[1 q", "\x1b[3 q"}, "\x1b[0 q") &&
+         ComesBack(screen, {"\x1b[?1036h"}, "\x1b[?1036r");
 }
 
 // Brings the program on a terminal to the editing of its first answer,
