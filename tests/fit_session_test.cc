@@ -125,6 +125,14 @@ TEST_F(Session, AStopGivesTheTerminalBackAndTheContinuationTakesItAgain) {
   // The key line again, after the row.
   EXPECT_TRUE(terminal.WaitForKeyWait("9       10", kWaitLimit));
   EXPECT_GT(terminal.screen().rfind("9       10"), redrawn);
+  // xterm's Alt mode was given back for the stop, and taken again after.
+  const std::string& shown = terminal.screen();
+  const std::string alt_taken = "\x1b[?1036s\x1b[?1036h";
+  size_t alt_given_back = shown.find("\x1b[?1036r", shown.find(alt_taken));
+  ASSERT_NE(alt_given_back, std::string::npos)
+      << ::testing::PrintToString(shown);
+  EXPECT_NE(shown.find(alt_taken, alt_given_back), std::string::npos)
+      << ::testing::PrintToString(shown);
   terminal.Type("\x7f\x7fn\r");
   ASSERT_TRUE(terminal.WaitForKeyWait("Enter x,y:", kWaitLimit))
       << ::testing::PrintToString(terminal.screen());
