@@ -24,8 +24,9 @@ inline constexpr int kSequenceWaitMilliseconds = 60;
 // program that reads it next. The few bytes that a key leaves over (the
 // byte that cuts a sequence short) stay here for the next key, also from
 // one line to the next. The terminal's replies to the questions expected
-// are taken out of the keys; keys that come while a reply is awaited are
-// kept here, in order, until they are read.
+// are taken out of the keys; keys that come before an awaited reply are
+// read to reach it and kept here, in order, until they are used (those
+// the run never uses are then not left in the terminal).
 class KeyReader final : public KeySource {
  public:
   KeyReader(int stream, uint8_t erase_character, bool utf8)
