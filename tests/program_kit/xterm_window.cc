@@ -98,6 +98,15 @@ pid_t Start(std::vector<std::string> words,
   return pid;
 }
 
+// Whether the process `pid` has ended, leaving it to be reaped.
+bool Ended(pid_t pid) {
+  siginfo_t ended{};
+  return pid <= 0 ||
+         waitid(P_PID, static_cast<id_t>(pid), &ended,
+                WEXITED | WNOHANG | WNOWAIT) != 0 ||
+         ended.si_pid == pid;
+}
+
 // Ends the process group that `pid` leads: politely, then at once.
 void Stop(pid_t pid) {
   if (pid <= 0) return;
@@ -105,13 +114,7 @@ void Stop(pid_t pid) {
   // The leader is reaped only after the group is killed, so that its id
   // names no other process while the group is sent the signal.
   auto until = Clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    siginfo_t ended{};
-    if (waitid(P_PID, static_cast<id_t>(pid), &ended,
-               WEXITED | WNOHANG | WNOWAIT) != 0 ||
-        ended.si_pid == pid || Clock::now() > until) {
-      break;
-    }
+  while (!Ended(pid) && Clock::now() <= until) {
     std::this_thread::sleep_for(kLookEvery);
   }
   kill(-pid, SIGKILL);
@@ -157,25 +160,6 @@ XtermWindow::XtermWindow(const XtermOptions& options)
       columns_(options.columns),
       rows_(options.rows) {
   if (!Installed()) return;
-  // The X server picks a display that no other server holds.
-  int display[2];
-  if (pipe2(display, O_CLOEXEC) != 0) {
-    ADD_FAILURE() << "no pipe for the X server's display";
-    return;
-  }
-  server_ =
-      Start({FindProgram("Xvfb"), "-displayfd", std::to_string(kDisplayHandle),
-             "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-            {"PATH=" + TestPath()}, own_ / "xvfb.log", display[1]);
-  close(display[1]);
-  std::string number = ReadLine(display[0]);
-  close(display[0]);
-  if (number.empty()) {
-    ADD_FAILURE() << "the X server did not start\n" << Diagnosis();
-    return;
-  }
-  display_ = ":" + number;
-
   // Each print goes to a file of its own name, which appears only whole.
   own_.WriteFile("print.sh", "cat > " + Quote(own_ / "print.part") + " && mv " +
                                  Quote(own_ / "print.part") + " " +
@@ -196,6 +180,56 @@ XtermWindow::XtermWindow(const XtermOptions& options)
   script += "exec sleep 600\n";
   own_.WriteFile("run.sh", script);
 
+  // A server or an xterm that failed before the script ran is started
+  // again: a display can be lost to another server starting or ending at
+  // the same time.
+  std::string failures;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    std::string failure = StartServer();
+    if (failure.empty()) failure = StartXterm(options.environment);
+    if (failure.empty()) break;
+    failures += failure + "\n" + Diagnosis() + "\n";
+    if (!MayStartAgain()) {
+      ADD_FAILURE() << failures;
+      return;
+    }
+    Stop(xterm_);
+    Stop(server_);
+    xterm_ = server_ = -1;
+    display_.clear();
+  }
+  if (window_.empty()) {
+    ADD_FAILURE() << failures;
+    return;
+  }
+  auto [width, height] = PixelSize();
+  if (width % columns_ == 0 && height % rows_ == 0) {
+    cell_ = {width / columns_, height / rows_};
+  }
+}
+
+std::string XtermWindow::StartServer() {
+  // The server picks a display that no other server holds.
+  int display[2];
+  if (pipe2(display, O_CLOEXEC) != 0) return "no pipe for the X server";
+  server_ =
+      Start({FindProgram("Xvfb"), "-displayfd", std::to_string(kDisplayHandle),
+             "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+            {"PATH=" + TestPath()}, own_ / "xvfb.log", display[1]);
+  close(display[1]);
+  std::string number = ReadLine(display[0]);
+  close(display[0]);
+  if (number.empty()) return "the X server did not start";
+  display_ = ":" + number;
+  // The server has said its display once it listens; a client that it
+  // answers shows that it takes clients.
+  if (!WaitFor([&] { return !Xdotool({"getdisplaygeometry"}).empty(); })) {
+    return "the X server takes no client";
+  }
+  return "";
+}
+
+std::string XtermWindow::StartXterm(const std::vector<std::string>& variables) {
   // No border around the cells, so that the window's size in pixels is a
   // whole number of cells; F24, a key no keyboard has, prints the whole
   // screen as plain text, the rows outside a scrolling region too; the
@@ -203,8 +237,7 @@ XtermWindow::XtermWindow(const XtermOptions& options)
   std::vector<std::string> environment = {
       "PATH=" + TestPath(), "HOME=" + own_.path(), "DISPLAY=" + display_,
       "LC_ALL=C.UTF-8"};
-  environment.insert(environment.end(), options.environment.begin(),
-                     options.environment.end());
+  environment.insert(environment.end(), variables.begin(), variables.end());
   xterm_ = Start({FindProgram("xterm"),
                   "-b",
                   "0",
@@ -229,16 +262,15 @@ XtermWindow::XtermWindow(const XtermOptions& options)
   WaitFor([&] {
     std::stringstream found(Xdotool({"search", "--onlyvisible", "--name",
                                      std::string("^") + kTitle + "$"}));
-    return static_cast<bool>(found >> window_);
+    return static_cast<bool>(found >> window_) || Ended(xterm_);
   });
-  if (window_.empty()) {
-    ADD_FAILURE() << "the xterm window never showed\n" << Diagnosis();
-    return;
-  }
-  auto [width, height] = PixelSize();
-  if (width % columns_ == 0 && height % rows_ == 0) {
-    cell_ = {width / columns_, height / rows_};
-  }
+  if (window_.empty()) return "the xterm window never showed";
+  return "";
+}
+
+// The script's first step notes the settings.
+bool XtermWindow::MayStartAgain() {
+  return access((own_ / "stty.before").c_str(), F_OK) != 0;
 }
 
 XtermWindow::~XtermWindow() {
@@ -415,7 +447,8 @@ std::string XtermWindow::File(const std::string& name) {
 }
 
 std::string XtermWindow::Diagnosis() {
-  return "Xvfb said: " + unit_kit::ReadFile(own_ / "xvfb.log") +
+  return "display " + display_ +
+         "; Xvfb said: " + unit_kit::ReadFile(own_ / "xvfb.log") +
          "\nxterm said: " + unit_kit::ReadFile(own_ / "xterm.log");
 }
 

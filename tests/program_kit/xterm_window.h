@@ -83,6 +83,11 @@ class XtermWindow {
   ::testing::AssertionResult SettingsKept();
 
  private:
+  // Starts the X server, then the xterm on it; empty, or what failed.
+  std::string StartServer();
+  std::string StartXterm(const std::vector<std::string>& variables);
+  // Whether a failed start may be made again: the script has not run.
+  bool MayStartAgain();
   // Runs xdotool with `arguments` on the window's display; its output.
   std::string Xdotool(const std::vector<std::string>& arguments);
   // The window's size in pixels, {0, 0} when not known.
