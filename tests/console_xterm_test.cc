@@ -2,7 +2,8 @@
 // its window is resized (tmux reflows them): the program in a window on an
 // X server of the test's own, driven by typed keys, compared with the
 // screen as xterm prints it. Skipped when xterm, Xvfb or xdotool is not
-// installed. Every wait is bounded.
+// installed. Every wait is bounded. The tests named DISABLED_ hold what the
+// program does not do yet; they are enabled once it does.
 #include <gtest/gtest.h>
 
 #include <ostream>
