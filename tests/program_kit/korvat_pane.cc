@@ -1,9 +1,10 @@
-// Answers typed into korvat's dialogue in a tmux pane, once prompted.
+// Answers typed into korvat's dialogue on a real terminal, once prompted.
 #include "tests/program_kit/korvat_pane.h"
 
 namespace korvat::program_kit {
 
-::testing::AssertionResult Answer(TmuxPane& pane, const std::string& prompt,
+template <class Window>
+::testing::AssertionResult Answer(Window& pane, const std::string& prompt,
                                   const std::string& answer, int times) {
   if (!pane.WaitForText(prompt, times)) {
     return ::testing::AssertionFailure() << "never shown: " << prompt << "\n"
@@ -13,7 +14,8 @@ namespace korvat::program_kit {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult AnswerPoints(TmuxPane& pane,
+template <class Window>
+::testing::AssertionResult AnswerPoints(Window& pane,
                                         std::span<const TypedPoint> points) {
   for (size_t i = 0; i < points.size(); ++i) {
     const std::string index = std::to_string(i + 1);
@@ -29,5 +31,14 @@ namespace korvat::program_kit {
   }
   return ::testing::AssertionSuccess();
 }
+
+template ::testing::AssertionResult Answer(TmuxPane&, const std::string&,
+                                           const std::string&, int);
+template ::testing::AssertionResult Answer(XtermWindow&, const std::string&,
+                                           const std::string&, int);
+template ::testing::AssertionResult AnswerPoints(TmuxPane&,
+                                                 std::span<const TypedPoint>);
+template ::testing::AssertionResult AnswerPoints(XtermWindow&,
+                                                 std::span<const TypedPoint>);
 
 }  // namespace korvat::program_kit

@@ -1,5 +1,6 @@
-// korvat's dialogue in a tmux pane: the banner as the screen shows it, and
-// answers typed once their prompts stand on the screen.
+// korvat's dialogue on a real terminal, a tmux pane or an xterm window: the
+// banner as the screen shows it, and answers typed once their prompts stand
+// on the screen.
 #ifndef KORVAT_TESTS_PROGRAM_KIT_KORVAT_PANE_H_
 #define KORVAT_TESTS_PROGRAM_KIT_KORVAT_PANE_H_
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "tests/program_kit/tmux_pane.h"
+#include "tests/program_kit/xterm_window.h"
 
 namespace korvat::program_kit {
 
@@ -21,8 +23,9 @@ inline constexpr char kScreenBanner[] =
     "\n";
 
 // Waits until `prompt` stands on the screen `times` times, then types
-// `answer` and Enter.
-::testing::AssertionResult Answer(TmuxPane& pane, const std::string& prompt,
+// `answer` and Enter. `Window` is a TmuxPane or an XtermWindow.
+template <class Window>
+::testing::AssertionResult Answer(Window& pane, const std::string& prompt,
                                   const std::string& answer, int times = 1);
 
 // One typed point: its x and its y.
@@ -33,7 +36,8 @@ struct TypedPoint {
 
 // Types `points` at the x(i) and y(i) prompts, answering the More data
 // question with Enter after each but the last and "n" after that.
-::testing::AssertionResult AnswerPoints(TmuxPane& pane,
+template <class Window>
+::testing::AssertionResult AnswerPoints(Window& pane,
                                         std::span<const TypedPoint> points);
 
 }  // namespace korvat::program_kit
