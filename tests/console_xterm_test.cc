@@ -2,8 +2,7 @@
 // its window is resized (tmux reflows them): the program in a window on an
 // X server of the test's own, driven by typed keys, compared with the
 // screen as xterm prints it. Skipped when xterm, Xvfb or xdotool is not
-// installed. Every wait is bounded. The tests named DISABLED_ hold what the
-// program does not do yet; they are enabled once it does.
+// installed. Every wait is bounded.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -150,7 +149,7 @@ std::string ShownAt(const std::string& answer, int columns) {
 
 // A resize while a long answer is typed shows the rows above it as they
 // were and the answer once, whole, from its prompt, for the new width.
-TEST_P(XtermLongAnswer, DISABLED_IsShownOnceForTheNewWidth) {
+TEST_P(XtermLongAnswer, IsShownOnceForTheNewWidth) {
   const LongAnswer& typed = GetParam();
   const std::string answer = DigitsAndBlanks(typed.length);
   XtermWindow window(ProgramWindow());
@@ -186,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, XtermLongAnswer,
 
 // Alt with a letter leaves the line as it was, and after the run the key
 // sends what it sent before.
-TEST_F(XtermRun, DISABLED_AltWithALetterIsRefused) {
+TEST_F(XtermRun, AltWithALetterIsRefused) {
   directory_.WriteFile("POINTS.DAT", "0 1\r\n1 0\r\n");
   XtermOptions options = ProgramWindow();
   options.before = ReadKeyBytes("Alt+n before", "alt.before");
@@ -216,7 +215,7 @@ TEST_F(XtermRun, DISABLED_AltWithALetterIsRefused) {
 
 // The cursor's shape set before the run is the shape after it, as xterm
 // reports it (DECRQSS of DECSCUSR).
-TEST_F(XtermRun, DISABLED_CursorShapeIsGivenBack) {
+TEST_F(XtermRun, CursorShapeIsGivenBack) {
   XtermOptions options = ProgramWindow();
   options.before = "printf '\\033[2 q'\n";  // a steady block
   // The reply is ESC P 1 $ r, the shape, " q", ESC \: ten bytes.
