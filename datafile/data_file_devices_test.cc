@@ -23,7 +23,7 @@
 #include "errors/program_end/run_end_host.h"
 #include "tests/unit_kit/fifo_writer.h"
 #include "tests/unit_kit/pseudo_terminal.h"
-#include "tests/unit_kit/web_host.h"
+#include "tests/unit_kit/test_host.h"
 
 namespace korvat::data_file_test {
 namespace {

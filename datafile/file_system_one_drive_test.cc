@@ -26,7 +26,7 @@
 #include "tests/unit_kit/pseudo_terminal.h"
 #include "tests/unit_kit/temp_tree.h"
 #include "tests/unit_kit/temporary_directory.h"
-#include "tests/unit_kit/web_host.h"
+#include "tests/unit_kit/test_host.h"
 
 namespace korvat {
 namespace {

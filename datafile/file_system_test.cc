@@ -12,7 +12,7 @@
 #include "datafile/file_system_host.h"
 #include "errors/program_end/run_end.h"
 #include "tests/unit_kit/temp_tree.h"
-#include "tests/unit_kit/windows_host.h"
+#include "tests/unit_kit/test_host.h"
 
 namespace korvat {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/unit_kit/web_host.h"
+#include "tests/unit_kit/test_host.h"
 
 namespace korvat {
 namespace {
