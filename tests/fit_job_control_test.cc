@@ -107,6 +107,39 @@ class JobControl : public TmuxTest {
     return static_cast<pid_t>(std::atoi(pane.File("pid").c_str()));
   }
 
+  // Starts the program and types `text` at its first question; the
+  // program's process id, or 0 (and a test failure) when that failed.
+  static pid_t StartAndType(TmuxPane& pane, const std::string& text) {
+    pid_t pid = StartProgram(pane);
+    EXPECT_GT(pid, 0) << pane.ScreenText();
+    if (pid <= 0) return 0;
+    pane.Text(text);
+    if (!pane.WaitForText(kSourcePrompt + text)) {
+      ADD_FAILURE() << pane.ScreenText();
+      return 0;
+    }
+    return pid;
+  }
+
+  // `fg` on the job stopped while "ab" was typed: the row is drawn again,
+  // and the line is edited on in raw mode: Backspace twice and n make the
+  // answer n, which Enter accepts. The run is then ended by SIGTERM.
+  static void ContinueAndAnswer(TmuxPane& pane, pid_t pid) {
+    pane.Line("fg");
+    ASSERT_TRUE(pane.WaitForText(kSourcePrompt + "ab", 2)) << pane.ScreenText();
+    pane.Keys("BSpace BSpace");
+    pane.Text("n");
+    pane.Keys("Enter");
+    EXPECT_TRUE(pane.WaitForText("Enter x,y:")) << pane.ScreenText();
+    EndBySigterm(pane, pid);
+  }
+
+  // Ends the run by SIGTERM; the shell shows its status.
+  static void EndBySigterm(TmuxPane& pane, pid_t pid) {
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(pane.WaitForText("[143]$")) << pane.ScreenText();
+  }
+
   TemporaryDirectory directory_;
 };
 
@@ -117,20 +150,11 @@ TEST_F(JobControl, AStopTheProgramDidNotAskForEndsInRawMode) {
   for (int signal_number : {SIGSTOP, SIGTTIN, SIGTTOU}) {
     SCOPED_TRACE(strsignal(signal_number));
     TmuxPane pane(Shell());
-    pid_t pid = StartProgram(pane);
-    ASSERT_GT(pid, 0) << pane.ScreenText();
-    pane.Text("ab");
-    ASSERT_TRUE(pane.WaitForText(kSourcePrompt + "ab")) << pane.ScreenText();
+    pid_t pid = StartAndType(pane, "ab");
+    ASSERT_GT(pid, 0);
     kill(pid, signal_number);
     ASSERT_TRUE(pane.WaitForText("Stopped")) << pane.ScreenText();
-    pane.Line("fg");
-    ASSERT_TRUE(pane.WaitForText(kSourcePrompt + "ab", 2)) << pane.ScreenText();
-    pane.Keys("BSpace BSpace");
-    pane.Text("n");
-    pane.Keys("Enter");
-    EXPECT_TRUE(pane.WaitForText("Enter x,y:")) << pane.ScreenText();
-    kill(pid, SIGTERM);
-    EXPECT_TRUE(pane.WaitForText("[143]$")) << pane.ScreenText();
+    ContinueAndAnswer(pane, pid);
   }
 }
 
@@ -139,10 +163,8 @@ TEST_F(JobControl, AStopTheProgramDidNotAskForEndsInRawMode) {
 // Continued in the foreground by `fg`, it takes the terminal again.
 TEST_F(JobControl, AJobContinuedInTheBackgroundLeavesTheTerminalAlone) {
   TmuxPane pane(Shell());
-  pid_t pid = StartProgram(pane);
-  ASSERT_GT(pid, 0) << pane.ScreenText();
-  pane.Text("ab");
-  ASSERT_TRUE(pane.WaitForText(kSourcePrompt + "ab")) << pane.ScreenText();
+  pid_t pid = StartAndType(pane, "ab");
+  ASSERT_GT(pid, 0);
   kill(pid, SIGSTOP);
   ASSERT_TRUE(pane.WaitForText("Stopped")) << pane.ScreenText();
   // The shell has the terminal again: the job is a background one now.
@@ -155,14 +177,7 @@ TEST_F(JobControl, AJobContinuedInTheBackgroundLeavesTheTerminalAlone) {
   pane.Line("echo shell''s");
   ASSERT_TRUE(pane.WaitForText("shells")) << pane.ScreenText();
   EXPECT_EQ(Count(pane.Screen(), "(Y/n)?"), 1) << pane.ScreenText();
-  pane.Line("fg");
-  ASSERT_TRUE(pane.WaitForText(kSourcePrompt + "ab", 2)) << pane.ScreenText();
-  pane.Keys("BSpace BSpace");
-  pane.Text("n");
-  pane.Keys("Enter");
-  EXPECT_TRUE(pane.WaitForText("Enter x,y:")) << pane.ScreenText();
-  kill(pid, SIGTERM);
-  EXPECT_TRUE(pane.WaitForText("[143]$")) << pane.ScreenText();
+  ContinueAndAnswer(pane, pid);
 }
 
 // Resized while stopped, when no resize reaches the program: `fg` lays the
@@ -195,8 +210,7 @@ TEST_F(JobControl, TheSizeIsReadAgainAtTheContinuation) {
         << pane.ScreenText();
     EXPECT_EQ(pane.Row(last), KeyLineShown(size.columns)) << pane.ScreenText();
     EXPECT_LT(pane.Cursor().second, last) << pane.ScreenText();
-    kill(pid, SIGTERM);
-    EXPECT_TRUE(pane.WaitForText("[143]$")) << pane.ScreenText();
+    EndBySigterm(pane, pid);
   }
 }
 
@@ -228,8 +242,7 @@ TEST_F(JobControl, AStopMovesPastTheTypedText) {
   pane.Text("n");
   pane.Keys("Enter");
   EXPECT_TRUE(pane.WaitForText("Enter x,y:")) << pane.ScreenText();
-  kill(pid, SIGTERM);
-  EXPECT_TRUE(pane.WaitForText("[143]$")) << pane.ScreenText();
+  EndBySigterm(pane, pid);
 }
 
 // Stopped at "Hit any key to return to system", by SIGTSTP or by a stop it
