@@ -15,9 +15,8 @@ extern char** environ;
 namespace korvat::program_kit {
 namespace {
 
-// How long a wait for the screen lasts at most, and how often it looks.
+// How long a wait for the screen lasts at most.
 constexpr auto kWaitLimit = std::chrono::seconds(10);
-constexpr auto kLookEvery = std::chrono::milliseconds(20);
 
 // Where the tmux program is, by the test's PATH; empty when nowhere.
 std::string FindTmux() {
@@ -48,7 +47,8 @@ std::string Quote(const std::string& text) {
 bool TmuxPane::Installed() { return !FindTmux().empty(); }
 
 TmuxPane::TmuxPane(const PaneOptions& options)
-    : directory_(options.directory.empty() ? own_.path() : options.directory),
+    : ShownScreen(kWaitLimit),
+      directory_(options.directory.empty() ? own_.path() : options.directory),
       tmux_(FindTmux()) {
   // The server takes the test's environment; a tmux that the test itself
   // runs in is none of its business.
@@ -119,71 +119,12 @@ std::vector<std::string> TmuxPane::Rows() {
   return rows;
 }
 
-std::string TmuxPane::Row(int row) {
-  std::vector<std::string> rows = Rows();
-  return row >= 0 && row < static_cast<int>(rows.size())
-             ? rows[static_cast<size_t>(row)]
-             : "";
-}
-
-std::string TmuxPane::Screen() {
-  std::string screen = Tmux({"capture-pane", "-p", "-t", "main"});
-  while (!screen.empty() && screen.back() == '\n') screen.pop_back();
-  return screen + "\n";
-}
-
-std::string TmuxPane::ScreenText() {
-  std::string text;
-  for (const std::string& row : Rows()) text += "|" + row + "\n";
-  return text;
-}
-
 std::pair<int, int> TmuxPane::Cursor() {
   std::string place =
       Tmux({"display", "-p", "-t", "main", "#{cursor_x},#{cursor_y}"});
   int x = -1, y = -1;
   std::sscanf(place.c_str(), "%d,%d", &x, &y);
   return {x, y};
-}
-
-bool TmuxPane::WaitUntil(const std::function<bool()>& done) {
-  auto until = std::chrono::steady_clock::now() + kWaitLimit;
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(kLookEvery);
-  }
-}
-
-bool TmuxPane::WaitForText(const std::string& text, int times) {
-  return WaitUntil([&] {
-    std::string screen = Screen();
-    int found = 0;
-    for (size_t at = screen.find(text); at != std::string::npos;
-         at = screen.find(text, at + 1)) {
-      ++found;
-    }
-    return found >= times;
-  });
-}
-
-int TmuxPane::WaitForRow(const std::string& text) {
-  std::string shown = text.substr(0, text.find_last_not_of(' ') + 1);
-  int found = -1;
-  WaitUntil([&] {
-    std::vector<std::string> rows = Rows();
-    for (size_t row = 0; row < rows.size(); ++row) {
-      if (rows[row].find(shown) != std::string::npos) {
-        found = static_cast<int>(row);
-        return true;
-      }
-    }
-    return false;
-  });
-  if (found < 0) {
-    ADD_FAILURE() << "never shown: " << text << "\n" << ScreenText();
-  }
-  return found;
 }
 
 bool TmuxPane::CursorAt(int x, int y) {
@@ -195,16 +136,7 @@ std::string TmuxPane::File(const std::string& name) {
 }
 
 ::testing::AssertionResult TmuxPane::SettingsKept() {
-  std::string before = unit_kit::ReadFile(own_ / "stty.before");
-  std::string after = unit_kit::ReadFile(own_ / "stty.after");
-  if (before.empty()) {
-    return ::testing::AssertionFailure() << "no settings noted before";
-  }
-  if (after != before) {
-    return ::testing::AssertionFailure()
-           << "settings before: " << before << "settings after: " << after;
-  }
-  return ::testing::AssertionSuccess();
+  return SettingsNotedAlike(own_.path());
 }
 
 }  // namespace korvat::program_kit

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/program_kit/program_run.h"
+#include "tests/program_kit/shown_screen.h"
 #include "tests/unit_kit/pseudo_terminal.h"
 
 namespace korvat::program_kit {
@@ -28,7 +29,7 @@ struct PaneOptions {
 // The pane runs the command from a small script that notes the terminal
 // settings (stty -g) before and after it, then shows "[exit N]" with its
 // exit status and keeps the pane open until the server is killed.
-class TmuxPane {
+class TmuxPane final : public ShownScreen {
  public:
   explicit TmuxPane(const PaneOptions& options);
   ~TmuxPane();
@@ -47,23 +48,10 @@ class TmuxPane {
   void Resize(int columns, int rows);
 
   // The rows of the screen; the screen shows no blanks at the end of a row.
-  std::vector<std::string> Rows();
-  // Row `row`, empty when there is none.
-  std::string Row(int row);
-  // The rows, one a line, without the empty rows at the end.
-  std::string Screen();
-  // The rows, each after a "|", for failure messages.
-  std::string ScreenText();
+  std::vector<std::string> Rows() override;
   // The cursor's column and row, from 0.
   std::pair<int, int> Cursor();
-
-  // Waits until `done` holds, at most ten seconds.
-  bool WaitUntil(const std::function<bool()>& done);
-  // Waits until `text` stands on the screen `times` times.
-  bool WaitForText(const std::string& text, int times = 1);
-  // The row that holds `text` (blanks at its end do not count), waiting
-  // for it; -1, and a test failure, when it never comes.
-  int WaitForRow(const std::string& text);
+  // Waits until the cursor stands at column `x`, row `y`.
   bool CursorAt(int x, int y);
 
   // The file `name` in the directory where the program runs.

@@ -156,7 +156,8 @@ bool XtermWindow::Installed() {
 }
 
 XtermWindow::XtermWindow(const XtermOptions& options)
-    : directory_(options.directory.empty() ? own_.path() : options.directory),
+    : ShownScreen(kWaitLimit),
+      directory_(options.directory.empty() ? own_.path() : options.directory),
       columns_(options.columns),
       rows_(options.rows) {
   if (!Installed()) return;
@@ -373,77 +374,12 @@ std::vector<std::string> XtermWindow::Rows() {
   return rows;
 }
 
-std::string XtermWindow::Row(int row) {
-  std::vector<std::string> rows = Rows();
-  return row >= 0 && row < static_cast<int>(rows.size())
-             ? rows[static_cast<size_t>(row)]
-             : "";
-}
-
-std::string XtermWindow::Screen() {
-  std::vector<std::string> rows = Rows();
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  std::string screen;
-  for (const std::string& row : rows) screen += row + "\n";
-  return screen;
-}
-
-std::string XtermWindow::ScreenText() {
-  std::string text;
-  for (const std::string& row : Rows()) text += "|" + row + "\n";
-  return text;
-}
-
-bool XtermWindow::WaitUntil(const std::function<bool()>& done) {
-  return WaitFor(done);
-}
-
-bool XtermWindow::WaitForText(const std::string& text, int times) {
-  return WaitUntil([&] {
-    std::string screen = Screen();
-    int found = 0;
-    for (size_t at = screen.find(text); at != std::string::npos;
-         at = screen.find(text, at + 1)) {
-      ++found;
-    }
-    return found >= times;
-  });
-}
-
-int XtermWindow::WaitForRow(const std::string& text) {
-  std::string shown = text.substr(0, text.find_last_not_of(' ') + 1);
-  int found = -1;
-  WaitUntil([&] {
-    std::vector<std::string> rows = Rows();
-    for (size_t row = 0; row < rows.size(); ++row) {
-      if (rows[row].find(shown) != std::string::npos) {
-        found = static_cast<int>(row);
-        return true;
-      }
-    }
-    return false;
-  });
-  if (found < 0) {
-    ADD_FAILURE() << "never shown: " << text << "\n" << ScreenText();
-  }
-  return found;
-}
-
 std::string XtermWindow::File(const std::string& name) {
   return unit_kit::ReadFile(directory_ + "/" + name);
 }
 
 ::testing::AssertionResult XtermWindow::SettingsKept() {
-  std::string before = unit_kit::ReadFile(own_ / "stty.before");
-  std::string after = unit_kit::ReadFile(own_ / "stty.after");
-  if (before.empty()) {
-    return ::testing::AssertionFailure() << "no settings noted before";
-  }
-  if (after != before) {
-    return ::testing::AssertionFailure()
-           << "settings before: " << before << "settings after: " << after;
-  }
-  return ::testing::AssertionSuccess();
+  return SettingsNotedAlike(own_.path());
 }
 
 std::string XtermWindow::Diagnosis() {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/program_kit/shown_screen.h"
 #include "tests/unit_kit/pseudo_terminal.h"
 #include "tests/unit_kit/temporary_directory.h"
 
@@ -37,7 +38,7 @@ struct XtermOptions {
 // settings (stty -g) before and after it, then shows "[exit N]" with its
 // exit status and keeps the window open until it is closed. The window,
 // its X server and everything they started end with the object.
-class XtermWindow {
+class XtermWindow final : public ShownScreen {
  public:
   explicit XtermWindow(const XtermOptions& options);
   ~XtermWindow();
@@ -61,21 +62,7 @@ class XtermWindow {
 
   // The rows of the screen, from xterm's print of it, without blanks at
   // their ends.
-  std::vector<std::string> Rows();
-  // Row `row`, empty when there is none.
-  std::string Row(int row);
-  // The rows, one a line, without the empty rows at the end.
-  std::string Screen();
-  // The rows, each after a "|", for failure messages.
-  std::string ScreenText();
-
-  // Waits until `done` holds, at most fifteen seconds.
-  bool WaitUntil(const std::function<bool()>& done);
-  // Waits until `text` stands on the screen `times` times.
-  bool WaitForText(const std::string& text, int times = 1);
-  // The row that holds `text` (blanks at its end do not count), waiting
-  // for it; -1, and a test failure, when it never comes.
-  int WaitForRow(const std::string& text);
+  std::vector<std::string> Rows() override;
 
   // The file `name` in the directory where the program runs.
   std::string File(const std::string& name);
