@@ -74,6 +74,19 @@ int ExitStatus(uint16_t code);
 // unless the reader of a pipe has gone, which it knows of itself.
 int StatusAfterOutput(int status, bool output_is_console);
 
+// The screen behind the key prompt, which may change its size while the
+// prompt waits: the run's console follows it (fit/run.h).
+class KeyPromptScreen {
+ public:
+  // Follows a change of the screen's size since the last look, if there
+  // was one, with the cursor in column `column` (from 1) after the prompt:
+  // the text window and the function-key line for the new size.
+  virtual void FollowScreenSize(int column) = 0;
+
+ protected:
+  ~KeyPromptScreen() = default;
+};
+
 // "Hit any key to return to system", after an error or the break on the
 // console. The terminal's settings from before the prompt are kept here
 // while the prompt has the terminal in a mode of its own, so that a signal
@@ -81,8 +94,9 @@ int StatusAfterOutput(int status, bool output_is_console);
 class KeyPrompt {
  public:
   // Shows the prompt and waits for one key; keys typed with the error do
-  // not dismiss it unseen. `locale_utf8`: the keyboard types UTF-8.
-  void Show(bool locale_utf8);
+  // not dismiss it unseen. `locale_utf8`: the keyboard types UTF-8. A
+  // resize that wakes the wait is followed on `screen`.
+  void Show(bool locale_utf8, KeyPromptScreen& screen);
   // The settings from before the prompt given back: at an end by a signal,
   // before a stop and after a continuation. Async-signal-safe.
   void Leave() { keys_before_prompt_.Leave(); }
