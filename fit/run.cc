@@ -31,8 +31,10 @@ void Run::Finish(const EndOfRun& end) {
   std::_Exit(StatusAfterOutput(ExitStatus(code), terminal.OutputIsConsole()));
 }
 
-void Run::FollowScreenSize(int column) {
+void Run::FollowScreen(int column) {
   Terminal& terminal = console.terminal;
+  // No line is edited: the key prompt draws its own row again.
+  terminal.FollowContinuation(nullptr);
   terminal.FollowScreenSize(column);
   // What the screen wrote goes out now: the key prompt waits for a key.
   terminal.StandardOutput().Flush();

@@ -37,7 +37,7 @@ class Run final : public RunSignals, public KeyPromptScreen {
   void ResumeAfterStop() override;
 
   // The console's screen behind the key prompt (run_end.h).
-  void FollowScreenSize(int column) override;
+  void FollowScreen(int column) override;
 
   Console console;
   DataFileSlot data_file{console.output};

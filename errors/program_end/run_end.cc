@@ -141,9 +141,9 @@ void KeyPrompt::Show(bool locale_utf8, KeyPromptScreen& screen) {
       WriteOut("\r");
       WriteOut(prompt);
     }
-    // A resize, during the pause or one that woke the wait: the key line
-    // goes to the new last row.
-    screen.FollowScreenSize(column);
+    // The screen after a stop, or resized during the pause or while the
+    // prompt waited: the key line is shown again, on the last row.
+    screen.FollowScreen(column);
   } while (!AwaitOneKey(locale_utf8));
   keys_before_prompt_.Leave();
   WriteOut(kLineEnd);
