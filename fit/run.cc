@@ -21,7 +21,7 @@ void Run::Finish(const EndOfRun& end) {
   uint16_t code = end.ErrorCode();
   if (EndShowsKeyPrompt(code) && terminal.InputIsConsole() &&
       terminal.OutputIsConsole()) {
-    key_prompt.Show(LocaleIsUtf8());
+    key_prompt.Show(LocaleIsUtf8(), *this);
   }
   console.GiveBack();
   // The notes come after the run's last output, the key of the key prompt
@@ -29,6 +29,16 @@ void Run::Finish(const EndOfRun& end) {
   data_file.WriteNotes();
   console.input.WriteNotes();
   std::_Exit(StatusAfterOutput(ExitStatus(code), terminal.OutputIsConsole()));
+}
+
+void Run::FollowScreen(int column) {
+  Terminal& terminal = console.terminal;
+  // No line is edited: the key prompt draws its own row again.
+  terminal.FollowContinuation(nullptr);
+  terminal.FollowScreenSize(column);
+  // What the screen wrote goes out now: the key prompt waits for a key.
+  terminal.StandardOutput().Flush();
+  if (Screen* screen = terminal.EchoScreen()) screen->Flush();
 }
 
 void Run::FinishBeforeSignalEnd() {

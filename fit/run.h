@@ -14,7 +14,7 @@ namespace korvat {
 // the data file and the key prompt. Every end of the run, raised anywhere
 // as an EndOfRun, is finished here, in one order; a signal from outside
 // reaches the run through the handlers' one pointer (RunSignals).
-class Run final : public RunSignals {
+class Run final : public RunSignals, public KeyPromptScreen {
  public:
   explicit Run(ConsoleFlags flags) : console(flags) {}
   // A run on a terminal of the caller's own (Terminal::Parts).
@@ -35,6 +35,9 @@ class Run final : public RunSignals {
   void FinishBeforeSignalEnd() override;
   void SuspendBeforeStop() override;
   void ResumeAfterStop() override;
+
+  // The console's screen behind the key prompt (run_end.h).
+  void FollowScreen(int column) override;
 
   Console console;
   DataFileSlot data_file{console.output};

@@ -378,6 +378,65 @@ TEST_F(ConsoleOnTerminal, NoKeyLineOnAPaneTooLowForIt) {
   })) << pane.ScreenText();
 }
 
+// Resized while "Hit any key to return to system" waits, with the key line
+// on: the key line moves to the new last row each time, and only there;
+// the rows of text stay as they were and the cursor after the prompt. A
+// pane too low for a text window above it shows no key line.
+TEST_F(ConsoleOnTerminal, KeyLineFollowsResizesAtTheKeyPrompt) {
+  const std::string prompt = "Hit any key to return to system";
+  TmuxPane pane(Driver({"l:first", "s:? "}));
+  int row = pane.WaitForRow("?");
+  pane.Keys("C-t");
+  pane.Text("ab");
+  pane.Keys("C-c");
+  EXPECT_EQ(pane.WaitForRow(prompt), row + 1);
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(23) == KeyLineShown(80); }))
+      << pane.ScreenText();
+  // Past the pause in which keys do not count yet: a resize cannot end it.
+  timespec pause{0, 600'000'000};
+  nanosleep(&pause, nullptr);
+  const std::vector<std::string> text = {"first", "? ab*Break*", prompt};
+  // The screen `columns` x `rows` as it must stand: the text rows from the
+  // top, blanks, and the key line on the last row.
+  auto shown = [&](int columns, int rows) {
+    std::vector<std::string> screen(static_cast<size_t>(rows));
+    for (size_t i = 0; i < text.size(); ++i) screen[i] = text[i];
+    screen.back() = KeyLineShown(columns);
+    return screen;
+  };
+  struct Size {
+    int columns;
+    int rows;
+  };
+  for (Size size : {Size{60, 20}, Size{80, 24}, Size{100, 30}, Size{80, 24}}) {
+    const int columns = size.columns;
+    const int rows = size.rows;
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    pane.Resize(columns, rows);
+    EXPECT_TRUE(pane.WaitUntil([&] {
+      return pane.Rows() == shown(columns, rows);
+    })) << pane.ScreenText();
+    EXPECT_TRUE(pane.CursorAt(static_cast<int>(prompt.size()), row + 1));
+  }
+  // Two rows: the terminal keeps the cursor's row and the one above it,
+  // and the key line waits for a taller screen.
+  pane.Resize(80, 2);
+  EXPECT_TRUE(pane.WaitUntil([&] {
+    return pane.Rows() == std::vector<std::string>{"? ab*Break*", prompt};
+  })) << pane.ScreenText();
+  pane.Resize(80, 24);
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(23) == KeyLineShown(80); }))
+      << pane.ScreenText();
+  EXPECT_EQ(pane.WaitForRow(prompt), row + 1) << pane.ScreenText();
+  for (int i = row + 2; i < 23; ++i) EXPECT_EQ(pane.Row(i), "") << i;
+  // The key still ends the run, and the key line goes with it.
+  pane.Keys("x");
+  EXPECT_EQ(pane.WaitForRow("[exit 130]"), row + 2);
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(23).empty(); }))
+      << pane.ScreenText();
+  EXPECT_TRUE(pane.SettingsKept());
+}
+
 TEST_F(ConsoleOnTerminal, GrowingWithHistoryBehindChangesNoTextRow) {
   GrowWithHistoryBehind(true);
   GrowWithHistoryBehind(false);

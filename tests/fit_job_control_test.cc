@@ -267,5 +267,33 @@ TEST_F(JobControl, TheKeyPromptIsDrawnAgainAfterFg) {
   }
 }
 
+// Stopped at the key prompt with the key line on: `fg` draws the key line
+// again on the last row, below the prompt drawn again, and one key ends the
+// run and clears it.
+TEST_F(JobControl, TheKeyLineIsDrawnAgainAtTheKeyPromptAfterFg) {
+  const std::string prompt = "Hit any key to return to system";
+  TmuxPane pane(Shell());
+  pid_t pid = StartProgram(pane);
+  ASSERT_GT(pid, 0) << pane.ScreenText();
+  pane.Keys("C-t Enter");
+  ASSERT_TRUE(pane.WaitForText("format:")) << pane.ScreenText();
+  pane.Line("none");
+  ASSERT_TRUE(pane.WaitForText(prompt)) << pane.ScreenText();
+  ASSERT_TRUE(pane.WaitUntil([&] { return pane.Row(23) == KeyLineShown(80); }))
+      << pane.ScreenText();
+  kill(pid, SIGTSTP);
+  ASSERT_TRUE(pane.WaitForText("Stopped")) << pane.ScreenText();
+  EXPECT_EQ(pane.Row(23), "") << pane.ScreenText();  // given back meanwhile
+  pane.Line("fg");
+  ASSERT_TRUE(pane.WaitForText(prompt, 2)) << pane.ScreenText();
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(23) == KeyLineShown(80); }))
+      << pane.ScreenText();
+  EXPECT_EQ(pane.Row(pane.Cursor().second), prompt) << pane.ScreenText();
+  pane.Text("x");
+  EXPECT_TRUE(pane.WaitForText("[53]$")) << pane.ScreenText();
+  EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(23).empty(); }))
+      << pane.ScreenText();
+}
+
 }  // namespace
 }  // namespace korvat

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/program_kit/korvat_pane.h"
 #include "tests/program_kit/korvat_program.h"
@@ -218,6 +219,56 @@ TEST_F(WindowsConsole, TheBreakThenTheKeyPromptAndTheConsoleGivenBack) {
   // Given back: the key line cleared, the terminal's settings as before.
   EXPECT_EQ(pane.Row(23), "") << pane.ScreenText();
   EXPECT_TRUE(pane.SettingsKept());
+}
+
+// The break with the cursor at the start of the answer: *Break* follows
+// the whole typed text, not the cursor, and nothing of the answer is
+// written over; after an answer that ends in column 80 it starts the next
+// row. The console's interrupt, from the terminal's Ctrl-C, is the break
+// key while keys are read.
+TEST_F(WindowsConsole, TheBreakStandsAfterTheWholeAnswer) {
+  std::string digits;
+  for (int i = 0; i < 100; ++i) digits += static_cast<char>('1' + i % 9);
+  const struct {
+    std::string answer;
+    std::vector<std::string> rows;  // from "x(1) = " on, before the prompt
+  } cases[] = {
+      {"12345", {"x(1) = 12345*Break*"}},
+      {digits.substr(0, 73), {"x(1) = " + digits.substr(0, 73), "*Break*"}},
+      {digits,
+       {"x(1) = " + digits.substr(0, 73), digits.substr(73) + "*Break*"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TmuxPane pane(ProgramPane());
+    ASSERT_TRUE(TypeAtFirstPrompt(pane, "n"));
+    pane.Keys("Enter");
+    ASSERT_TRUE(pane.WaitForText("x(1) =")) << pane.ScreenText();
+    pane.Text(c.answer);
+    std::string typed = "x(1) = " + c.answer;
+    ASSERT_TRUE(pane.WaitUntil([&] {
+      return pane.Row(7) + pane.Row(8) == typed;
+    })) << pane.ScreenText();
+    pane.Keys(kHome);
+    ASSERT_TRUE(pane.WaitUntil([&] {
+      return pane.Cursor() == std::pair{7, 7};
+    })) << pane.ScreenText()
+        << "cursor " << pane.Cursor().first;
+    pane.Keys("C-c");
+    ASSERT_TRUE(pane.WaitForText("Hit any key to return to system"))
+        << pane.ScreenText();
+    std::vector<std::string> shown = c.rows;
+    shown.push_back("Hit any key to return to system");
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(pane.Row(7 + static_cast<int>(i)), shown[i])
+          << pane.ScreenText();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    pane.Keys("x");
+    ASSERT_TRUE(pane.WaitForText("[exit 130]")) << pane.ScreenText();
+    EXPECT_EQ(pane.Row(7), c.rows[0]) << pane.ScreenText();
+    EXPECT_TRUE(pane.SettingsKept());
+  }
 }
 
 TEST_F(WindowsConsole, AnErrorAwaitsOneKeyAndDiscardsKeysTypedAhead) {

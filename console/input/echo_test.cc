@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/terminal/vt_screen.h"
 
@@ -121,6 +123,198 @@ TEST(EchoRenderer, NarrowScreen) {
   EchoRenderer echo(0, 40);
   EXPECT_EQ(TypeAndShow(editor, echo, std::string(41, 'n')),
             std::string(40, 'n') + "\r\nn");
+}
+
+// A terminal's screen as a reflowing terminal keeps it: rows of cells, each
+// marked when the terminal wrapped it itself, a cursor that rests on the
+// last column after a character written there (the wrap comes with the
+// next character), and a change of width that wraps each line again,
+// keeping the cursor on its character. Rows are added below as needed.
+class ReflowingScreen final : public Screen {
+ public:
+  explicit ReflowingScreen(int columns) : columns_(columns) {}
+
+  bool MovesAcrossRows() const override { return true; }
+  void EchoStartsAt(int) override {}
+  void PutGlyph(uint8_t c) override {
+    if (wrap_pending_) {
+      RowAt(row_).wrapped = true;
+      ++row_;
+      column_ = 0;
+    }
+    RowAt(row_).cells[static_cast<size_t>(column_)] = static_cast<char>(c);
+    wrap_pending_ = column_ == columns_ - 1;
+    if (!wrap_pending_) ++column_;
+  }
+  void NextRow() override {
+    ++row_;
+    column_ = 0;
+    wrap_pending_ = false;
+  }
+  void Down(int rows) override {
+    row_ += rows;
+    wrap_pending_ = false;
+  }
+  void Up(int rows) override {
+    if (rows > row_) ADD_FAILURE() << "moved above the first row";
+    row_ = std::max(row_ - rows, 0);
+    wrap_pending_ = false;
+  }
+  void ToColumn(int column) override {
+    column_ = std::min(column, columns_) - 1;
+    wrap_pending_ = false;
+  }
+  void KeepLastRowOut(int) override {}
+  void ScrollWholeScreen() override {}
+  void ShowKeyLine(int, std::string_view) override {}
+  void ClearKeyLine(int) override {}
+  void ClearToScreenEnd() override {
+    Row& row = RowAt(row_);
+    std::fill(row.cells.begin() + column_, row.cells.end(), ' ');
+    row.wrapped = false;
+    rows_.resize(static_cast<size_t>(row_ + 1));
+  }
+  void SetCursorShape(CursorShape) override {}
+  void NoteTextEnd(int, int) override {}
+  void ForgetTextEnd() override {}
+  bool MovePastText(bool) override { return false; }
+  void Flush() override {}
+  void Restore() override {}
+
+  // The screen is `columns` wide from now on: each line that the terminal
+  // wrapped is wrapped again, and the cursor stays on its character.
+  void Reflow(int columns) {
+    RowAt(row_);
+    std::vector<std::string> lines;
+    int cursor_line = 0;
+    int cursor_offset = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      bool continues = i > 0 && rows_[i - 1].wrapped;
+      if (!continues) lines.emplace_back();
+      if (static_cast<int>(i) == row_) {
+        cursor_line = static_cast<int>(lines.size()) - 1;
+        cursor_offset = static_cast<int>(lines.back().size()) + column_;
+      }
+      lines.back() += rows_[i].cells;
+    }
+    columns_ = columns;
+    rows_.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      line.erase(line.find_last_not_of(' ') + 1);
+      int first = static_cast<int>(rows_.size());
+      const size_t width = static_cast<size_t>(columns_);
+      for (size_t at = 0; at == 0 || at < line.size(); at += width) {
+        if (at > 0) rows_.back().wrapped = true;
+        RowAt(static_cast<int>(rows_.size()))
+            .cells.replace(0, std::min(line.size() - at, width),
+                           line.substr(at, width));
+      }
+      if (static_cast<int>(i) == cursor_line) {
+        // Just past the end of a line that fills its last row the cursor
+        // stays on that row, as after the line's last character.
+        bool past_full_row = cursor_offset > 0 &&
+                             cursor_offset >= static_cast<int>(line.size()) &&
+                             cursor_offset % columns_ == 0;
+        row_ = first + cursor_offset / columns_ - (past_full_row ? 1 : 0);
+        column_ = past_full_row ? columns_ - 1 : cursor_offset % columns_;
+        wrap_pending_ = past_full_row;
+      }
+    }
+  }
+
+  // The rows without their trailing blanks, down to the last one written.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> shown;
+    for (const Row& row : rows_) {
+      shown.push_back(row.cells.substr(0, row.cells.find_last_not_of(' ') + 1));
+    }
+    while (!shown.empty() && shown.back().empty()) shown.pop_back();
+    return shown;
+  }
+  // The cursor's row and column, from 0.
+  std::pair<int, int> Cursor() const { return {row_, column_}; }
+
+ private:
+  struct Row {
+    std::string cells;
+    bool wrapped = false;
+  };
+  Row& RowAt(int row) {
+    while (static_cast<int>(rows_.size()) <= row) {
+      rows_.push_back({std::string(static_cast<size_t>(columns_), ' ')});
+    }
+    return rows_[static_cast<size_t>(row)];
+  }
+
+  int columns_;
+  std::vector<Row> rows_;
+  int row_ = 0;
+  int column_ = 0;
+  bool wrap_pending_ = false;
+};
+
+// A line laid out again for a narrower screen, with the cursor inside it
+// or at its end where the new width divides the cursor's place: the
+// cursor, found where the terminal has moved it, is taken up to the start
+// of the echo, and the line stands again after the prompt, in rows of the
+// new width, with nothing left of the old rows, the cursor on its
+// character.
+TEST(EchoRenderer, LaidOutAgainWithTheCursorWhereTheWidthDividesItsPlace) {
+  const std::string prompt = "x(1) = ";
+  const struct {
+    size_t length;  // of the typed line
+    size_t cursor;  // its line position
+    int columns;    // the new width
+  } cases[] = {
+      // After the prompt's 7 characters position 33 is offset 40.
+      {34, 33, 40},   {35, 33, 40},   {60, 33, 40},   {73, 33, 40},
+      {34, 33, 20},   {41, 33, 20},   {54, 53, 20},   {33, 33, 40},
+      {33, 33, 20},   {73, 73, 40},   {73, 72, 40},   {74, 73, 40},
+      {34, 13, 20},   {14, 13, 20},   {200, 33, 40},  {200, 153, 40},
+      {94, 93, 20},   {95, 93, 20},   {114, 113, 20}, {114, 113, 40},
+      {154, 113, 40}, {200, 160, 79}, {240, 233, 79},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("length " + std::to_string(c.length) + ", cursor " +
+                 std::to_string(c.cursor) + ", " + std::to_string(c.columns) +
+                 " columns");
+    std::string line;
+    for (size_t i = 0; i < c.length; ++i) {
+      line += static_cast<char>('a' + i % 26);
+    }
+    ReflowingScreen screen(80);
+    for (char ch : prompt) screen.PutGlyph(static_cast<uint8_t>(ch));
+    EchoRenderer echo(static_cast<int>(prompt.size()), 80);
+    ScreenUpdate all;
+    all.changed_from = 0;
+    all.shown_length = 0;
+    echo.Show(line, line.size(), all, screen);
+    echo.Show(line, c.cursor, ScreenUpdate{}, screen);
+    // The rows of 80 that the echo drew, before the resize.
+    std::vector<std::string> wide;
+    std::string text = prompt + line;
+    for (size_t at = 0; at < text.size(); at += 80) {
+      wide.push_back(text.substr(at, 80));
+    }
+    ASSERT_EQ(screen.Rows(), wide);
+
+    screen.Reflow(c.columns);
+    echo.FollowWidth(screen, c.columns, c.columns);
+    std::vector<std::string> narrow;
+    size_t width = static_cast<size_t>(c.columns);
+    for (size_t at = 0; at < text.size(); at += width) {
+      narrow.push_back(text.substr(at, width));
+    }
+    EXPECT_EQ(screen.Rows(), narrow);
+    int offset = static_cast<int>(prompt.size() + c.cursor);
+    std::pair<int, int> cursor{offset / c.columns, offset % c.columns};
+    if (c.cursor == c.length && offset % c.columns == 0) {
+      // Just past a full row the cursor rests on its last character.
+      cursor = {offset / c.columns - 1, c.columns - 1};
+    }
+    EXPECT_EQ(screen.Cursor(), cursor);
+  }
 }
 
 TEST(EchoRenderer, Glyphs) {

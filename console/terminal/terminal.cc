@@ -127,10 +127,18 @@ int Terminal::EchoRowWidth() const {
 
 void Terminal::FollowScreenSize(int output_column) {
   if (host_screen_ == nullptr || !host_screen_->TakeSizeChange()) return;
+  int rows = screen_rows_;
+  int columns = screen_columns_;
+  host_screen_->ReadSize(rows, columns);
+  FollowNewSize(rows, columns, output_column);
+}
+
+void Terminal::FollowNewSize(int rows, int columns, int output_column) {
   Screen* screen = echo_screen_;
   if (screen == nullptr) return;
   int old_columns = screen_columns_;
-  host_screen_->ReadSize(screen_rows_, screen_columns_);
+  screen_rows_ = rows;
+  screen_columns_ = columns;
   // The text window is set again from the whole screen, whatever the
   // terminal made of the old one; a cursor on the last row moves up with
   // the text. Then the rows below the text are cleared, the old key line

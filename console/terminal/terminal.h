@@ -126,6 +126,9 @@ class Terminal {
   // line up with them, so it is found below the text, not by its old row
   // number.
   void FollowScreenSize(int output_column);
+  // The same for a screen now `rows` x `columns`, as the caller has learnt:
+  // a terminal of the caller's own is told its new size so.
+  void FollowNewSize(int rows, int columns, int output_column);
 
   // Ctrl-T: shows the function-key line on the last screen row, or clears
   // it. The flag lasts for the whole run.

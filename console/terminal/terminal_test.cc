@@ -200,5 +200,57 @@ TEST(TerminalOnItsOwnScreen, GivenBackAndDrawnAgainAfterAContinuation) {
   EXPECT_EQ(&noted.terminal.Keyboard(), &noted.keys);
 }
 
+// A resize outside a typed line with the key line shown: the old key line
+// is cleared from the output's place down, and the key line shown on the
+// new last row. Just past a full row of the new width the terminal holds
+// the cursor on the row's last character, so the clearing starts on the
+// next row and the cursor goes back to stand past that row.
+TEST(TerminalOnItsOwnScreen, AResizeClearsBelowTheOutput) {
+  const std::string at_cursor = "clear;";
+  auto next_row = [](int columns) {
+    return "down 1;column 1;clear;up 1;column " + std::to_string(columns + 1) +
+           ";";
+  };
+  const struct {
+    int columns;        // the new width
+    int output_column;  // CurrentColumn
+    std::string clear;
+  } cases[] = {
+      {80, 1, at_cursor},     {80, 2, at_cursor},     {80, 80, at_cursor},
+      {80, 81, next_row(80)}, {40, 40, at_cursor},    {40, 41, next_row(40)},
+      {40, 42, at_cursor},    {40, 81, next_row(40)}, {20, 61, next_row(20)},
+      {20, 81, next_row(20)}, {27, 55, next_row(27)}, {27, 56, at_cursor},
+      {100, 81, at_cursor},   {79, 80, next_row(79)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " columns, output column " +
+                 std::to_string(c.output_column));
+    NotedTerminal noted;
+    noted.terminal.Start();
+    noted.terminal.FlipKeyLine();
+    noted.screen.Take();
+    noted.terminal.FollowNewSize(30, c.columns, c.output_column);
+    EXPECT_EQ(noted.screen.Take(), "whole;window 30;" + c.clear + "keys 30 [" +
+                                       DrawnKeyLine(c.columns) + "];");
+  }
+  // With no key line shown nothing below the output is the program's:
+  // nothing is cleared, and a key line switched on waits for a screen of
+  // three rows.
+  NotedTerminal off;
+  off.terminal.Start();
+  off.screen.Take();
+  off.terminal.FollowNewSize(30, 80, 81);
+  EXPECT_EQ(off.screen.Take(), "whole;window 30;");
+  NotedTerminal low;
+  low.terminal.Start();
+  low.terminal.FlipKeyLine();
+  low.screen.Take();
+  low.terminal.FollowNewSize(2, 80, 81);
+  EXPECT_EQ(low.screen.Take(), "whole;whole;" + next_row(80));
+  low.terminal.FollowNewSize(3, 80, 81);
+  EXPECT_EQ(low.screen.Take(),
+            "whole;window 3;keys 3 [" + DrawnKeyLine(80) + "];");
+}
+
 }  // namespace
 }  // namespace korvat

@@ -120,11 +120,15 @@ int StatusAfterOutput(int status, bool output_is_console) {
 // for as long as the prompt is shown; echo is off from before the prompt is
 // written, so that keys typed during the pause are discarded without
 // showing on the screen.
-void KeyPrompt::Show(bool locale_utf8) {
+void KeyPrompt::Show(bool locale_utf8, KeyPromptScreen& screen) {
   continued_ = 0;
   keys_before_prompt_.Switch(kStandardInputStream, {});
+  const std::string_view prompt =
+      *MessageText(kConsoleMessageClass, kHitAnyKey);
+  // The prompt stands at the start of a row of its own, the cursor after it.
+  const int column = static_cast<int>(prompt.size()) + 1;
   WriteOut(kLineEnd);
-  WriteOut(*MessageText(kConsoleMessageClass, kHitAnyKey));
+  WriteOut(prompt);
   Pause(kPromptPauseMilliseconds);
   // Keys typed before now do not count.
   DiscardTypedInput(kStandardInputStream);
@@ -135,8 +139,11 @@ void KeyPrompt::Show(bool locale_utf8) {
     if (continued_) {
       continued_ = 0;
       WriteOut("\r");
-      WriteOut(*MessageText(kConsoleMessageClass, kHitAnyKey));
+      WriteOut(prompt);
     }
+    // The screen after a stop, or resized during the pause or while the
+    // prompt waited: the key line is shown again, on the last row.
+    screen.FollowScreen(column);
   } while (!AwaitOneKey(locale_utf8));
   keys_before_prompt_.Leave();
   WriteOut(kLineEnd);

@@ -74,6 +74,20 @@ int ExitStatus(uint16_t code);
 // unless the reader of a pipe has gone, which it knows of itself.
 int StatusAfterOutput(int status, bool output_is_console);
 
+// The screen behind the key prompt, which a stop and a resize may change
+// while the prompt waits: the run's console follows them (fit/run.h).
+class KeyPromptScreen {
+ public:
+  // Follows what changed the screen since the last look, with the cursor
+  // in column `column` (from 1) after the prompt: after a continuation the
+  // text window and the function-key line are set again, after a change
+  // of the screen's size they follow the new size.
+  virtual void FollowScreen(int column) = 0;
+
+ protected:
+  ~KeyPromptScreen() = default;
+};
+
 // "Hit any key to return to system", after an error or the break on the
 // console. The terminal's settings from before the prompt are kept here
 // while the prompt has the terminal in a mode of its own, so that a signal
@@ -81,8 +95,9 @@ int StatusAfterOutput(int status, bool output_is_console);
 class KeyPrompt {
  public:
   // Shows the prompt and waits for one key; keys typed with the error do
-  // not dismiss it unseen. `locale_utf8`: the keyboard types UTF-8.
-  void Show(bool locale_utf8);
+  // not dismiss it unseen. `locale_utf8`: the keyboard types UTF-8. A
+  // continuation or a resize that wakes the wait is followed on `screen`.
+  void Show(bool locale_utf8, KeyPromptScreen& screen);
   // The settings from before the prompt given back: at an end by a signal,
   // before a stop and after a continuation. Async-signal-safe.
   void Leave() { keys_before_prompt_.Leave(); }

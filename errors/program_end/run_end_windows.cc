@@ -7,6 +7,7 @@
 #include "errors/program_end/run_end.h"
 #include "errors/program_end/run_end_host.h"
 #include "host/console_input_windows.h"
+#include "host/console_screen_windows.h"
 #include "host/handles_windows.h"
 #include "host/write_all_host.h"
 
@@ -59,6 +60,12 @@ bool AwaitOneKey(bool) {
     if (!ReadConsoleInputW(input, &record, 1, &got) || got == 0) return true;
     if (record.EventType == KEY_EVENT && IsKeyPress(record.Event.KeyEvent)) {
       return true;
+    }
+    // A new size wakes the wait, as a resize's signal does on POSIX: the
+    // prompt's caller follows it before it waits again.
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+      ProgramConsole().NoteSizeChange();
+      return false;
     }
   }
 }
