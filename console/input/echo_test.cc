@@ -300,7 +300,12 @@ TEST(EchoRenderer, LaidOutAgainWithTheCursorWhereTheWidthDividesItsPlace) {
     ASSERT_EQ(screen.Rows(), wide);
 
     screen.Reflow(c.columns);
-    echo.FollowWidth(screen, c.columns, c.columns);
+    // The terminal tells where its cursor now is.
+    ResizedRows resized;
+    resized.old_columns = 80;
+    resized.cursor_row = screen.Cursor().first + 1;
+    resized.cursor_column = screen.Cursor().second + 1;
+    EXPECT_FALSE(echo.FollowWidth(screen, c.columns, c.columns, resized));
     std::vector<std::string> narrow;
     size_t width = static_cast<size_t>(c.columns);
     for (size_t at = 0; at < text.size(); at += width) {

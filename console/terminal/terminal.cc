@@ -147,9 +147,9 @@ void Terminal::FollowNewSize(int rows, int columns, int output_column) {
   SetTextWindow(*screen);
   bool width_changed = screen_columns_ != old_columns;
   if (echo_rows_ != nullptr && (width_changed || key_line_shown_)) {
-    ResizedRows rows = AskCursorPosition(*screen, old_columns);
-    rows_kept_ =
-        echo_rows_->FollowWidth(*screen, screen_columns_, EchoRowWidth(), rows);
+    ResizedRows resized = AskCursorPosition(*screen, old_columns);
+    rows_kept_ = echo_rows_->FollowWidth(*screen, screen_columns_,
+                                         EchoRowWidth(), resized);
   } else if (key_line_shown_) {
     ClearBelowOutput(*screen, output_column);
   }
