@@ -12,7 +12,7 @@
 
 namespace korvat {
 
-// The data file's host side (file_system_one_drive.cc for the POSIX host
+// The data file's host side (file_system_posix.cc for the POSIX host
 // and the browser, file_system_windows.cc): opening, reading and closing a
 // file or device, the current drive and directory, and the program's errors
 // for the host's failures. A handle is the host's small integer for an

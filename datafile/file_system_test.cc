@@ -1,6 +1,6 @@
 // The host's files by typed name, on every host: dots, missing entries and
 // folders, read through the host's own calls; the one-drive host's own
-// matching of names is in file_system_one_drive_test.cc.
+// matching of names is in file_system_posix_test.cc.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #ifndef KORVAT_DATAFILE_HOST_ERRORS_ONE_DRIVE_H_
 #define KORVAT_DATAFILE_HOST_ERRORS_ONE_DRIVE_H_
 
-// The POSIX host and the browser's (file_system_one_drive.cc): the host
+// The POSIX host and the browser's (file_system_posix.cc): the host
 // errors are errno values.
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 #ifndef KORVAT_DATAFILE_SERIAL_PORT_ONE_DRIVE_H_
 #define KORVAT_DATAFILE_SERIAL_PORT_ONE_DRIVE_H_
 
-// The POSIX host and the browser's (file_system_one_drive.cc).
+// The POSIX host and the browser's (file_system_posix.cc).
 
 #include "errors/program_end/failure_point.h"
 

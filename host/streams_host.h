@@ -9,7 +9,7 @@ namespace korvat {
 
 // The host's side of the standard streams besides writing (write_all_host.h),
 // in streams_posix.cc, streams_windows.cc and streams_web.cc; the reads, the
-// same on the POSIX host and in the browser, in stream_reads_descriptors.cc.
+// same on the POSIX host and in the browser, in stream_reads_posix.cc.
 // Streams are numbered as in write_all_host.h.
 
 // Makes the C library's standard input, output and error pass their bytes
