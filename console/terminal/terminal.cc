@@ -147,7 +147,8 @@ void Terminal::FollowNewSize(int rows, int columns, int output_column) {
   SetTextWindow(*screen);
   bool width_changed = screen_columns_ != old_columns;
   if (echo_rows_ != nullptr && (width_changed || key_line_shown_)) {
-    ResizedRows resized = AskCursorPosition(*screen, old_columns);
+    ResizedRows resized =
+        AskCursorPosition(*screen, old_columns, width_changed);
     rows_kept_ = echo_rows_->FollowWidth(*screen, screen_columns_,
                                          EchoRowWidth(), resized);
   } else if (key_line_shown_) {
@@ -197,7 +198,6 @@ void Terminal::DefaultCursorShape() {
 // one that every terminal answers: once its reply is in, a terminal that
 // has not answered the others does not know them.
 void Terminal::AskTerminal(Screen& screen) {
-  asked_ = true;
   const uint8_t questions =
       screen.Askable() & (Bit(TerminalQuestion::kCursorShape) |
                           Bit(TerminalQuestion::kTerminalName));
@@ -223,13 +223,19 @@ void Terminal::AskTerminal(Screen& screen) {
 }
 
 // After a change of width, where the terminal has put the cursor: what it
-// did with the line being edited shows in the cursor's column.
-ResizedRows Terminal::AskCursorPosition(Screen& screen, int old_columns) {
+// did with the line being edited shows in the cursor's column. With the
+// width unchanged both kinds of terminal leave the rows as they were, and
+// nothing is asked.
+ResizedRows Terminal::AskCursorPosition(Screen& screen, int old_columns,
+                                        bool width_changed) {
   ResizedRows rows;
   rows.old_columns = old_columns;
   rows.kept = rows_kept_ || screen.KeepsRows();
   const uint8_t position = Bit(TerminalQuestion::kCursorPosition);
-  if ((screen.Askable() & position) == 0 || !InputIsConsole()) return rows;
+  if (!width_changed || (screen.Askable() & position) == 0 ||
+      !InputIsConsole()) {
+    return rows;
+  }
   KeySource& keys = Keyboard();
   keys.ExpectReplies(position);
   screen.Ask(position);
@@ -247,7 +253,10 @@ void Terminal::EnterRawMode() {
   keyboard->EnterRawMode();
   Screen* screen = echo_screen_;
   if (screen == nullptr || !InputIsConsole()) return;
-  if (!asked_) AskTerminal(*screen);
+  if (!keys_taken_) {
+    keys_taken_ = true;
+    AskTerminal(*screen);
+  }
   screen->SendAltAsEscape();
 }
 
@@ -318,7 +327,7 @@ void Terminal::FollowContinuation(LineRedraw* line) {
     host_screen_->ReadSize(screen_rows_, screen_columns_);
   }
   SetTextWindow(*screen);
-  if (asked_ && InputIsConsole()) screen->SendAltAsEscape();
+  if (keys_taken_) screen->SendAltAsEscape();
   bool on_own_row = stopped_past_text_ != 0;
   stopped_past_text_ = 0;
   if (line != nullptr) line->Redraw(EchoRowWidth(), on_own_row);

@@ -188,7 +188,8 @@ class Terminal {
   void ClearKeyLine(Screen& screen);
   void ClearBelowOutput(Screen& screen, int output_column);
   void AskTerminal(Screen& screen);
-  ResizedRows AskCursorPosition(Screen& screen, int old_columns);
+  ResizedRows AskCursorPosition(Screen& screen, int old_columns,
+                                bool width_changed);
 
   const ConsoleFlags flags_;
   // Whether the host's streams, screen and keyboard are in use.
@@ -212,7 +213,9 @@ class Terminal {
   bool key_line_shown_ = false;  // on the screen now
   int screen_rows_ = 24;
   int screen_columns_ = 80;
-  bool asked_ = false;  // the terminal asked its cursor shape and name
+  // The keys were taken from the echo screen's terminal: it was asked its
+  // cursor shape and name, and sends Alt as ESC while the run has it.
+  bool keys_taken_ = false;
   // Known to keep its rows on a resize (ResizedRows::kept).
   bool rows_kept_ = false;
   // Set when the program is continued after a stop, from a signal handler.

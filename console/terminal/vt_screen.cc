@@ -165,10 +165,10 @@ uint8_t VtScreen::Askable() const {
 }
 
 void VtScreen::Ask(uint8_t questions) {
-  auto asks = [questions](TerminalQuestion question) {
-    return (questions & static_cast<uint8_t>(question)) != 0;
+  const uint8_t askable = questions & Askable();
+  auto asks = [askable](TerminalQuestion question) {
+    return (askable & static_cast<uint8_t>(question)) != 0;
   };
-  questions &= Askable();
   if (asks(TerminalQuestion::kCursorPosition)) sink_.Write("\x1b[6n");
   // DECRQSS of DECSCUSR.
   if (asks(TerminalQuestion::kCursorShape)) {
