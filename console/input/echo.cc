@@ -141,9 +141,12 @@ bool EchoRenderer::FollowWidth(Screen& screen, int columns, int row_width,
     if (rows.cursor_column == kept_column) kept = true;
     if (rows.cursor_column == reflowed_column) kept = false;
   }
+  // Kept rows cut off the start of an echo beyond the new width: there the
+  // line is laid out as a reflowing terminal would.
   Place start = CellOf(0);
+  const bool reflowed = !kept || start.column >= columns;
   int up = at_.row - start.row;
-  if (!kept || start.column >= columns) {
+  if (reflowed) {
     start = Reflowed(CellOf(0), columns, false);
     up = reflowed_cursor.row - start.row;
   }
@@ -154,7 +157,7 @@ bool EchoRenderer::FollowWidth(Screen& screen, int columns, int row_width,
     // is wide enough again: it is left as it stands, rather than drawn
     // once more with rows that would stay in the history. On a terminal
     // that keeps its rows it is shown again from the top row.
-    if (!kept || start.column >= columns) return kept;
+    if (reflowed) return kept;
     up = rows.cursor_row - 1;
     start.column = 0;
   }
