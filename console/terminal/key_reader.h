@@ -71,7 +71,8 @@ class KeyReader final : public KeySource {
   // for each question's bit.
   uint8_t expected_ = 0;
   uint8_t answered_ = 0;
-  int reply_numbers_[8][2] = {};
+  // Four questions, bits 1 to 8 of TerminalQuestion.
+  int reply_numbers_[4][2] = {};
   // Keys that came while a reply was awaited, read before any other.
   static constexpr size_t kKeptKeys = 256;
   Key kept_[kKeptKeys];
