@@ -84,11 +84,8 @@ class TerminalTest : public DataFileTest {
                       "signals";
     }
     KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    master_ = unit_kit::OpenPseudoTerminal(slave_);
     ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    slave_ = ptsname(master_);
     ASSERT_EQ(tcgetattr(master_, &before_), 0);
     ASSERT_TRUE(before_.c_lflag & ICANON);
     ASSERT_TRUE(before_.c_iflag & ICRNL);

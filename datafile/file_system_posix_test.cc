@@ -331,12 +331,10 @@ TEST(SerialDeviceTest, APortThatOpensReadsWaitingForItsBytes) {
     GTEST_SKIP() << "WebAssembly has no pseudo-terminals";
   }
   KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
-  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  std::string slave;
+  int master = unit_kit::OpenPseudoTerminal(slave);
   ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  for (const char* path :
-       {static_cast<const char*>(ptsname(master)), "/dev/null"}) {
+  for (const char* path : {slave.c_str(), "/dev/null"}) {
     SCOPED_TRACE(path);
     int port = -1;
     EXPECT_EQ(CatchRaisedError([&] { port = OpenSerialDevice(path, kHere); }),

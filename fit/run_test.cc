@@ -105,11 +105,8 @@ class RunDeathTest : public ::testing::Test {
   // A pseudo-terminal whose slave side a child opens as its data file; its
   // settings before, for ExpectTerminalAsBefore.
   void OpenTerminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    master_ = unit_kit::OpenPseudoTerminal(slave_);
     ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    slave_ = ptsname(master_);
     ASSERT_EQ(tcgetattr(master_, &before_), 0);
     ASSERT_TRUE(before_.c_lflag & ICANON);
   }

@@ -20,11 +20,10 @@ class RawModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    std::string slave;
+    master_ = unit_kit::OpenPseudoTerminal(slave);
     ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    slave_ = open(slave.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave_, 0);
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
   }

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/unit_kit/pseudo_terminal.h"
+
 namespace korvat::program_kit {
 namespace {
 
@@ -323,9 +325,9 @@ ProgramRun RunProgram(const RunOptions& options) {
 
 TerminalRun::TerminalRun(const RunOptions& options, SessionLeader leader)
     : timeout_seconds_(options.timeout_seconds) {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-  std::string slave_name = ptsname(master_);
+  std::string slave_name;
+  master_ = unit_kit::OpenPseudoTerminal(slave_name);
+  if (master_ < 0) return;
   slave_ = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave_ < 0) return;
   winsize size{24, 80, 0, 0};

@@ -40,6 +40,22 @@ inline std::optional<std::string> NoPseudoTerminal() {
   return reason;
 }
 
+// Opens a new pseudo-terminal's master side, with its slave's path in
+// `slave`: the test writes and reads on the master, the code under test
+// opens the slave. -1 when it cannot be opened.
+inline int OpenPseudoTerminal(std::string& slave) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return -1;
+  const char* name = nullptr;
+  if (grantpt(master) != 0 || unlockpt(master) != 0 ||
+      (name = ptsname(master)) == nullptr) {
+    close(master);
+    return -1;
+  }
+  slave = name;
+  return master;
+}
+
 }  // namespace korvat::unit_kit
 
 // Skips the test, with the reason, where no pseudo-terminal can be opened.
