@@ -28,6 +28,7 @@
 #include "datafile/data_item.h"
 #include "datafile/data_notes.h"
 #include "errors/program_end/run_end.h"
+#include "fuzz/no_keys.h"
 
 namespace {
 
@@ -253,16 +254,6 @@ bool SameNotes(const ModelNotes& model, const korvat::DataNotes& notes) {
   return true;
 }
 
-// No key is ever read: the data file is read, not the keyboard.
-class NoKeys final : public korvat::KeySource {
- public:
-  std::optional<korvat::Key> Next(korvat::Interruption*) override {
-    std::abort();
-  }
-  bool KeyWaiting() override { std::abort(); }
-  void DiscardWaiting() override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -271,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The slot of the run, whose console output, on a sink, is shown before
   // each read.
   korvat::StringSink sink;
-  NoKeys keys;
+  korvat_fuzz::NoKeys keys;
   korvat::Terminal terminal(
       korvat::ConsoleFlags{},
       korvat::Terminal::Parts{.output = sink, .keys = keys});

@@ -21,6 +21,7 @@
 #include "console/terminal/out_channel.h"
 #include "console/terminal/terminal.h"
 #include "errors/program_end/run_end.h"
+#include "fuzz/no_keys.h"
 
 namespace {
 
@@ -41,16 +42,6 @@ int InputFile(const uint8_t* data, size_t size) {
   return fd;
 }
 
-// No key is ever read: standard input is redirected.
-class NoKeys final : public korvat::KeySource {
- public:
-  std::optional<korvat::Key> Next(korvat::Interruption*) override {
-    std::abort();
-  }
-  bool KeyWaiting() override { std::abort(); }
-  void DiscardWaiting() override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A console of its own: both streams redirected, the output kept in a
   // sink, the input from the file.
   korvat::StringSink sink;
-  NoKeys keys;
+  korvat_fuzz::NoKeys keys;
   korvat::Terminal terminal(
       korvat::ConsoleFlags{false, false},
       korvat::Terminal::Parts{
