@@ -93,7 +93,14 @@ std::vector<std::string> DumbTerminalRows(std::string_view bytes) {
   return rows;
 }
 
-TEST(ConsoleOnPty, ADumbTerminalGetsNoEscapeSequence) {
+// Every test here runs the driver on a pseudo-terminal: skipped, with the
+// reason, where none can be opened.
+class ConsoleOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override { KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL(); }
+};
+
+TEST_F(ConsoleOnPty, ADumbTerminalGetsNoEscapeSequence) {
   // TERM=dumb, or no TERM at all: the line is edited with carriage
   // returns, backspaces and blanks, no key line is drawn for Ctrl-T and no
   // cursor shape is sent. Typed: Ctrl-T, 12345, Left twice, 9 over the 4,
@@ -121,8 +128,7 @@ TEST(ConsoleOnPty, ADumbTerminalGetsNoEscapeSequence) {
   }
 }
 
-TEST(ConsoleOnPty, AnyKeysEndInOrder) {
-  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+TEST_F(ConsoleOnPty, AnyKeysEndInOrder) {
   // Bytes that make up keys and sequences, with the break key rare.
   static const char kPieces[][8] = {
       "a",         "7",       " ",      ",",       "\"",   "\x1b", "[",
@@ -159,8 +165,7 @@ TEST(ConsoleOnPty, AnyKeysEndInOrder) {
   }
 }
 
-TEST(ConsoleOnPty, CursorShapesAndBeeps) {
-  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+TEST_F(ConsoleOnPty, CursorShapesAndBeeps) {
   // Overwrite mode shows an underline, Ins a block, and the end of the line
   // gives the terminal's own shape back; Up beeps.
   PtyRun run = RunOnPty({"s:? "}, {"a\x1b[2~b\x1b[A\r"});
@@ -192,8 +197,7 @@ TEST(ConsoleOnPty, CursorShapesAndBeeps) {
   EXPECT_EQ(run.screen.find(" q"), std::string::npos);
 }
 
-TEST(ConsoleOnPty, BeepOfARefusedKeyFollowsTheEchoOfPendingText) {
-  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+TEST_F(ConsoleOnPty, BeepOfARefusedKeyFollowsTheEchoOfPendingText) {
   // Pasted at once, a is held in the pending group when € (beyond 255)
   // comes: a is entered and shown first, then € beeps, then b.
   RunOptions options;
@@ -220,8 +224,7 @@ TEST(ConsoleOnPty, BeepOfARefusedKeyFollowsTheEchoOfPendingText) {
   EXPECT_NE(shown.find("[ab]"), std::string::npos);
 }
 
-TEST(ConsoleOnPty, OnlyTheQuestionsAndTheModeThatTheRunNeeds) {
-  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+TEST_F(ConsoleOnPty, OnlyTheQuestionsAndTheModeThatTheRunNeeds) {
   // xterm is asked its cursor shape and its name, then the device
   // attributes that every terminal answers; Alt is sent as ESC while the
   // run has the terminal, the setting saved before and restored at the
@@ -257,8 +260,7 @@ TEST(ConsoleOnPty, OnlyTheQuestionsAndTheModeThatTheRunNeeds) {
   }
 }
 
-TEST(ConsoleOnPty, TheTerminalsOwnCursorShapeIsGivenBack) {
-  KORVAT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+TEST_F(ConsoleOnPty, TheTerminalsOwnCursorShapeIsGivenBack) {
   // The terminal says its cursor is a steady block (2): that shape, not
   // the default, comes back after each line and at the end, and the
   // replies are no keys of the line.
