@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/program_kit/korvat_pane.h"
 #include "tests/program_kit/tmux_pane.h"
 
 namespace korvat {
 namespace {
 
+using program_kit::KeyLineShown;
 using program_kit::PaneOptions;
 using program_kit::TmuxPane;
 using program_kit::TmuxTest;
@@ -294,17 +296,6 @@ TEST_F(ConsoleOnTerminal, KeyLineFollowsTheScreenSize) {
   EXPECT_TRUE(pane.CursorAt(5, row));
   pane.Text("d");
   EXPECT_TRUE(pane.WaitUntil([&] { return pane.Row(row) == "? abcd"; }));
-}
-
-// The key line of a screen `columns` wide, as the screen shows it.
-std::string KeyLineShown(int columns) {
-  std::string keys;
-  for (int key = 1; key <= columns / 8; ++key) {
-    std::string field = std::to_string(key);
-    field.resize(8, ' ');
-    keys += field;
-  }
-  return keys.substr(0, keys.find_last_not_of(' ') + 1);
 }
 
 // A pane that grows while a line is edited, with forty lines of history

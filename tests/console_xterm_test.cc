@@ -17,6 +17,7 @@ namespace {
 
 using program_kit::Answer;
 using program_kit::AnswerPoints;
+using program_kit::KeyLineShown;
 using program_kit::kScreenBanner;
 using program_kit::ProgramLauncher;
 using program_kit::ProgramPath;
@@ -72,9 +73,7 @@ TEST_F(XtermRun, KeyboardRunThroughAResize) {
   ASSERT_TRUE(window.WaitForText("Read data from a file (Y/n)?"))
       << window.ScreenText();
   // The key line stands on the last row, outside the scrolling region.
-  std::string keys;
-  for (int key = 1; key <= 9; ++key) keys += std::to_string(key) + "       ";
-  keys += "10";
+  const std::string keys = KeyLineShown(80);
   window.Key("ctrl+t");
   EXPECT_TRUE(window.WaitUntil([&] { return window.Row(23) == keys; }))
       << window.ScreenText();

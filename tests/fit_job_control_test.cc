@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/program_kit/korvat_pane.h"
 #include "tests/program_kit/korvat_program.h"
 #include "tests/program_kit/tmux_pane.h"
 #include "tests/unit_kit/temporary_directory.h"
@@ -19,6 +20,7 @@
 namespace korvat {
 namespace {
 
+using program_kit::KeyLineShown;
 using program_kit::kSourcePrompt;
 using program_kit::PaneOptions;
 using program_kit::ProgramLauncher;
@@ -26,27 +28,6 @@ using program_kit::ProgramPath;
 using program_kit::TmuxPane;
 using program_kit::TmuxTest;
 using unit_kit::TemporaryDirectory;
-
-// The key line of a screen `columns` wide, as the screen shows it.
-std::string KeyLineShown(int columns) {
-  std::string keys;
-  for (int key = 1; key <= columns / 8; ++key) {
-    std::string field = std::to_string(key);
-    field.resize(8, ' ');
-    keys += field;
-  }
-  return keys.substr(0, keys.find_last_not_of(' ') + 1);
-}
-
-// How often `text` stands on `screen`.
-int Count(const std::string& screen, const std::string& text) {
-  int found = 0;
-  for (size_t at = screen.find(text); at != std::string::npos;
-       at = screen.find(text, at + 1)) {
-    ++found;
-  }
-  return found;
-}
 
 // The fields of /proc/PID/stat after the command's name: the state, the
 // parent, the process group, the session, the terminal and the terminal's
@@ -176,7 +157,8 @@ TEST_F(JobControl, AJobContinuedInTheBackgroundLeavesTheTerminalAlone) {
   // The shell's own line editing works: the terminal is not raw.
   pane.Line("echo shell''s");
   ASSERT_TRUE(pane.WaitForText("shells")) << pane.ScreenText();
-  EXPECT_EQ(Count(pane.Screen(), "(Y/n)?"), 1) << pane.ScreenText();
+  EXPECT_EQ(program_kit::Occurrences(pane.Screen(), "(Y/n)?"), 1)
+      << pane.ScreenText();
   ContinueAndAnswer(pane, pid);
 }
 

@@ -40,9 +40,7 @@ constexpr char kHome[] = "Escape [ H";
 constexpr char kEnd[] = "Escape [ F";
 
 // The function-key line of an 80-column screen, as the screen shows it.
-const std::string kKeyLine =
-    "1       2       3       4       5       6       7       8       9       "
-    "10";
+const std::string kKeyLine = program_kit::KeyLineShown(80);
 
 // Types `text` at the source question, the program's first prompt, and
 // waits until it shows. A new Wine prefix on a busy machine can take many

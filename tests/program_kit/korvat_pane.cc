@@ -3,6 +3,16 @@
 
 namespace korvat::program_kit {
 
+std::string KeyLineShown(int columns) {
+  std::string keys;
+  for (int key = 1; key <= columns / 8; ++key) {
+    std::string field = std::to_string(key);
+    field.resize(8, ' ');
+    keys += field;
+  }
+  return keys.substr(0, keys.find_last_not_of(' ') + 1);
+}
+
 template <class Window>
 ::testing::AssertionResult Answer(Window& pane, const std::string& prompt,
                                   const std::string& answer, int times) {

@@ -22,6 +22,10 @@ inline constexpr char kScreenBanner[] =
     "************************************\n"
     "\n";
 
+// The function-key line of a screen `columns` wide, as the screen shows
+// it: a field of 8 for each key, without the blanks at its end.
+std::string KeyLineShown(int columns);
+
 // Waits until `prompt` stands on the screen `times` times, then types
 // `answer` and Enter. `Window` is a TmuxPane or an XtermWindow.
 template <class Window>

@@ -1,6 +1,10 @@
 // The rows of a terminal's screen read back, and the waits on them.
 #include "tests/program_kit/shown_screen.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "tests/unit_kit/temporary_directory.h"
@@ -44,15 +48,16 @@ bool ShownScreen::WaitUntil(const std::function<bool()>& done) {
 }
 
 bool ShownScreen::WaitForText(const std::string& text, int times) {
-  return WaitUntil([&] {
-    std::string screen = Screen();
-    int found = 0;
-    for (size_t at = screen.find(text); at != std::string::npos;
-         at = screen.find(text, at + 1)) {
-      ++found;
-    }
-    return found >= times;
-  });
+  return WaitUntil([&] { return Occurrences(Screen(), text) >= times; });
+}
+
+int Occurrences(const std::string& screen, const std::string& text) {
+  int found = 0;
+  for (size_t at = screen.find(text); at != std::string::npos;
+       at = screen.find(text, at + 1)) {
+    ++found;
+  }
+  return found;
 }
 
 int ShownScreen::WaitForRow(const std::string& text) {
@@ -72,6 +77,50 @@ int ShownScreen::WaitForRow(const std::string& text) {
     ADD_FAILURE() << "never shown: " << text << "\n" << ScreenText();
   }
   return found;
+}
+
+std::string FindProgram(const std::string& name) {
+  std::stringstream folders(TestPath());
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+std::string TestPath() {
+  const char* path = std::getenv("PATH");
+  return path != nullptr ? path : "/usr/bin:/bin";
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string RunScriptText(const RunScript& run, const std::string& folder) {
+  std::string command;
+  for (const std::string& word : run.command) command += Quote(word) + " ";
+  // The settings after the program are noted before its end is shown, so
+  // that they are there once the end can be seen.
+  std::string script;
+  script += "cd " + Quote(run.directory) + "\n";
+  script += "stty -g > " + Quote(folder + "/stty.before") + "\n";
+  script += run.before + "\n";
+  script += command + run.redirect + "\n";
+  script += "status=$?\n";
+  script += "stty -g > " + Quote(folder + "/stty.after") + "\n";
+  script += run.after + "\n";
+  script += "echo \"[exit $status]\"\n";
+  script += "exec sleep 600\n";
+  return script;
 }
 
 ::testing::AssertionResult SettingsNotedAlike(const std::string& folder) {

@@ -42,6 +42,34 @@ class ShownScreen {
   std::chrono::milliseconds wait_limit_;
 };
 
+// How often `text` stands in `screen`, overlapping or not.
+int Occurrences(const std::string& screen, const std::string& text);
+
+// What the terminals of the kit share besides their screens: the programs
+// they run are found by the test's PATH, and the program runs from a
+// script of the terminal's own.
+
+// Where `name` is, by the test's PATH; empty when nowhere.
+std::string FindProgram(const std::string& name);
+// The test's PATH, or the system's folders where it has none.
+std::string TestPath();
+// `text` as one word of the shell, whatever it holds.
+std::string Quote(const std::string& text);
+
+// The script that a terminal runs: in `directory`, the shell text
+// `before`, then `command` with the shell text `redirect` after it on its
+// line; the terminal settings (stty -g) noted in `folder` before and after
+// it, then the shell text `after`, then "[exit N]" with its status; then
+// it waits, keeping the terminal open.
+struct RunScript {
+  std::string directory;
+  std::vector<std::string> command;
+  std::string before;
+  std::string redirect;
+  std::string after;
+};
+std::string RunScriptText(const RunScript& run, const std::string& folder);
+
 // Whether the terminal settings that the run script noted after the
 // program (stty -g, in `folder`/stty.after) are those from before it
 // (stty.before).

@@ -18,38 +18,14 @@ namespace {
 // How long a wait for the screen lasts at most.
 constexpr auto kWaitLimit = std::chrono::seconds(10);
 
-// Where the tmux program is, by the test's PATH; empty when nowhere.
-std::string FindTmux() {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    std::string candidate = (folder.empty() ? "." : folder) + "/tmux";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
-// `text` as one word of the shell, whatever it holds.
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
 }  // namespace
 
-bool TmuxPane::Installed() { return !FindTmux().empty(); }
+bool TmuxPane::Installed() { return !FindProgram("tmux").empty(); }
 
 TmuxPane::TmuxPane(const PaneOptions& options)
     : ShownScreen(kWaitLimit),
       directory_(options.directory.empty() ? own_.path() : options.directory),
-      tmux_(FindTmux()) {
+      tmux_(FindProgram("tmux")) {
   // The server takes the test's environment; a tmux that the test itself
   // runs in is none of its business.
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -57,19 +33,9 @@ TmuxPane::TmuxPane(const PaneOptions& options)
       environment_.push_back(*entry);
     }
   }
-  std::string command;
-  for (const std::string& word : options.command) command += Quote(word) + " ";
-  // The settings after the program are noted before its end is shown, so
-  // that they are there once the end can be seen.
-  std::string script;
-  script += "cd " + Quote(directory_) + "\n";
-  script += "stty -g > " + Quote(own_ / "stty.before") + "\n";
-  script += options.before + "\n";
-  script += command + options.redirect + "\n";
-  script += "status=$?\n";
-  script += "stty -g > " + Quote(own_ / "stty.after") + "\n";
-  script += "echo \"[exit $status]\"\n";
-  script += "exec sleep 600\n";
+  std::string script = RunScriptText(
+      {directory_, options.command, options.before, options.redirect, ""},
+      own_.path());
   own_.WriteFile("run.sh", script);
   Tmux({"new-session", "-d", "-s", "main", "-x",
         std::to_string(options.columns), "-y", std::to_string(options.rows),

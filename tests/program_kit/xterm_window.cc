@@ -20,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a wait lasts at most, and how often it looks.
+// How long a wait lasts at most, and how often Stop looks for an end.
 constexpr auto kWaitLimit = std::chrono::seconds(15);
 constexpr auto kLookEvery = std::chrono::milliseconds(20);
 
@@ -29,35 +29,6 @@ constexpr int kDisplayHandle = 9;
 
 // The window's title, by which it is found on its own display.
 constexpr char kTitle[] = "korvat-xterm";
-
-// Where `name` is, by the test's PATH; empty when nowhere.
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
-std::string TestPath() {
-  const char* path = std::getenv("PATH");
-  return path != nullptr ? path : "/usr/bin:/bin";
-}
-
-// `text` as one word of the shell, whatever it holds.
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
 
 std::vector<char*> Pointers(std::vector<std::string>& words) {
   std::vector<char*> pointers;
@@ -139,15 +110,6 @@ std::string ReadLine(int handle) {
   }
 }
 
-bool WaitFor(const std::function<bool()>& done) {
-  auto until = Clock::now() + kWaitLimit;
-  for (;;) {
-    if (done()) return true;
-    if (Clock::now() > until) return false;
-    std::this_thread::sleep_for(kLookEvery);
-  }
-}
-
 }  // namespace
 
 bool XtermWindow::Installed() {
@@ -165,20 +127,9 @@ XtermWindow::XtermWindow(const XtermOptions& options)
   own_.WriteFile("print.sh", "cat > " + Quote(own_ / "print.part") + " && mv " +
                                  Quote(own_ / "print.part") + " " +
                                  Quote(own_ / "print.txt") + "\n");
-  std::string command;
-  for (const std::string& word : options.command) command += Quote(word) + " ";
-  // The settings after the program are noted before its end is shown, so
-  // that they are there once the end can be seen.
-  std::string script;
-  script += "cd " + Quote(directory_) + "\n";
-  script += "stty -g > " + Quote(own_ / "stty.before") + "\n";
-  script += options.before + "\n";
-  script += command + "\n";
-  script += "status=$?\n";
-  script += "stty -g > " + Quote(own_ / "stty.after") + "\n";
-  script += options.after + "\n";
-  script += "echo \"[exit $status]\"\n";
-  script += "exec sleep 600\n";
+  std::string script = RunScriptText(
+      {directory_, options.command, options.before, "", options.after},
+      own_.path());
   own_.WriteFile("run.sh", script);
 
   // A server or an xterm that failed before the script ran is started
@@ -224,7 +175,7 @@ std::string XtermWindow::StartServer() {
   display_ = ":" + number;
   // The server has said its display once it listens; a client that it
   // answers shows that it takes clients.
-  if (!WaitFor([&] { return !Xdotool({"getdisplaygeometry"}).empty(); })) {
+  if (!WaitUntil([&] { return !Xdotool({"getdisplaygeometry"}).empty(); })) {
     return "the X server takes no client";
   }
   return "";
@@ -260,7 +211,7 @@ std::string XtermWindow::StartXterm(const std::vector<std::string>& variables) {
                   "sh",
                   own_ / "run.sh"},
                  environment, own_ / "xterm.log");
-  WaitFor([&] {
+  WaitUntil([&] {
     std::stringstream found(Xdotool({"search", "--onlyvisible", "--name",
                                      std::string("^") + kTitle + "$"}));
     return static_cast<bool>(found >> window_) || Ended(xterm_);
@@ -331,7 +282,7 @@ void XtermWindow::Resize(int columns, int rows) {
   // The size in pixels tells when the server has resized the window; with
   // no cell size known, any change of it does.
   std::pair<int, int> wanted = {cell_.first * columns, cell_.second * rows};
-  bool done = WaitFor([&] {
+  bool done = WaitUntil([&] {
     std::pair<int, int> now = PixelSize();
     return cell_.first > 0 ? now == wanted : now != before;
   });
@@ -347,7 +298,7 @@ std::string XtermWindow::Print() {
   const std::string path = own_ / "print.txt";
   std::remove(path.c_str());
   Key("F24");
-  if (!WaitFor([&] { return access(path.c_str(), F_OK) == 0; })) return "";
+  if (!WaitUntil([&] { return access(path.c_str(), F_OK) == 0; })) return "";
   return unit_kit::ReadFile(path);
 }
 
@@ -355,7 +306,7 @@ std::vector<std::string> XtermWindow::Rows() {
   std::vector<std::string> rows;
   // A print holds one line for every row of the screen; one of another
   // count was taken before the window had its new size.
-  WaitFor([&] {
+  WaitUntil([&] {
     rows.clear();
     std::string print = Print();
     if (print.empty()) {
