@@ -21,7 +21,6 @@
 #include "console/number_text/parse_number.h"
 #include "console/output/output.h"
 #include "console/terminal/console_flags.h"
-#include "console/terminal/key_source.h"
 #include "console/terminal/out_channel.h"
 #include "console/terminal/terminal.h"
 #include "datafile/data_file.h"
@@ -279,7 +278,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   });
   if (error && !IsReaderError(*error)) std::abort();
-  if (error == 5 && !HoldsOverlongRun(data, size)) std::abort();
+  const bool overlong = HoldsOverlongRun(data, size);
+  if (error == 5 && !overlong) std::abort();
   if (const korvat::DataFile* file = korvat::DataFileRecord(data_file)) {
     if (file->bufferPosition > file->bufferCount ||
         file->bufferCount > file->bufferSize ||
@@ -292,12 +292,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // follow).
   if (!error) korvat::NoteUnreadData(data_file);
   korvat::CloseDataFile(data_file, where);
-  const korvat::DataNotes scanned =
-      korvat::ScanDataNotes(std::span<const uint8_t>(data, size));
-  if (error != 5 && !HoldsOverlongRun(data, size)) {
-    const korvat::DataNotes& run_notes = data_file.Notes();
-    if (!SameNotes(CountNotes(data, size), run_notes) ||
-        !SameNotes(CountNotes(data, size), scanned)) {
+  if (!overlong) {
+    const ModelNotes model = CountNotes(data, size);
+    const korvat::DataNotes scanned =
+        korvat::ScanDataNotes(std::span<const uint8_t>(data, size));
+    if (!SameNotes(model, data_file.Notes()) || !SameNotes(model, scanned)) {
       std::abort();
     }
   }

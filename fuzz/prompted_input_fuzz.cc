@@ -17,7 +17,6 @@
 #include "console/input/prompted_input.h"
 #include "console/output/output.h"
 #include "console/terminal/console_flags.h"
-#include "console/terminal/key_source.h"
 #include "console/terminal/out_channel.h"
 #include "console/terminal/terminal.h"
 #include "errors/program_end/run_end.h"

@@ -19,6 +19,7 @@
 
 #include "tests/program_kit/korvat_program.h"
 #include "tests/program_kit/program_run.h"
+#include "tests/unit_kit/fifo_writer.h"
 #include "tests/unit_kit/pseudo_terminal.h"
 
 namespace korvat {
@@ -588,19 +589,11 @@ TEST(DataFileWait, EverythingWrittenIsOutBeforeTheOpenWaits) {
     shown = unit_kit::ReadFile(options.output_file);
   }
   EXPECT_EQ(shown, waiting);
-  // The writer comes; opened without waiting, so that a run that has
-  // ended leaves nothing hanging.
-  int fd = -1;
-  until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (fd < 0 && std::chrono::steady_clock::now() < until) {
-    fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (fd >= 0) {
-    const std::string pairs = "1 3\r\n2 5\r\n";
-    EXPECT_EQ(write(fd, pairs.data(), pairs.size()),
-              static_cast<ssize_t>(pairs.size()));
-    close(fd);
+  // The writer comes now; a run that has ended leaves it nothing to wait
+  // for.
+  {
+    unit_kit::LateFifoWriter writer(fifo, "1 3\r\n2 5\r\n",
+                                    std::chrono::milliseconds(0));
   }
   program.join();
   EXPECT_EQ(run.exit_status, 0);
