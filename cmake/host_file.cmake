@@ -21,8 +21,9 @@
 # descriptor calls as the POSIX host: file_system_posix.cc). What stops the
 # configuration, on every host: a seam that does not name the host; a file
 # whose host suffix (before `.cc` or `_test.cc`) names another host than
-# one that builds it (a `_posix` file may be the web host's too); a file of the program, not a test, that one host
-# alone builds and whose name has no suffix. A test that one host alone can
+# one that builds it (a `_posix` file may be the web host's too); a file
+# of the program, not a test, that one host alone builds and whose name has
+# no suffix. A test that one host alone can
 # run, for it reaches into that host's system (output_test.cc takes POSIX
 # descriptors), needs none.
 function(korvat_host_file out seam)
