@@ -71,7 +71,12 @@ void KeyReader::NoteReply(const DecodedReply& reply) {
 
 std::optional<Key> KeyReader::Next(Interruption* on_interrupt) {
   for (;;) {
-    if (kept_start_ < kept_end_) return kept_[kept_start_++];
+    if (kept_start_ < kept_end_) {
+      Key kept = kept_[kept_start_++];
+      // Once all are read the whole room is there for the next wait.
+      if (kept_start_ == kept_end_) kept_start_ = kept_end_ = 0;
+      return kept;
+    }
     if (start_ == end_) {
       if (ended_) return std::nullopt;
       int limit = on_interrupt != nullptr
@@ -112,11 +117,12 @@ bool KeyReader::AwaitReply(TerminalQuestion question, int milliseconds) {
       Clock::now() + std::chrono::milliseconds(milliseconds);
   while ((answered_ & bit) == 0) {
     if (start_ < end_) {
+      // A paste longer than the room: the rest stays in the terminal.
+      if (kept_end_ == kKeptKeys) return false;
       Key key;
       Taken taken = TakeNext(true, key);
       if (taken == Taken::kReply) continue;
       if (taken == Taken::kKey) {
-        if (kept_end_ == kKeptKeys) return false;  // a paste: no more room
         kept_[kept_end_++] = key;
         continue;
       }

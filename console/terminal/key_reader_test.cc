@@ -133,6 +133,20 @@ TEST_F(KeyReaderTest, KeysBeforeAnAwaitedReplyAreKeptInOrder) {
   EXPECT_FALSE(keys.KeyWaiting());
 }
 
+TEST_F(KeyReaderTest, KeysKeptAtEachOfManyWaitsAreNeverLost) {
+  // More waits, each with a key before its reply, than the keys kept at
+  // once: each key is read, none dropped.
+  KeyReader keys(fds_[0], 127, false);
+  for (int i = 0; i < 600; ++i) {
+    keys.ExpectReplies(Bit(TerminalQuestion::kDeviceAttributes));
+    Send(std::string(1, static_cast<char>('a' + i % 26)) + "\x1b[?1;2c");
+    ASSERT_TRUE(keys.AwaitReply(TerminalQuestion::kDeviceAttributes, 5000))
+        << i;
+    ASSERT_EQ(keys.Next(), CharacterKey(static_cast<uint8_t>('a' + i % 26)))
+        << i;
+  }
+}
+
 TEST_F(KeyReaderTest, ALateReplyIsNoKeyAndASecondOneIsKeysAgain) {
   KeyReader keys(fds_[0], 127, false);
   keys.ExpectReplies(Bit(TerminalQuestion::kCursorPosition));
