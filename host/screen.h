@@ -23,6 +23,11 @@ enum class TerminalQuestion : uint8_t {
   kDeviceAttributes = 8,
 };
 
+// The bit of `question` in a mask of questions.
+constexpr uint8_t QuestionBit(TerminalQuestion question) {
+  return static_cast<uint8_t>(question);
+}
+
 // A terminal screen as the console uses it, in the console's own terms.
 // Rows and columns count from 1. Each host draws it its own way: with
 // escape sequences (VtScreen, console/terminal/vt_screen.h), with carriage
@@ -44,9 +49,9 @@ class Screen {
   virtual void EchoStartsAt(int column) = 0;
 
   // Character `c` in one column at the cursor, which moves right: printable
-  // ASCII as itself; control codes, 127 and 128 to 159 as a letter in
-  // reverse video (^A as a reversed A, the others as a reversed question
-  // mark); 160 to 255 as the Latin-1 character.
+  // ASCII as itself; control codes, 127 and 128 to 159 as a letter, in
+  // reverse video where the screen has it (^A as a reversed A, the others
+  // as a reversed question mark); 160 to 255 as the Latin-1 character.
   virtual void PutGlyph(uint8_t c) = 0;
   // Column 1 of the next row; at the bottom of the text window its rows
   // scroll up.

@@ -63,7 +63,6 @@ int StandardOutputWriteError() {
   return static_cast<int>(output_write_error.load());
 }
 
-// A pipe whose reader has closed it, or is closing it.
 // A pipe whose reader has gone: Windows says the pipe is being closed (no
 // data) or broken; Wine, that it is no longer connected.
 bool IsClosedPipeError(int error) {

@@ -333,12 +333,6 @@ TEST(EchoRenderer, Glyphs) {
   EXPECT_EQ(EchoGlyph(0xFF, true), "\xc3\xbf");
 }
 
-}  // namespace
-}  // namespace korvat
-
-namespace korvat {
-namespace {
-
 TEST(EchoRenderer, AResizeFindsTheLineAsTheTerminalLaidItOut) {
   // After "x(1) = " (7 columns) at 80 columns. The cursor's column that
   // the terminal reports tells a terminal that wrapped its lines again

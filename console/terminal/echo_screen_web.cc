@@ -24,7 +24,6 @@ class WebEchoScreen final : public HostEchoScreen {
     }
     VtDialect dialect;
     dialect.utf8 = true;
-    dialect.linux_console = false;
     screen_.emplace(*channel, dialect);
     return &*screen_;
   }

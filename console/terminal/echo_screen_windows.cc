@@ -1,8 +1,6 @@
 // The Windows host's echo screen: the console's own screen, and its size.
 #include <windows.h>
 
-#include <atomic>
-
 #include "console/terminal/echo_screen_host.h"
 #include "console/terminal/out_channel.h"
 #include "host/console_screen_windows.h"

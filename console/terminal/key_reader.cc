@@ -61,7 +61,7 @@ KeyReader::Taken KeyReader::TakeNext(bool more_may_follow, Key& key) {
 
 // A question is answered once: a second reply like it is a key again.
 void KeyReader::NoteReply(const DecodedReply& reply) {
-  uint8_t bit = static_cast<uint8_t>(reply.kind);
+  uint8_t bit = QuestionBit(reply.kind);
   expected_ &= static_cast<uint8_t>(~bit);
   answered_ |= bit;
   int* numbers = reply_numbers_[std::countr_zero(bit)];
@@ -112,7 +112,7 @@ void KeyReader::StopAwaiting(uint8_t questions) {
 
 bool KeyReader::AwaitReply(TerminalQuestion question, int milliseconds) {
   using Clock = std::chrono::steady_clock;
-  const uint8_t bit = static_cast<uint8_t>(question);
+  const uint8_t bit = QuestionBit(question);
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(milliseconds);
   while ((answered_ & bit) == 0) {
@@ -138,7 +138,7 @@ bool KeyReader::AwaitReply(TerminalQuestion question, int milliseconds) {
 }
 
 bool KeyReader::Reply(TerminalQuestion question, int& first, int& second) {
-  uint8_t bit = static_cast<uint8_t>(question);
+  uint8_t bit = QuestionBit(question);
   if ((answered_ & bit) == 0) return false;
   const int* numbers = reply_numbers_[std::countr_zero(bit)];
   first = numbers[0];

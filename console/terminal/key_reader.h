@@ -66,6 +66,8 @@ class KeyReader final : public KeySource {
   // kMaxSequenceLength is cut off by the decoder, a reply longer than this
   // is dropped.
   uint8_t buffer_[kMaxReplyLength];
+  static_assert(kMaxReplyLength >= kMaxSequenceLength,
+                "the bytes of a key's sequence fit where a reply does");
   // The questions whose replies are taken out of the keys, and those
   // answered since they were expected, with the replies' numbers, a pair
   // for each question's bit.

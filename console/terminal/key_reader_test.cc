@@ -104,20 +104,10 @@ TEST_F(KeyReaderTest, Utf8CharacterInTwoParts) {
   EXPECT_FALSE(keys.KeyWaiting());
 }
 
-}  // namespace
-}  // namespace korvat
-
-namespace korvat {
-namespace {
-
-constexpr uint8_t Bit(TerminalQuestion question) {
-  return static_cast<uint8_t>(question);
-}
-
 TEST_F(KeyReaderTest, KeysBeforeAnAwaitedReplyAreKeptInOrder) {
   KeyReader keys(fds_[0], 127, false);
-  keys.ExpectReplies(Bit(TerminalQuestion::kCursorShape) |
-                     Bit(TerminalQuestion::kDeviceAttributes));
+  keys.ExpectReplies(QuestionBit(TerminalQuestion::kCursorShape) |
+                     QuestionBit(TerminalQuestion::kDeviceAttributes));
   Send("a\x1b[D\x1bP1$r2 q\x1b\\b\x1b[?62;22cc");
   EXPECT_TRUE(keys.AwaitReply(TerminalQuestion::kDeviceAttributes, 5000));
   int first = 0;
@@ -138,7 +128,7 @@ TEST_F(KeyReaderTest, KeysKeptAtEachOfManyWaitsAreNeverLost) {
   // once: each key is read, none dropped.
   KeyReader keys(fds_[0], 127, false);
   for (int i = 0; i < 600; ++i) {
-    keys.ExpectReplies(Bit(TerminalQuestion::kDeviceAttributes));
+    keys.ExpectReplies(QuestionBit(TerminalQuestion::kDeviceAttributes));
     Send(std::string(1, static_cast<char>('a' + i % 26)) + "\x1b[?1;2c");
     ASSERT_TRUE(keys.AwaitReply(TerminalQuestion::kDeviceAttributes, 5000))
         << i;
@@ -149,7 +139,7 @@ TEST_F(KeyReaderTest, KeysKeptAtEachOfManyWaitsAreNeverLost) {
 
 TEST_F(KeyReaderTest, ALateReplyIsNoKeyAndASecondOneIsKeysAgain) {
   KeyReader keys(fds_[0], 127, false);
-  keys.ExpectReplies(Bit(TerminalQuestion::kCursorPosition));
+  keys.ExpectReplies(QuestionBit(TerminalQuestion::kCursorPosition));
   // Nothing within the time: the question stays open.
   EXPECT_FALSE(keys.AwaitReply(TerminalQuestion::kCursorPosition, 50));
   Send("x\x1b[5;9Ry\x1b[1;2R");
@@ -163,8 +153,8 @@ TEST_F(KeyReaderTest, ALateReplyIsNoKeyAndASecondOneIsKeysAgain) {
   // Answered once: the same bytes again are Shift-F3.
   EXPECT_EQ(keys.Next(), (Key{KeyName::kFunction, 3, kShift}));
   // A question no longer awaited leaves its bytes to the keys.
-  keys.ExpectReplies(Bit(TerminalQuestion::kCursorShape));
-  keys.StopAwaiting(Bit(TerminalQuestion::kCursorShape));
+  keys.ExpectReplies(QuestionBit(TerminalQuestion::kCursorShape));
+  keys.StopAwaiting(QuestionBit(TerminalQuestion::kCursorShape));
   Send("\x1bPq");
   EXPECT_EQ(keys.Next(), CharacterKey('P', kAlt));
   EXPECT_EQ(keys.Next(), CharacterKey('q'));

@@ -20,10 +20,6 @@ constexpr int kKeyLineScreenRows = 3;
 // still taken out of the keys.
 constexpr int kReplyWaitMilliseconds = 400;
 
-constexpr uint8_t Bit(TerminalQuestion question) {
-  return static_cast<uint8_t>(question);
-}
-
 }  // namespace
 
 // The text window: every row but the last, on a screen tall enough to keep
@@ -199,11 +195,12 @@ void Terminal::DefaultCursorShape() {
 // has not answered the others does not know them.
 void Terminal::AskTerminal(Screen& screen) {
   const uint8_t questions =
-      screen.Askable() & (Bit(TerminalQuestion::kCursorShape) |
-                          Bit(TerminalQuestion::kTerminalName));
+      screen.Askable() & (QuestionBit(TerminalQuestion::kCursorShape) |
+                          QuestionBit(TerminalQuestion::kTerminalName));
   if (questions == 0) return;
   KeySource& keys = Keyboard();
-  const uint8_t asked = questions | Bit(TerminalQuestion::kDeviceAttributes);
+  const uint8_t asked =
+      questions | QuestionBit(TerminalQuestion::kDeviceAttributes);
   keys.ExpectReplies(asked);
   screen.Ask(asked);
   bool answered = keys.AwaitReply(TerminalQuestion::kDeviceAttributes,
@@ -217,8 +214,8 @@ void Terminal::AskTerminal(Screen& screen) {
     rows_kept_ = first == 1;
   }
   if (answered) {
-    keys.StopAwaiting(Bit(TerminalQuestion::kCursorShape) |
-                      Bit(TerminalQuestion::kTerminalName));
+    keys.StopAwaiting(QuestionBit(TerminalQuestion::kCursorShape) |
+                      QuestionBit(TerminalQuestion::kTerminalName));
   }
 }
 
@@ -231,7 +228,7 @@ ResizedRows Terminal::AskCursorPosition(Screen& screen, int old_columns,
   ResizedRows rows;
   rows.old_columns = old_columns;
   rows.kept = rows_kept_ || screen.KeepsRows();
-  const uint8_t position = Bit(TerminalQuestion::kCursorPosition);
+  const uint8_t position = QuestionBit(TerminalQuestion::kCursorPosition);
   if (!width_changed || (screen.Askable() & position) == 0 ||
       !InputIsConsole()) {
     return rows;

@@ -10,7 +10,7 @@ namespace {
 constexpr uint8_t kEscape = 0x1B;
 
 bool Asked(uint8_t asked, TerminalQuestion question) {
-  return (asked & static_cast<uint8_t>(question)) != 0;
+  return (asked & QuestionBit(question)) != 0;
 }
 
 DecodedReply Incomplete() {
@@ -39,7 +39,7 @@ DecodedReply DecodeCsiReply(std::span<const uint8_t> bytes,
                             bool more_may_follow, uint8_t asked) {
   size_t i = 2;
   if (i == bytes.size()) return more_may_follow ? Incomplete() : DecodedReply{};
-  bool private_marker = i < bytes.size() && bytes[i] == '?';
+  bool private_marker = bytes[i] == '?';
   if (private_marker) {
     if (!Asked(asked, TerminalQuestion::kDeviceAttributes)) return {};
     for (++i; i < bytes.size(); ++i) {

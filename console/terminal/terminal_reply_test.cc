@@ -54,10 +54,8 @@ TEST(TerminalReply, WholeRepliesWithTheirNumbers) {
 }
 
 TEST(TerminalReply, KeysAndRepliesNotAskedForAreKeys) {
-  constexpr uint8_t kPosition =
-      static_cast<uint8_t>(TerminalQuestion::kCursorPosition);
-  constexpr uint8_t kShape =
-      static_cast<uint8_t>(TerminalQuestion::kCursorShape);
+  constexpr uint8_t kPosition = QuestionBit(TerminalQuestion::kCursorPosition);
+  constexpr uint8_t kShape = QuestionBit(TerminalQuestion::kCursorShape);
   struct Case {
     std::string bytes;
     uint8_t asked;

@@ -154,12 +154,12 @@ void VtScreen::SetCursorShape(CursorShape shape) {
 // attributes come last, answered by all.
 uint8_t VtScreen::Askable() const {
   if (!dialect_.asks) return 0;
-  uint8_t questions = static_cast<uint8_t>(TerminalQuestion::kCursorPosition) |
-                      static_cast<uint8_t>(TerminalQuestion::kDeviceAttributes);
+  uint8_t questions = QuestionBit(TerminalQuestion::kCursorPosition) |
+                      QuestionBit(TerminalQuestion::kDeviceAttributes);
   if (dialect_.linux_console || dialect_.vt100) return questions;
-  questions |= static_cast<uint8_t>(TerminalQuestion::kCursorShape);
+  questions |= QuestionBit(TerminalQuestion::kCursorShape);
   if (dialect_.xterm_modes) {
-    questions |= static_cast<uint8_t>(TerminalQuestion::kTerminalName);
+    questions |= QuestionBit(TerminalQuestion::kTerminalName);
   }
   return questions;
 }
@@ -167,7 +167,7 @@ uint8_t VtScreen::Askable() const {
 void VtScreen::Ask(uint8_t questions) {
   const uint8_t askable = questions & Askable();
   auto asks = [askable](TerminalQuestion question) {
-    return (askable & static_cast<uint8_t>(question)) != 0;
+    return (askable & QuestionBit(question)) != 0;
   };
   if (asks(TerminalQuestion::kCursorPosition)) sink_.Write("\x1b[6n");
   // DECRQSS of DECSCUSR.
