@@ -29,13 +29,10 @@ class EditorScreen {
       : output_(output),
         terminal_(output.terminal()),
         screen_(screen),
-        echo_(screen != nullptr && terminal_.OutputIsConsole()
-                  ? output.CurrentColumn() - 1
-                  : 0,
+        echo_(EchoColumn(output, screen) - 1,
               screen != nullptr ? terminal_.EchoRowWidth() : kLineWidth) {
     if (screen_ != nullptr) {
-      screen_->EchoStartsAt(terminal_.OutputIsConsole() ? output.CurrentColumn()
-                                                        : 1);
+      screen_->EchoStartsAt(EchoColumn(output, screen));
       terminal_.SetCursorShape(false);
       terminal_.SetEchoRows(&echo_);  // a resize lays the line out again
     }
@@ -83,6 +80,14 @@ class EditorScreen {
   }
 
  private:
+  // The column where the echo starts: after the output on a screen that is
+  // standard output's, at the start of a row on the keyboard's own.
+  static int EchoColumn(ConsoleOutput& output, const Screen* screen) {
+    return screen != nullptr && output.terminal().OutputIsConsole()
+               ? output.CurrentColumn()
+               : 1;
+  }
+
   // A refused key after pending characters beeps once they are shown.
   void BeepAfterChange(const ScreenUpdate& update) {
     for (int i = 0; i < update.beeps_after_change; ++i) {
