@@ -42,6 +42,9 @@ class Screen {
   // terminal wraps as it wraps all text, and has no text window, key line
   // or cursor shape.
   virtual bool MovesAcrossRows() const = 0;
+  // The columns of that one row: wider than any output line with an
+  // answer after it (80 and 255).
+  static constexpr int kOneRowColumns = 1024;
 
   // --- The echo of a typed line, at the cursor and by relative moves.
 

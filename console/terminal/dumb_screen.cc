@@ -36,7 +36,7 @@ void DumbScreen::PutGlyph(uint8_t c) {
   char bytes[2];
   sink_.Write(std::string_view(bytes, Glyph(c, bytes)));
   int column = cursor_;
-  if (column <= kColumns) cells_[column] = c;
+  cells_[column] = c;
   if (column > end_) end_ = column;
   cursor_ = std::min(column + 1, kColumns);
 }

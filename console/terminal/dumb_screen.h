@@ -55,7 +55,7 @@ class DumbScreen final : public Screen {
   // The cells of the echo's row as written, by column from 1; `cursor_`
   // is the cursor's column, `end_` the last column written. Read by
   // MovePastText, which may run in a signal handler.
-  static constexpr int kColumns = 1024;
+  static constexpr int kColumns = kOneRowColumns;
   uint8_t cells_[kColumns + 1] = {};
   volatile sig_atomic_t cursor_ = 1;
   volatile sig_atomic_t end_ = 0;

@@ -115,9 +115,10 @@ void Terminal::Start() {
 int Terminal::EchoRowWidth() const {
   // A screen that cannot move across rows shows the line, with the text
   // before it, on one row.
-  constexpr int kOneRow = 1000;
   Screen* screen = echo_screen_;
-  if (screen != nullptr && !screen->MovesAcrossRows()) return kOneRow;
+  if (screen != nullptr && !screen->MovesAcrossRows()) {
+    return Screen::kOneRowColumns;
+  }
   return screen_columns_ < kLineWidth ? screen_columns_ : kLineWidth;
 }
 
