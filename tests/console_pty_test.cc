@@ -2,7 +2,12 @@
 // a line is edited leave the program running or end it in order (exit
 // status 0, or 130 after a break), never a crash or a hang, and the
 // terminal settings come back as they were.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -284,6 +289,63 @@ TEST_F(ConsoleOnPty, TheTerminalsOwnCursorShapeIsGivenBack) {
   EXPECT_EQ(shown.find("\x1b[0 q"), std::string::npos);
   EXPECT_NE(shown.find("[a]"), std::string::npos) << shown;
   EXPECT_NE(shown.find("[b]"), std::string::npos) << shown;
+}
+
+TEST_F(ConsoleOnPty, AScreenThatIsNotTheKeyboardsIsAskedNothing) {
+  // Keys from one terminal, standard output on another: the replies to a
+  // question would come on the other terminal's input, never among the
+  // keys, so it is asked nothing (and the run does not wait for a reply).
+  std::string keyboard_name;
+  std::string screen_name;
+  int keyboard = unit_kit::OpenPseudoTerminal(keyboard_name);
+  int screen = unit_kit::OpenPseudoTerminal(screen_name);
+  ASSERT_GE(keyboard, 0);
+  ASSERT_GE(screen, 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setsid();
+    int in = open(keyboard_name.c_str(), O_RDWR);  // the controlling one
+    int out = open(screen_name.c_str(), O_RDWR | O_NOCTTY);
+    if (in < 0 || out < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    setenv("TERM", "xterm", 1);
+    execl(KORVAT_CONSOLE_DRIVER, KORVAT_CONSOLE_DRIVER, "s:? ", nullptr);
+    _exit(127);
+  }
+  std::string shown;
+  auto read_for = [&](std::chrono::milliseconds span) {
+    auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) {
+      pollfd wait{screen, POLLIN, 0};
+      char block[512];
+      if (poll(&wait, 1, 20) == 1) {
+        ssize_t got = read(screen, block, sizeof block);
+        if (got > 0) shown.append(block, static_cast<size_t>(got));
+      }
+    }
+  };
+  read_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(write(keyboard, "x\r", 2), 2);
+  int status = -1;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (waitpid(child, &status, WNOHANG) == 0 &&
+         std::chrono::steady_clock::now() < until) {
+    read_for(std::chrono::milliseconds(50));
+  }
+  if (waitpid(child, &status, WNOHANG) == 0) kill(child, SIGKILL);
+  read_for(std::chrono::milliseconds(100));
+  close(keyboard);
+  close(screen);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(shown.find("[x]"), std::string::npos)
+      << ::testing::PrintToString(shown);
+  for (const char* question : {"\x1b[c", "\x1bP$q", "\x1b[>0q"}) {
+    EXPECT_EQ(shown.find(question), std::string::npos)
+        << ::testing::PrintToString(shown);
+  }
 }
 
 }  // namespace

@@ -32,10 +32,19 @@ bool DumbTerminal() {
   return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
 }
 
+// Whether streams `a` and `b` are the same terminal.
+bool SameTerminal(int a, int b) {
+  struct stat first {
+  }, second{};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+         S_ISCHR(first.st_mode) && first.st_rdev == second.st_rdev;
+}
+
 // What TERM tells of the terminal's sequences: the Linux console's, a
-// VT100's or VT220's, xterm's. The terminal is the keyboard's, which reads
-// its replies.
-VtDialect ScreenDialect() {
+// VT100's or VT220's, xterm's. A terminal on `stream` is asked questions
+// only when it is the keyboard's (standard input's), where the replies
+// come.
+VtDialect ScreenDialect(int stream) {
   const char* term = std::getenv("TERM");
   auto term_is = [term](const char* prefix) {
     return term != nullptr &&
@@ -45,7 +54,7 @@ VtDialect ScreenDialect() {
   dialect.linux_console = term_is("linux");
   dialect.vt100 = term_is("vt1") || term_is("vt2");
   dialect.xterm_modes = term_is("xterm");
-  dialect.asks = true;
+  dialect.asks = SameTerminal(STDIN_FILENO, stream);
   dialect.utf8 = LocaleIsUtf8();
   return dialect;
 }
@@ -55,14 +64,6 @@ bool WritableTerminal(int stream) {
   if (isatty(stream) != 1) return false;
   int mode = fcntl(stream, F_GETFL);
   return mode >= 0 && (mode & O_ACCMODE) != O_RDONLY;
-}
-
-// Whether streams `a` and `b` are the same terminal.
-bool SameTerminal(int a, int b) {
-  struct stat first {
-  }, second{};
-  return fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
-         S_ISCHR(first.st_mode) && first.st_rdev == second.st_rdev;
 }
 
 // With standard output redirected, the screen of the keyboard (standard
@@ -101,7 +102,7 @@ class PosixEchoScreen final : public HostEchoScreen {
       dumb_screen_.emplace(*channel, LocaleIsUtf8());
       return &*dumb_screen_;
     }
-    screen_.emplace(*channel, ScreenDialect());
+    screen_.emplace(*channel, ScreenDialect(screen_stream_));
     return &*screen_;
   }
 
