@@ -43,7 +43,9 @@ class EchoRenderer final : public EchoRows {
   // its rows cuts them, and the cursor stays on its row. Which of the two
   // the terminal did shows in the cursor's column where it tells it
   // (`rows`); where both give the same column, or it does not tell,
-  // `rows.kept` says.
+  // `rows.kept` says. A line taller than the screen on a terminal that
+  // reflows is not drawn at all, and its rows stay laid out for the old
+  // width, as the terminal will show them again once it is wide enough.
   bool FollowWidth(Screen& screen, int columns, int row_width,
                    const ResizedRows& rows) override;
 

@@ -38,8 +38,9 @@ class EchoRows {
  public:
   // The screen is now `columns` wide, its rows `row_width` (EchoRowWidth):
   // the line is shown again for the new width where `rows` says the
-  // terminal has put it, and everything below it is cleared. Returns
-  // whether the terminal kept its rows, as far as its cursor tells.
+  // terminal has put it, and everything below it is cleared (a line
+  // taller than a reflowing screen is left as the terminal shows it).
+  // Returns whether the terminal kept its rows, as far as its cursor tells.
   virtual bool FollowWidth(Screen& screen, int columns, int row_width,
                            const ResizedRows& rows) = 0;
 
