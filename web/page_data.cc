@@ -36,9 +36,7 @@ namespace {
 
 using korvat::Single;
 
-// The dialogue reads at most this many pairs; the page shows the first few
-// of them and of the items.
-constexpr int kPairLimit = 1000;
+// The page shows the first few of the pairs and of the items.
 constexpr int kShownPairs = 5;
 constexpr int kShownItems = 12;
 
@@ -117,10 +115,10 @@ void AppendNotes(std::string& out, const korvat::DataNotes& notes,
   }
 }
 
-// The dialogue's reading loop on the file that `answer` opens: up to 1000
-// times the end test, then one read of x and y; the count, the first pairs,
-// the error that ends it (0 for none), whether data is left after the
-// 1000th pair, the lone line feeds met.
+// The dialogue's reading loop on the file that `answer` opens: the end
+// test and one read of x and y, for at most 1000 pairs, then what is left
+// counted for the notes; the count, the first pairs, the error that ends
+// it (0 for none) and the notes.
 void AppendPairs(std::string& out, const std::string& answer) {
   korvat::StringSink sink;
   NoKeys keys;
@@ -130,20 +128,11 @@ void AppendPairs(std::string& out, const std::string& answer) {
   korvat::ConsoleOutput output(terminal);
   korvat::DataFileSlot slot(output);
   int count = 0;
-  bool beyond = false;
-  uint32_t lone_line_feeds = 0;
   std::string pairs;
   const std::optional<uint8_t> error = korvat::CatchRaisedError([&] {
     korvat::OpenDataFile(slot, answer, kHere);
-    for (;;) {
-      if (const korvat::DataFile* record = korvat::DataFileRecord(slot)) {
-        lone_line_feeds = record->notes.joined_line_feeds.count;
-      }
-      if (korvat::DataFileAtEnd(slot, kHere)) break;
-      if (count == kPairLimit) {
-        beyond = true;
-        break;
-      }
+    while (count < korvat::kMaxDataPairs &&
+           !korvat::DataFileAtEnd(slot, kHere)) {
       Single x;
       Single y;
       korvat::ReadDataItems(slot, {&x, &y}, kHere);
@@ -156,27 +145,21 @@ void AppendPairs(std::string& out, const std::string& answer) {
       }
       ++count;
     }
+    korvat::NoteUnreadData(slot);
   });
-  if (const korvat::DataFile* record = korvat::DataFileRecord(slot)) {
-    lone_line_feeds = record->notes.joined_line_feeds.count;
-  }
   // The notes that the run would write at its end, in its own words.
-  if (beyond) korvat::NoteUnreadData(slot);
   const korvat::DataNotes notes = slot.Notes();
   const std::string name = slot.opened ? slot.name : answer;
   slot.CloseAtEndOfRun();
   out += "\"count\":" + std::to_string(count) + ",\"pairs\":[" + pairs +
-         "],\"error\":" + std::to_string(error.value_or(0)) +
-         ",\"beyond\":" + (beyond ? "true" : "false") +
-         ",\"loneLineFeeds\":" + std::to_string(lone_line_feeds) +
-         ",\"notes\":[";
+         "],\"error\":" + std::to_string(error.value_or(0)) + ",\"notes\":[";
   AppendNotes(out, notes, name);
   out += ']';
 }
 
 // The first items of the file `host_name` as the item scanner gives them,
 // on a record of its own, up to the error that ends the scan (62 at the
-// end of the data).
+// end of the data), which is not shown.
 void AppendItems(std::string& out, const char* host_name) {
   korvat::DataFile file;
   file.handle = open(host_name, O_RDONLY | O_CLOEXEC);
@@ -190,7 +173,7 @@ void AppendItems(std::string& out, const char* host_name) {
     });
   }
   if (file.handle >= 0) close(file.handle);
-  out += "],\"itemsEnd\":" + std::to_string(error.value_or(0));
+  out += ']';
 }
 
 }  // namespace
@@ -198,9 +181,9 @@ void AppendItems(std::string& out, const char* host_name) {
 extern "C" {
 
 // What the program reads of the file `host_name` of the current directory,
-// as JSON: {"answer", "count", "pairs", "error", "beyond", "loneLineFeeds",
-// "notes", "items", "itemsEnd"}; without the reading loop's part when no typed
-// answer opens the file. The text is the page's to free.
+// as JSON: {"answer", "count", "pairs", "error", "notes", "items"}; without the
+// reading loop's part when no typed answer opens the file. The text is the
+// page's to free.
 EMSCRIPTEN_KEEPALIVE char* korvat_check_data(const char* host_name) {
   std::string out = "{";
   const std::optional<std::string> answer = korvat::AnswerFor(host_name);
