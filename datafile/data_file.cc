@@ -120,17 +120,23 @@ bool RecordAtEnd(DataFile& record, FailurePoint where) {
   return false;
 }
 
+// The next item of the record: in place in its block where it stands
+// whole there, else scanned into `scanned`.
+std::string_view NextItem(DataFile& record, std::string& scanned,
+                          FailurePoint where) {
+  std::string_view item;
+  if (TakeItemInBlock(record, item)) return item;
+  scanned = ScanDataItem(record, where);
+  return scanned;
+}
+
 // One read statement on the record, open and readable; each item's notes
 // are taken where it is read.
 void ReadRecordItems(DataFile& record, std::initializer_list<Single*> targets,
                      FailurePoint where) {
   for (Single* target : targets) {
     std::string scanned;
-    std::string_view item;
-    if (!TakeItemInBlock(record, item)) {
-      scanned = ScanDataItem(record, where);
-      item = scanned;
-    }
+    const std::string_view item = NextItem(record, scanned, where);
     // Whatever follows the number in the item is ignored.
     ParsedNumber parsed = ParseNumber(item, 0, where);
     *target = parsed.value;
@@ -154,11 +160,7 @@ void CountUnreadPairs(DataFile& record, bool disk_file) {
   CatchRaisedError([&] {
     for (;;) {
       std::string scanned;
-      std::string_view item;
-      if (!TakeItemInBlock(record, item)) {
-        scanned = ScanDataItem(record, AtOffset(0));
-        item = scanned;
-      }
+      const std::string_view item = NextItem(record, scanned, AtOffset(0));
       if (items++ == 0) first.Keep(record.notes.item_line, item);
     }
   });

@@ -32,7 +32,7 @@ void AppendShown(std::string& line, std::string_view text) {
   }
 }
 
-// ": the first on line L: "TEXT"" for an item's place.
+// "; the first on line L: "TEXT"" for an item's place.
 void AppendPlace(std::string& line, const ItemPlace& place) {
   line += "; the first on line " + std::to_string(place.line) + ": \"";
   AppendShown(line, std::string_view(place.text, place.length));

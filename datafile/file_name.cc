@@ -8,8 +8,6 @@
 namespace korvat {
 namespace {
 
-constexpr size_t kNameLength = 8;
-constexpr size_t kExtensionLength = 3;
 constexpr size_t kAliasStemLength = 6;
 
 char UpperCase(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
@@ -149,9 +147,13 @@ namespace {
 
 // The drive that `name` names: a colon as its second character names it;
 // else `current_drive`.
+// Whether `name` begins with a drive letter and a colon.
+bool NamesDrive(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':';
+}
+
 char DriveOfName(std::string_view name, char current_drive) {
-  return name.size() >= 2 && name[1] == ':' ? UpperCase(name[0])
-                                            : current_drive;
+  return NamesDrive(name) ? UpperCase(name[0]) : current_drive;
 }
 
 // Forms the full name of `name` on the drives that `current_drive` and
@@ -163,7 +165,7 @@ FullName Qualify(std::string_view name, char current_drive,
   FullName full;
   full.drive = DriveOfName(name, current_drive);
   std::string_view path = name;
-  if (name.size() >= 2 && name[1] == ':') path.remove_prefix(2);
+  if (NamesDrive(name)) path.remove_prefix(2);
   // A path that does not begin at the root continues the drive's current
   // directory.
   if (path.empty() || !IsSeparator(path.front())) {

@@ -19,6 +19,10 @@ inline constexpr char kCurrentDrive = 'C';
 // The longest full name, drive and current directory included.
 inline constexpr size_t kMaxFullNameLength = 129;
 
+// A component's name has at most 8 characters, its extension at most 3.
+inline constexpr size_t kNameLength = 8;
+inline constexpr size_t kExtensionLength = 3;
+
 // One component of a host name in the full name's form: upper case, at most
 // 8 name and 3 extension characters (the 9th name character starts the
 // extension). Null when the name rules refuse it: a character below 32, one

@@ -70,8 +70,8 @@ Single CollectFromFile(Run& run, PointTable& table) {
   input.ReleaseKeyboard();
   OpenDataFile(run.data_file, dataFileName, kOpenPoint);
   Single counter = Store(kOne, kFileCounterStartPoint);
-  // The limit is tested first: after the 1000th pair the file is not even
-  // looked at again.
+  // The limit is tested first: after the 1000th pair the end is not tested
+  // again, and what is left is only counted for the notes.
   while (CompareCounter(kLimit, counter) != Comparison::kGreater &&
          !DataFileAtEnd(run.data_file, kAtEndPoint)) {
     const size_t i = PointTable::Cell(CounterToIndex(counter, kPairCellPoint));

@@ -27,8 +27,6 @@ namespace {
 constexpr char kQuote = '"';
 constexpr char kBlank = ' ';
 constexpr char kDot = '.';
-constexpr size_t kNameLength = 8;
-constexpr size_t kExtensionLength = 3;
 
 // The item that the file name question takes from a typed line, as the
 // dialogue's input does; none when the line does not fit the question.

@@ -17,9 +17,6 @@ namespace korvat {
 class Run final : public RunSignals, public KeyPromptScreen {
  public:
   explicit Run(ConsoleFlags flags) : console(flags) {}
-  // A run on a terminal of the caller's own (Terminal::Parts).
-  Run(ConsoleFlags flags, const Terminal::Parts& parts)
-      : console(flags, parts) {}
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 

@@ -21,7 +21,8 @@ inline constexpr uint16_t kCodeSegment = 0x1C4F;
 // offset, from 0x0600 to 0x07FF, and no two share one. The console, the
 // data file and the arithmetic name none: each operation that can fail
 // takes the point of its caller's statement (`where`) and raises its error
-// there.
+// there; only an error that is caught where it is raised, and never
+// reported, is raised at offset 0.
 constexpr FailurePoint AtOffset(uint16_t offset) {
   return FailurePoint{kCodeSegment, offset};
 }
