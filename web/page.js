@@ -451,9 +451,12 @@
     if (!terminal || !programTexts || thisRun.said) return;
     terminal.write('', () => {
       if (thisRun.over || thisRun.ended || thisRun.said) return;
+      // Called at every wait for a key: the cursor's row alone is read
+      // until it is the key prompt.
+      const buffer = terminal.buffer.active;
+      const at = buffer.cursorY;
+      if (buffer.getLine(buffer.baseY + at).translateToString(true) !== programTexts.keyPrompt) return;
       const rows = screenRows();
-      const at = terminal.buffer.active.cursorY;
-      if (rows[at] !== programTexts.keyPrompt) return;
       thisRun.said = true;
       const after = 'Any key ends the run.';
       if (rows.slice(0, at).some((row) => row.endsWith(programTexts.breakText))) {
