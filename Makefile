@@ -44,7 +44,8 @@ format-check:
 
 # shellcheck over every shell script of the tree (each *.sh, and each file
 # whose first line names a shell), then the page's own lint (its npm script
-# "lint"), once web/package.json has one. Run by CI.
+# "lint": prettier and eslint), its packages installed first when missing.
+# Run by CI.
 lint:
 	git ls-files --cached --others --exclude-standard | sort -u | \
 	  while IFS= read -r file; do \
@@ -54,12 +55,8 @@ lint:
 	      *) head -n 1 "$$file" | grep -qE '^#!.*[/ ](ba|da|k)?sh([[:space:]]|$$)' && echo "$$file" || true ;; \
 	    esac; \
 	  done | xargs shellcheck --external-sources
-	@if node -e 'process.exit(require("./web/package.json").scripts?.lint ? 0 : 1)'; then \
-	  test -d web/node_modules || (cd web && npm ci --no-audit --no-fund); \
-	  cd web && npm run lint; \
-	else \
-	  echo 'lint: web/package.json has no "lint" script: the page is not linted'; \
-	fi
+	test -d web/node_modules || (cd web && npm ci --no-audit --no-fund)
+	cd web && npm run lint
 
 # Which lines and branches of the program the unit tests and the
 # whole-program tests run, together: a summary here, the pages of every

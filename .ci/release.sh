@@ -204,7 +204,11 @@ mounted=()
 
 # The qemu-user program of a processor of the archives' names.
 qemu_of() {
-  case $1 in armhf) echo qemu-arm ;; *) echo "qemu-$1" ;; esac
+  case $1 in
+    armhf) echo qemu-arm ;;
+    arm64) echo qemu-aarch64 ;;
+    *) echo "qemu-$1" ;;
+  esac
 }
 
 # --- The Linux archives, each unpacked into an empty root that has nothing
@@ -240,7 +244,6 @@ for deb in "$dist"/korvat_*.deb; do
   case $arch in
     amd64) continue ;;
     i386) run=() ;;
-    arm64) run=(qemu-aarch64) ;;
     *) run=("$(qemu_of "$arch")") ;;
   esac
   dpkg-deb -x "$deb" "$work/deb-$arch"

@@ -147,8 +147,8 @@ cp "$work/windows-install/bin/korvat.exe" "$windows/"
 cp release/README.txt "$windows/README.txt"
 sed 's/$/\r/' LICENSE >"$windows/LICENSE.txt"
 packages=$(bash release/notices.sh packages "$work/map-windows")
-# shellcheck disable=SC2086 # one package a word
-bash release/notices.sh text "korvat $version for Windows (korvat.exe)" $packages |
+mapfile -t linked <<<"$packages"
+bash release/notices.sh text "korvat $version for Windows (korvat.exe)" "${linked[@]}" |
   sed 's/$/\r/' >"$windows/THIRD-PARTY-NOTICES.txt"
 # The manual for Windows: the manual page without what only POSIX hosts have.
 awk -f release/windows_manual.awk docs/korvat.1 | mandoc -Thtml >"$windows/korvat.html"

@@ -20,21 +20,29 @@
   const kRowHeight = 1.2; // of the font's size, at most
   const kFramePadding = 16; // #terminal's padding and #screen's border, both sides
 
+  // The reader's choices kept in the browser: a text, or a choice that is
+  // on or off.
   const settings = {
-    read(name, fallback) {
+    readText(name) {
       try {
-        const value = localStorage.getItem('korvat.' + name);
-        return value === null ? fallback : value === 'on';
+        return localStorage.getItem('korvat.' + name);
       } catch {
-        return fallback; // storage refused (a file:// page in some browsers)
+        return null; // storage refused (a file:// page in some browsers)
       }
     },
-    write(name, on) {
+    writeText(name, value) {
       try {
-        localStorage.setItem('korvat.' + name, on ? 'on' : 'off');
+        localStorage.setItem('korvat.' + name, value);
       } catch {
         // not remembered, still applied
       }
+    },
+    read(name, fallback) {
+      const value = settings.readText(name);
+      return value === null ? fallback : value === 'on';
+    },
+    write(name, on) {
+      settings.writeText(name, on ? 'on' : 'off');
     },
   };
 
@@ -262,11 +270,7 @@
   window.visualViewport?.addEventListener('resize', refit);
   fontChoice.addEventListener('change', () => {
     chosenFont = Number(fontChoice.value) || null;
-    try {
-      localStorage.setItem('korvat.fontSize', fontChoice.value);
-    } catch {
-      // not remembered, still applied
-    }
+    settings.writeText('fontSize', fontChoice.value);
     refit();
   });
 
@@ -274,12 +278,7 @@
   // some milliseconds, once the emulator shows the screen.
   function enableScreenReader() {
     setTimeout(() => {
-      let remembered = null;
-      try {
-        remembered = localStorage.getItem('korvat.fontSize');
-      } catch {
-        // storage refused: the fit
-      }
+      const remembered = settings.readText('fontSize');
       if (remembered && [...fontChoice.options].some((option) => option.value === remembered)) {
         fontChoice.value = remembered;
         chosenFont = Number(remembered) || null;
@@ -451,9 +450,12 @@
     if (!terminal || !programTexts || thisRun.said) return;
     terminal.write('', () => {
       if (thisRun.over || thisRun.ended || thisRun.said) return;
+      // Called at every wait for a key: the cursor's row alone is read
+      // until it is the key prompt.
+      const buffer = terminal.buffer.active;
+      const at = buffer.cursorY;
+      if (buffer.getLine(buffer.baseY + at).translateToString(true) !== programTexts.keyPrompt) return;
       const rows = screenRows();
-      const at = terminal.buffer.active.cursorY;
-      if (rows[at] !== programTexts.keyPrompt) return;
       thisRun.said = true;
       const after = 'Any key ends the run.';
       if (rows.slice(0, at).some((row) => row.endsWith(programTexts.breakText))) {
@@ -1015,7 +1017,9 @@
       const reading = rules?.checkData(name);
       const problems = document.createElement('ul');
       problems.className = 'problems';
-      if (hasBareLineFeed(data)) {
+      const lineFeeds = hasBareLineFeed(data);
+      const byteOrderMark = hasByteOrderMark(data);
+      if (lineFeeds) {
         const problem = document.createElement('li');
         problem.append(
           'Lines end in LF alone: the numbers on either side run together. ',
@@ -1026,7 +1030,7 @@
         );
         problems.append(problem);
       }
-      if (hasByteOrderMark(data)) {
+      if (byteOrderMark) {
         const problem = document.createElement('li');
         problem.append(
           'Begins with a UTF-8 byte order mark: the first x reads as 0. ',
@@ -1038,10 +1042,7 @@
         problems.append(problem);
       }
       if (reading) {
-        addReading(item, problems, reading, rules, {
-          lineFeeds: hasBareLineFeed(data),
-          byteOrderMark: hasByteOrderMark(data),
-        });
+        addReading(item, problems, reading, rules, {lineFeeds, byteOrderMark});
       }
       if (problems.childElementCount > 0) item.append(problems);
       fileList.append(item);
@@ -1229,8 +1230,7 @@
     plotSection.hidden = false;
     // On a phone the plot comes below the fold: it is brought into view.
     if (matchMedia('(max-width: 600px), (pointer: coarse)').matches) {
-      const reduced = matchMedia('(prefers-reduced-motion: reduce)').matches;
-      plotSection.scrollIntoView({block: 'nearest', behavior: reduced ? 'auto' : 'smooth'});
+      plotSection.scrollIntoView({block: 'nearest', behavior: lessMotion.matches ? 'auto' : 'smooth'});
     }
   }
 
@@ -1254,16 +1254,9 @@
     screen() {
       return new Promise((resolve) =>
         terminal.write('', () => {
+          // The emulator keeps the spaces the program wrote at a row's end.
+          const rows = screenRows().map((row) => row.trimEnd());
           const buffer = terminal.buffer.active;
-          const rows = [];
-          for (let y = 0; y < terminal.rows; ++y) {
-            rows.push(
-              buffer
-                .getLine(buffer.baseY + y)
-                .translateToString(true)
-                .trimEnd(),
-            );
-          }
           resolve({rows, cursor: [buffer.cursorX, buffer.cursorY], ended: run.ended, exitStatus: run.exitStatus});
         }),
       );

@@ -32,6 +32,14 @@ async function statusMatches(page, pattern) {
   return handle.jsonValue();
 }
 
+// Fits four points whose intercept the program writes in E notation; the
+// results as the program wrote them: the count, the intercept, the slope.
+async function fitSmallData(page) {
+  await page.pick('small.dat', '1 1.999\r\n2 3.999\r\n3 5.999\r\n4 7.999\r\n');
+  await readFile(page, 'small.dat');
+  return results(await page.shows('slope =', {ended: true})).map((row) => /= +(\S+)$/.exec(row)[1]);
+}
+
 export const kUseChecks = [
   {
     name: 'the manual opens beside a run, which stays; leaving a run asks first',
@@ -118,11 +126,7 @@ export const kUseChecks = [
       await page.shows('slope =', {ended: true});
       await statusMatches(page, /^The fit is done\. 3 points: intercept 1, slope 2\./);
       await page.restart();
-      await page.pick('small.dat', '1 1.999\r\n2 3.999\r\n3 5.999\r\n4 7.999\r\n');
-      await readFile(page, 'small.dat');
-      const [count, intercept, slope] = results(await page.shows('slope =', {ended: true})).map(
-        (row) => /= +(\S+)$/.exec(row)[1],
-      );
+      const [count, intercept, slope] = await fitSmallData(page);
       assert.match(intercept, /E-0/, 'an intercept in E notation');
       await statusMatches(
         page,
@@ -229,9 +233,7 @@ export const kUseChecks = [
       holds.js.letGo();
       await page.page.waitForFunction(() => window.korvatPage !== undefined);
       await page.atPrompt(kFirstPrompt);
-      assert.equal(await loading.count(), 0, 'the loading bar outlives the load');
-      const bar = await page.page.evaluate(() => document.getElementById('loading-bar'));
-      assert.equal(bar, null);
+      assert.equal(await page.page.locator('#loading, #loading-bar').count(), 0, 'the loading bar outlives the load');
       await closePage(page);
 
       // A browser without WebAssembly (V8 without its compilers has none).
@@ -305,21 +307,15 @@ export const kUseChecks = [
     async run({browser, url}) {
       for (const options of [{}, {viewport: {width: 390, height: 844}, isMobile: true, hasTouch: true}]) {
         const page = await openPage(browser, url, options);
-        await page.pick('small.dat', '1 1.999\r\n2 3.999\r\n3 5.999\r\n4 7.999\r\n');
-        await readFile(page, 'small.dat');
-        const [count, intercept, slope] = results(await page.shows('slope =', {ended: true})).map(
-          (row) => /= +(\S+)$/.exec(row)[1],
-        );
+        const [count, intercept, slope] = await fitSmallData(page);
         await page.page.waitForSelector('#plot svg');
         const plot = await page.page.evaluate(() => {
           const svg = document.querySelector('#plot svg');
           const children = [...svg.children];
-          const box = svg.getBoundingClientRect();
           return {
             results: svg.querySelector('.results').textContent,
             title: svg.firstElementChild.tagName === 'title' ? svg.firstElementChild.textContent : null,
             dotsOverLine: children.indexOf(svg.querySelector('.points')) > children.indexOf(svg.querySelector('.fit')),
-            inView: box.top >= 0 && box.top < innerHeight,
           };
         });
         assert.equal(plot.results, `intercept = ${intercept}   slope = ${slope}   (${count} points)`);
